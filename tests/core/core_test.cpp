@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/clock.h"
+#include "core/event.h"
+#include "core/log.h"
+#include "core/math.h"
+#include "core/random.h"
+
+using namespace eng;
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    Random::InitState(42);
+    std::vector<int> a;
+    for (int i = 0; i < 100; ++i) a.push_back(Random::Range(0, 10));
+    Random::InitState(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a[i], Random::Range(0, 10));
+
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::Range(-3, 4);
+        ASSERT_GE(v, -3);
+        ASSERT_LT(v, 4);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 7u);  // every value of [-3, 4) comes up
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(5, 2), 5);
+
+    for (int i = 0; i < 2000; ++i) {
+        const float f = Random::Range(2.0f, 3.0f);
+        ASSERT_GE(f, 2.0f);
+        ASSERT_LE(f, 3.0f);
+        ASSERT_LE(glm::length(Random::InsideUnitSphere()), 1.0f + 1e-6f);
+        ASSERT_NEAR(glm::length(Random::Rotation()), 1.0f, 1e-5f);
+    }
+}
+
+TEST(DateTime, IsoTextFollowsTheFractionAndOffsetRules) {
+    struct Case {
+        DateTime t;
+        const char* text;
+    };
+    const Case cases[] = {
+        {DateTime::FromCivil(2026, 12, 22, 21, 42, 26, 0, 60), "2026-12-22T21:42:26+01:00"},
+        {DateTime::FromCivil(2026, 1, 2, 3, 4, 5, 1'230'000, -150), "2026-01-02T03:04:05.123-02:30"},
+        {DateTime::FromCivil(2000, 2, 29, 0, 0, 0, 1, 0), "2000-02-29T00:00:00.0000001+00:00"},
+        {DateTime::FromCivil(1999, 12, 31, 23, 59, 59, 9'999'999, 330), "1999-12-31T23:59:59.9999999+05:30"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.t.ToIso8601(), c.text);
+        const auto back = DateTime::ParseIso8601(c.text);
+        ASSERT_TRUE(back.has_value()) << c.text;
+        EXPECT_EQ(*back, c.t) << c.text;
+    }
+    for (const char* bad : {"", "2026-13-01T00:00:00", "2026-01-01 00:00:00", "2026-01-01T00:00:00+1", "garbage"})
+        EXPECT_FALSE(DateTime::ParseIso8601(bad).has_value()) << bad;
+}
+
+TEST(Clock, ManualClockAdvancesAndUnixTimeFollowsTheOffset) {
+    const DateTime start = DateTime::FromCivil(2026, 12, 22, 10, 0, 0, 0, 120);
+    Clock::SetManual(start);
+    EXPECT_EQ(Clock::Now(), start);
+    // 10:00 at +02:00 is 08:00 UTC.
+    EXPECT_EQ(Clock::UnixTimeMilliseconds(), DateTime::FromCivil(2026, 12, 22, 8, 0, 0).ToUnixMilliseconds());
+    Clock::Advance(90.5);
+    EXPECT_DOUBLE_EQ(Clock::Now().SecondsSince(start), 90.5);
+    EXPECT_EQ(DateTime::FromCivil(1970, 1, 1).ToUnixMilliseconds(), 0);
+    Clock::UseSystemClock();
+    EXPECT_GT(Clock::UnixTimeMilliseconds(), DateTime::FromCivil(2020, 1, 1).ToUnixMilliseconds());
+}
+
+TEST(Event, OrderDisconnectAndChangesDuringInvoke) {
+    Event<int> ev;
+    std::vector<std::string> calls;
+    ScopedConnection late;
+    auto a = ev.Connect([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    ScopedConnection b;
+    b = ev.Connect([&](int v) {
+        calls.push_back("b" + std::to_string(v));
+        late = ev.Connect([&](int w) { calls.push_back("late" + std::to_string(w)); });
+        b.Disconnect();
+    });
+    {
+        auto c = ev.Connect([&](int v) { calls.push_back("c" + std::to_string(v)); });
+        ev.Invoke(1);
+    }
+    ev.Invoke(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "c1", "a2", "late2"}));
+    EXPECT_EQ(ev.ListenerCount(), 2u);
+}
+
+TEST(Event, ConnectionOutlivingItsEventIsHarmless) {
+    ScopedConnection c;
+    {
+        Event<> ev;
+        c = ev.Connect([] {});
+        EXPECT_TRUE(c.Connected());
+    }
+    EXPECT_FALSE(c.Connected());
+    c.Disconnect();
+}
+
+TEST(Log, CaptureSeesExactTextAndLevel) {
+    LogCapture capture;
+    Log::Warning("A singleton can only be instantiated once!");
+    Log::Errorf("There isn't currency item : {} on the currency manager component", "Gem");
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "A singleton can only be instantiated once!"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "There isn't currency item : Gem on the currency manager component"));
+    EXPECT_FALSE(capture.Contains(LogLevel::Error, "A singleton"));
+}
+
+TEST(Math, LookRotationAndEulerRoundTrip) {
+    const quat q = LookRotation({1, 0, 0});
+    const vec3 f = q * axis::forward;
+    EXPECT_NEAR(f.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(f.z, 0.0f, 1e-5f);
+    const vec3 e{30, 45, 60};
+    const vec3 back = ToEulerDegrees(EulerDegrees(e));
+    EXPECT_NEAR(back.x, 30, 1e-3);
+    EXPECT_NEAR(back.y, 45, 1e-3);
+    EXPECT_NEAR(back.z, 60, 1e-3);
+}
