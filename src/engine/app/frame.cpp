@@ -1,0 +1,78 @@
+// The frame, top to bottom. This is the one place its order is written down.
+#include <algorithm>
+
+#include "app/app.h"
+#include "core/time.h"
+#include "scene/scene.h"
+
+namespace eng {
+
+App::App(Scene& scene, AppSettings settings) : _scene(&scene), _settings(settings) {
+    Time::fixedDeltaTime = settings.fixedDeltaTime;
+}
+
+void App::Frame(float unscaledDt) {
+    if (_quit) return;
+    Scene& scene = *_scene;
+
+    // 0. Clocks.
+    Time::frameCount += 1;
+    Time::unscaledDeltaTime = unscaledDt;
+    Time::unscaledTime += unscaledDt;
+    Time::realtimeSinceStartup += unscaledDt;
+    Time::deltaTime = std::min(unscaledDt, _settings.maximumDeltaTime) * Time::timeScale;
+    Time::time += Time::deltaTime;
+
+    // 1. Platform events and input.
+    onBeginFrame.Invoke();
+    if (_quit) return;
+
+    // 2. Fixed steps on game time: component fixed updates, one physics step, its reports.
+    _fixedAccumulator += Time::deltaTime;
+    const float fixedDt = Time::fixedDeltaTime;
+    while (fixedDt > 0.0f && _fixedAccumulator + 1e-7 >= fixedDt) {
+        _fixedAccumulator -= fixedDt;
+        Time::fixedTime += fixedDt;
+        Time::inFixedStep = true;
+        scene.RunFixedUpdate();
+        scene.RunSystemsFixedStep(fixedDt);
+        scene.RunSystemsAfterFixedStep();
+        Time::inFixedStep = false;
+    }
+
+    // 3. Updates: pending first-frame calls, every Update, then the systems (navigation, animation).
+    scene.RunUpdate();
+    scene.RunSystemsUpdate();
+
+    // 4. Timed routines and delayed calls whose wait is over; then tweens.
+    scene.RunRoutines();
+    scene.RunSystemsAfterRoutines();
+
+    // 5. Late updates; destroyed objects torn down; the save commits.
+    scene.RunLateUpdate();
+    scene.RunEndOfFrame();
+    onEndOfFrame.Invoke();
+}
+
+void App::Pause() {
+    if (_paused || _quit) return;
+    _paused = true;
+    _scene->SendApplicationPause(true);
+    onPause.Invoke(true);
+}
+
+void App::Resume() {
+    if (!_paused || _quit) return;
+    _paused = false;
+    _scene->SendApplicationPause(false);
+    onPause.Invoke(false);
+}
+
+void App::Quit() {
+    if (_quit) return;
+    _quit = true;
+    _scene->SendApplicationQuit();
+    onQuit.Invoke();
+}
+
+}  // namespace eng
