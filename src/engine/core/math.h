@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 namespace eng {
 
 using vec2 = glm::vec2;
@@ -42,5 +44,34 @@ quat EulerDegrees(const vec3& degrees);
 vec3 ToEulerDegrees(const quat& q);
 // Rotation that turns +Z to look along `forward` with `up` as close to up as possible.
 quat LookRotation(const vec3& forward, const vec3& up = axis::up);
+
+}  // namespace eng
+
+namespace eng {
+
+struct Ray {
+    vec3 origin{0.0f};
+    vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// A plane through `point` with unit `normal`. Raycast gives the distance along the ray, or
+// nothing when the ray is parallel to the plane or points away from it.
+struct Plane {
+    vec3 normal{0.0f, 1.0f, 0.0f};
+    float distance = 0.0f;  // signed distance of the origin along the normal, negated
+    Plane() = default;
+    Plane(const vec3& n, const vec3& point) : normal(glm::normalize(n)), distance(-glm::dot(glm::normalize(n), point)) {}
+    bool Raycast(const Ray& ray, float& enter) const {
+        const float denom = glm::dot(normal, ray.direction);
+        if (std::abs(denom) < 1e-7f) {
+            enter = 0.0f;
+            return false;
+        }
+        enter = -(glm::dot(normal, ray.origin) + distance) / denom;
+        return enter > 0.0f;
+    }
+    float GetDistanceToPoint(const vec3& p) const { return glm::dot(normal, p) + distance; }
+};
 
 }  // namespace eng

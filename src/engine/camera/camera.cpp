@@ -1,0 +1,88 @@
+#include "camera/camera.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/screen.h"
+#include "scene/game_object.h"
+#include "scene/scene.h"
+
+namespace eng {
+
+namespace {
+// Enabled cameras in enable order; few enough that a vector is right.
+std::vector<Camera*>& Live() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+void Camera::OnEnable() { Live().push_back(this); }
+void Camera::OnDisable() { std::erase(Live(), this); }
+
+Camera* Camera::main() {
+    for (Camera* c : Live())
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+    return Live().empty() ? nullptr : Live().front();
+}
+
+float Camera::aspect() const {
+    return Screen::height > 0 ? static_cast<float>(Screen::width) / static_cast<float>(Screen::height) : 1.0f;
+}
+
+mat4 Camera::viewMatrix() const {
+    // Camera looks along its +Z; OpenGL views along -Z, so flip.
+    const Transform& t = transform();
+    const vec3 eye = t.position();
+    return glm::lookAtRH(eye, eye + t.forward(), t.up());
+}
+
+mat4 Camera::projectionMatrix() const {
+    if (orthographic) {
+        const float h = orthographicSize, w = h * aspect();
+        return glm::orthoRH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspectiveRH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+}
+
+Ray Camera::ScreenPointToRay(const vec2& p) const {
+    const float nx = 2.0f * p.x / static_cast<float>(std::max(Screen::width, 1)) - 1.0f;
+    const float ny = 1.0f - 2.0f * p.y / static_cast<float>(std::max(Screen::height, 1));
+    const mat4 inv = glm::inverse(viewProjectionMatrix());
+    vec4 a = inv * vec4(nx, ny, -1.0f, 1.0f);
+    vec4 b = inv * vec4(nx, ny, 1.0f, 1.0f);
+    a /= a.w;
+    b /= b.w;
+    Ray r;
+    r.origin = vec3(a);
+    r.direction = glm::normalize(vec3(b) - vec3(a));
+    return r;
+}
+
+vec3 Camera::WorldToScreenPoint(const vec3& world) const {
+    const vec4 clip = viewProjectionMatrix() * vec4(world, 1.0f);
+    const float depthAlong = glm::dot(world - transform().position(), transform().forward());
+    if (std::abs(clip.w) < 1e-9f) return {0, 0, depthAlong};
+    const vec3 ndc = vec3(clip) / clip.w;
+    return {(ndc.x + 1.0f) * 0.5f * Screen::width, (1.0f - ndc.y) * 0.5f * Screen::height, depthAlong};
+}
+
+vec3 Camera::ScreenToWorldPoint(const vec3& s) const {
+    const Ray r = ScreenPointToRay({s.x, s.y});
+    // Depth is measured along the camera's forward, not along the ray.
+    const float cosine = glm::dot(r.direction, transform().forward());
+    const float along = cosine > 1e-6f ? s.z / cosine : s.z;
+    if (orthographic) {
+        return r.origin + r.direction * (s.z - nearClipPlane);
+    }
+    return transform().position() + r.direction * along;
+}
+
+bool Camera::IsOnScreen(const vec3& world) const {
+    const vec3 s = WorldToScreenPoint(world);
+    return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= Screen::width && s.y <= Screen::height;
+}
+
+}  // namespace eng
