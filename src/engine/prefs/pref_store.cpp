@@ -186,7 +186,37 @@ struct PrefStore::Impl {
 
     int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+    // Catches files that are not databases, truncated ones and broken pages before anything is
+    // read from them. A read-only connection, because closing a writer would checkpoint the -wal
+    // into the damaged file and delete it: the evidence has to stay as it was.
+    static Attempt Probe(const std::string& file) {
+        Impl probe;
+        int rc = sqlite3_open_v2(file.c_str(), &probe.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) return probe.Fail(rc, "cannot open the file");
+        sqlite3_extended_result_codes(probe.db, 1);
+        sqlite3_busy_timeout(probe.db, 2000);
+        Statement check(probe.db, "PRAGMA quick_check");
+        if (!check.Ok()) return probe.Fail(check.PrepareCode(), "cannot read the file");
+        std::string problems;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            const std::string line = ColumnText(check.get(), 0);
+            if (line == "ok") continue;
+            if (!problems.empty()) problems += "; ";
+            problems += line;
+        }
+        if (rc != SQLITE_DONE) return probe.Fail(rc, "cannot read the file");
+        if (!problems.empty()) return {OpenStatus::Damaged, problems};
+        return {};
+    }
+
     Attempt Connect(const std::string& file, bool memory) {
+        if (!memory) {
+            std::error_code ec;
+            if (fs::exists(file, ec) && fs::file_size(file, ec) > 0 && !ec) {
+                Attempt a = Probe(file);
+                if (a.status != OpenStatus::Ok) return a;
+            }
+        }
         const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                           SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
@@ -205,22 +235,6 @@ struct PrefStore::Impl {
             // frame that saved, which costs far more than a frame on phone storage.
             rc = Exec("PRAGMA synchronous=NORMAL");
             if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
-        }
-
-        // Catches files that are not databases, truncated ones and broken pages before anything
-        // is read from them.
-        {
-            Statement check(db, "PRAGMA quick_check");
-            if (!check.Ok()) return Fail(check.PrepareCode(), "cannot read the file");
-            std::string problems;
-            while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-                const std::string line = ColumnText(check.get(), 0);
-                if (line == "ok") continue;
-                if (!problems.empty()) problems += "; ";
-                problems += line;
-            }
-            if (rc != SQLITE_DONE) return Fail(rc, "cannot read the file");
-            if (!problems.empty()) return {OpenStatus::Damaged, problems};
         }
 
         int version = 0;
