@@ -1,0 +1,649 @@
+#include "prefs/pref_store.h"
+
+#include <sqlite3.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "core/clock.h"
+#include "core/log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bumped when the tables change shape; a file from a newer game is refused, not rewritten.
+constexpr int kFormatVersion = 1;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS prefs(
+    key TEXT PRIMARY KEY NOT NULL,
+    value NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text'))
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS events(
+    id INTEGER PRIMARY KEY,
+    sink TEXT NOT NULL,
+    name TEXT NOT NULL,
+    time TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS event_params(
+    event_id INTEGER NOT NULL REFERENCES events(id),
+    position INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    kind TEXT NOT NULL CHECK (kind IN ('int', 'double', 'string', 'bool')),
+    value,
+    PRIMARY KEY (event_id, position)
+) WITHOUT ROWID;
+)sql";
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Owns one prepared statement.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const char* sql) { _rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(Statement&& o) noexcept : _stmt(std::exchange(o._stmt, nullptr)), _rc(o._rc) {}
+    Statement& operator=(Statement&& o) noexcept {
+        if (this != &o) {
+            sqlite3_finalize(_stmt);
+            _stmt = std::exchange(o._stmt, nullptr);
+            _rc = o._rc;
+        }
+        return *this;
+    }
+
+    bool Ok() const { return _stmt != nullptr && _rc == SQLITE_OK; }
+    int PrepareCode() const { return _rc; }
+    sqlite3_stmt* get() const { return _stmt; }
+
+    void BindText(int index, std::string_view text) {
+        sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    // Runs a statement that returns no rows and makes it ready for the next binding.
+    int Run() {
+        const int rc = sqlite3_step(_stmt);
+        sqlite3_reset(_stmt);
+        sqlite3_clear_bindings(_stmt);
+        return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+    }
+
+private:
+    sqlite3_stmt* _stmt = nullptr;
+    int _rc = SQLITE_ERROR;
+};
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    if (!p) return {};
+    return std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+}
+
+std::string LocalStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Moves `path` and its -wal and -shm to `path`.corrupt-<local time>, never over an existing
+// file. The side files go first: a stale -wal left beside a new database would be replayed into it.
+bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {
+    const std::string base = path + ".corrupt-" + LocalStamp();
+    std::string target = base;
+    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
+        target = fmt::format("{}-{}", base, n);
+
+    std::vector<std::pair<std::string, std::string>> done;
+    for (const char* suffix : {"-wal", "-shm", ""}) {
+        const std::string from = path + suffix;
+        if (*suffix && !Exists(from)) continue;
+        std::error_code ec;
+        fs::rename(from, target + suffix, ec);
+        if (ec) {
+            for (auto it = done.rbegin(); it != done.rend(); ++it) {
+                std::error_code ignored;
+                fs::rename(it->second, it->first, ignored);
+            }
+            error = fmt::format("could not move {} to {}: {}", from, target + suffix, ec.message());
+            return false;
+        }
+        done.emplace_back(from, target + suffix);
+    }
+    movedTo = target;
+    return true;
+}
+
+enum class OpenStatus { Ok, Damaged, Failed };
+
+struct Attempt {
+    OpenStatus status = OpenStatus::Ok;
+    std::string message;
+};
+
+bool IsSinkKind(std::string_view kind) { return kind == "int" || kind == "double" || kind == "string" || kind == "bool"; }
+
+}  // namespace
+
+struct PrefStore::Impl {
+    sqlite3* db = nullptr;
+    std::string path;
+    std::string movedAside;
+    bool readOnly = false;
+    bool hasTables = true;
+
+    std::map<std::string, PrefValue, std::less<>> values;
+    std::set<std::string, std::less<>> dirtyKeys;
+    bool clearAll = false;
+    std::vector<RecordedEvent> pendingEvents;
+    bool failing = false;
+
+    Statement upsert, erase, eraseAll, insertEvent, insertParam;
+
+    ~Impl() { Close(); }
+
+    void Close() {
+        upsert = {};
+        erase = {};
+        eraseAll = {};
+        insertEvent = {};
+        insertParam = {};
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+
+    std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    Attempt Fail(int rc, std::string_view what) const {
+        Attempt a;
+        a.status = IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
+        a.message = a.status == OpenStatus::Damaged ? Error() : fmt::format("{}: {}", what, Error());
+        return a;
+    }
+
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    // Catches files that are not databases, truncated ones and broken pages before anything is
+    // read from them. A read-only connection, because closing a writer would checkpoint the -wal
+    // into the damaged file and delete it: the evidence has to stay as it was.
+    static Attempt Probe(const std::string& file) {
+        Impl probe;
+        int rc = sqlite3_open_v2(file.c_str(), &probe.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) return probe.Fail(rc, "cannot open the file");
+        sqlite3_extended_result_codes(probe.db, 1);
+        sqlite3_busy_timeout(probe.db, 2000);
+        Statement check(probe.db, "PRAGMA quick_check");
+        if (!check.Ok()) return probe.Fail(check.PrepareCode(), "cannot read the file");
+        std::string problems;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            const std::string line = ColumnText(check.get(), 0);
+            if (line == "ok") continue;
+            if (!problems.empty()) problems += "; ";
+            problems += line;
+        }
+        if (rc != SQLITE_DONE) return probe.Fail(rc, "cannot read the file");
+        if (!problems.empty()) return {OpenStatus::Damaged, problems};
+        return {};
+    }
+
+    Attempt Connect(const std::string& file, bool memory) {
+        if (!memory) {
+            std::error_code ec;
+            if (fs::exists(file, ec) && fs::file_size(file, ec) > 0 && !ec) {
+                Attempt a = Probe(file);
+                if (a.status != OpenStatus::Ok) return a;
+            }
+        }
+        const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                          SQLITE_OPEN_NOMUTEX;
+        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "cannot open the file");
+        sqlite3_extended_result_codes(db, 1);
+        // The save tool may read while the game writes; wait a little rather than fail.
+        sqlite3_busy_timeout(db, 2000);
+
+        if (!memory && !readOnly) {
+            rc = Exec("PRAGMA journal_mode=WAL");
+            if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
+            // With WAL, NORMAL makes every commit durable against the process dying at any point
+            // (killed, crashed): the commit sits in the -wal file as soon as COMMIT returns, and
+            // a torn tail is ignored on the next open. Only a power cut can lose the last few
+            // commits, and even then the file stays consistent. FULL would add an fsync to every
+            // frame that saved, which costs far more than a frame on phone storage.
+            rc = Exec("PRAGMA synchronous=NORMAL");
+            if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
+        }
+
+        int version = 0;
+        {
+            Statement s(db, "PRAGMA user_version");
+            if (!s.Ok()) return Fail(s.PrepareCode(), "cannot read the file");
+            rc = sqlite3_step(s.get());
+            if (rc != SQLITE_ROW) return Fail(rc, "cannot read the file");
+            version = sqlite3_column_int(s.get(), 0);
+        }
+        if (version > kFormatVersion)
+            return {OpenStatus::Failed,
+                    fmt::format("the file was written by a newer version of the game (format {}, this one reads {})",
+                                version, kFormatVersion)};
+
+        if (!readOnly) {
+            rc = Exec("BEGIN IMMEDIATE");
+            if (rc == SQLITE_OK) rc = Exec(kSchema);
+            if (rc == SQLITE_OK && version == 0) rc = Exec(fmt::format("PRAGMA user_version={}", kFormatVersion).c_str());
+            if (rc == SQLITE_OK) rc = Exec("COMMIT");
+            if (rc != SQLITE_OK) {
+                Attempt a = Fail(rc, "cannot write the file");
+                if (!sqlite3_get_autocommit(db)) Exec("ROLLBACK");
+                return a;
+            }
+        } else {
+            Statement s(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('prefs','events','event_params')");
+            if (!s.Ok()) return Fail(s.PrepareCode(), "cannot read the file");
+            rc = sqlite3_step(s.get());
+            if (rc != SQLITE_ROW) return Fail(rc, "cannot read the file");
+            hasTables = sqlite3_column_int(s.get(), 0) == 3;
+        }
+
+        if (hasTables) {
+            Attempt a = Load();
+            if (a.status != OpenStatus::Ok) return a;
+        }
+        if (!readOnly) {
+            upsert = Statement(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+            erase = Statement(db, "DELETE FROM prefs WHERE key = ?1");
+            eraseAll = Statement(db, "DELETE FROM prefs");
+            insertEvent = Statement(db, "INSERT INTO events(sink, name, time) VALUES(?1, ?2, ?3)");
+            insertParam = Statement(db, "INSERT INTO event_params(event_id, position, name, kind, value) "
+                                        "VALUES(?1, ?2, ?3, ?4, ?5)");
+            for (const Statement* s : {&upsert, &erase, &eraseAll, &insertEvent, &insertParam})
+                if (!s->Ok()) return Fail(s->PrepareCode(), "the file does not hold a save");
+        }
+        return {};
+    }
+
+    Attempt Load() {
+        Statement s(db, "SELECT key, value FROM prefs");
+        if (!s.Ok()) return Fail(s.PrepareCode(), "the file does not hold a save");
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            std::string key = ColumnText(s.get(), 0);
+            switch (sqlite3_column_type(s.get(), 1)) {
+                case SQLITE_INTEGER: {
+                    const int64_t v = sqlite3_column_int64(s.get(), 1);
+                    if (v < INT32_MIN || v > INT32_MAX) {
+                        Log::Warningf("PrefStore : key {} holds {}, which is not a 32-bit integer; ignored", key, v);
+                        continue;
+                    }
+                    values[std::move(key)] = PrefValue{static_cast<int32_t>(v)};
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double v = sqlite3_column_double(s.get(), 1);
+                    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
+                        Log::Warningf("PrefStore : key {} holds {}, which is not a finite 32-bit float; ignored", key, v);
+                        continue;
+                    }
+                    values[std::move(key)] = PrefValue{static_cast<float>(v)};
+                    break;
+                }
+                case SQLITE_TEXT: values[std::move(key)] = PrefValue{ColumnText(s.get(), 1)}; break;
+                default: Log::Warningf("PrefStore : key {} holds a value of no known kind; ignored", key); break;
+            }
+        }
+        if (rc != SQLITE_DONE) return Fail(rc, "cannot read the file");
+        return {};
+    }
+
+    bool Dirty() const { return clearAll || !dirtyKeys.empty() || !pendingEvents.empty(); }
+
+    // Writes every pending change; the caller owns the transaction.
+    int WritePending() {
+        int rc = SQLITE_DONE;
+        if (clearAll && (rc = eraseAll.Run()) != SQLITE_DONE) return rc;
+        for (const std::string& key : dirtyKeys) {
+            const auto it = values.find(key);
+            if (it == values.end()) {
+                erase.BindText(1, key);
+                rc = erase.Run();
+            } else {
+                upsert.BindText(1, key);
+                const auto& v = it->second.value;
+                if (const auto* i = std::get_if<int32_t>(&v)) sqlite3_bind_int(upsert.get(), 2, *i);
+                else if (const auto* f = std::get_if<float>(&v)) sqlite3_bind_double(upsert.get(), 2, *f);
+                else upsert.BindText(2, std::get<std::string>(v));
+                rc = upsert.Run();
+            }
+            if (rc != SQLITE_DONE) return rc;
+        }
+        for (const RecordedEvent& e : pendingEvents) {
+            insertEvent.BindText(1, e.sink);
+            insertEvent.BindText(2, e.name);
+            insertEvent.BindText(3, e.time);
+            if ((rc = insertEvent.Run()) != SQLITE_DONE) return rc;
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+            int position = 0;
+            for (const EventParam& p : e.params) {
+                sqlite3_stmt* s = insertParam.get();
+                sqlite3_bind_int64(s, 1, id);
+                sqlite3_bind_int(s, 2, position++);
+                insertParam.BindText(3, p.name);
+                std::visit(
+                    [&](const auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<T, int64_t>) {
+                            insertParam.BindText(4, "int");
+                            sqlite3_bind_int64(s, 5, v);
+                        } else if constexpr (std::is_same_v<T, double>) {
+                            insertParam.BindText(4, "double");
+                            sqlite3_bind_double(s, 5, v);  // NaN is kept as NULL
+                        } else if constexpr (std::is_same_v<T, std::string>) {
+                            insertParam.BindText(4, "string");
+                            insertParam.BindText(5, v);
+                        } else {
+                            insertParam.BindText(4, "bool");
+                            sqlite3_bind_int(s, 5, v ? 1 : 0);
+                        }
+                    },
+                    p.value);
+                if ((rc = insertParam.Run()) != SQLITE_DONE) return rc;
+            }
+        }
+        return SQLITE_DONE;
+    }
+};
+
+PrefStore::PrefStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+PrefStore::~PrefStore() {
+    if (_impl->Dirty() && !_impl->readOnly) CommitIfDirty();
+}
+
+std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string* error,
+                                           const PrefOpenOptions& options) {
+    auto fail = [&](std::string message) -> std::unique_ptr<PrefStore> {
+        if (error) *error = std::move(message);
+        return nullptr;
+    };
+    if (path.empty()) return fail("no save path was given");
+
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (fs::is_directory(status)) return fail(fmt::format("the save {} is a folder, not a file", path));
+    if (options.readOnly) {
+        if (!fs::exists(status)) return fail(fmt::format("there is no save at {}", path));
+    } else {
+        const fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty()) {
+            fs::create_directories(folder, ec);
+            if (ec || !fs::is_directory(folder, ec))
+                return fail(fmt::format("cannot create the save folder {}: {}", folder.string(),
+                                        ec ? ec.message() : "a file of that name is in the way"));
+        }
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->readOnly = options.readOnly;
+    Attempt a = impl->Connect(path, false);
+
+    if (a.status == OpenStatus::Damaged && options.repairDamaged && !options.readOnly) {
+        impl = std::make_unique<Impl>();
+        impl->path = path;
+        std::string moved, moveError;
+        if (!MoveAside(path, moved, moveError))
+            return fail(fmt::format("the save {} is damaged ({}) and could not be set aside: {}; nothing was changed",
+                                    path, a.message, moveError));
+        Log::Errorf("PrefStore : the save {} is damaged ({}); it was moved to {} and a new empty save was started",
+                    path, a.message, moved);
+        impl->movedAside = moved;
+        a = impl->Connect(path, false);
+    }
+
+    switch (a.status) {
+        case OpenStatus::Ok: return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+        case OpenStatus::Damaged: return fail(fmt::format("the save {} is damaged: {}", path, a.message));
+        case OpenStatus::Failed: break;
+    }
+    return fail(fmt::format("cannot use the save {}: {}", path, a.message));
+}
+
+std::unique_ptr<PrefStore> PrefStore::OpenInMemory() {
+    auto impl = std::make_unique<Impl>();
+    const Attempt a = impl->Connect(":memory:", true);
+    if (a.status != OpenStatus::Ok) {
+        // Only running out of memory gets here; a store is still handed out, it just cannot commit.
+        Log::Errorf("PrefStore : cannot start a store in memory: {}", a.message);
+        impl->Close();
+        impl->readOnly = true;
+        impl->hasTables = false;
+    }
+    return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+}
+
+const std::string& PrefStore::Path() const { return _impl->path; }
+const std::string& PrefStore::MovedAsidePath() const { return _impl->movedAside; }
+
+bool PrefStore::HasKey(std::string_view key) const { return _impl->values.find(key) != _impl->values.end(); }
+
+std::optional<PrefValue> PrefStore::Find(std::string_view key) const {
+    const auto it = _impl->values.find(key);
+    if (it == _impl->values.end()) return std::nullopt;
+    return it->second;
+}
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    const auto it = _impl->values.find(key);
+    if (it == _impl->values.end()) return defaultValue;
+    const auto* v = std::get_if<int32_t>(&it->second.value);
+    return v ? *v : defaultValue;
+}
+
+float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
+    const auto it = _impl->values.find(key);
+    if (it == _impl->values.end()) return defaultValue;
+    const auto* v = std::get_if<float>(&it->second.value);
+    return v ? *v : defaultValue;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = _impl->values.find(key);
+    if (it == _impl->values.end()) return std::string(defaultValue);
+    const auto* v = std::get_if<std::string>(&it->second.value);
+    return v ? *v : std::string(defaultValue);
+}
+
+namespace {
+template <class Map>
+void Put(Map& values, std::set<std::string, std::less<>>& dirty, std::string_view key, PrefValue value) {
+    const auto it = values.find(key);
+    if (it != values.end()) {
+        if (it->second == value) return;
+        it->second = std::move(value);
+    } else {
+        values.emplace(std::string(key), std::move(value));
+    }
+    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+}
+}  // namespace
+
+void PrefStore::SetInt(std::string_view key, int32_t value) { Put(_impl->values, _impl->dirtyKeys, key, {value}); }
+
+void PrefStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Warningf("PrefStore : SetFloat({}) was given {}; 0 was stored instead", key, value);
+        value = 0.0f;
+    }
+    Put(_impl->values, _impl->dirtyKeys, key, {value});
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+    Put(_impl->values, _impl->dirtyKeys, key, {std::string(value)});
+}
+
+void PrefStore::DeleteKey(std::string_view key) {
+    const auto it = _impl->values.find(key);
+    if (it == _impl->values.end()) return;
+    _impl->values.erase(it);
+    if (_impl->dirtyKeys.find(key) == _impl->dirtyKeys.end()) _impl->dirtyKeys.emplace(key);
+}
+
+void PrefStore::DeleteAll() {
+    _impl->values.clear();
+    _impl->dirtyKeys.clear();
+    _impl->clearAll = true;
+}
+
+std::vector<std::pair<std::string, PrefValue>> PrefStore::Entries() const {
+    return {_impl->values.begin(), _impl->values.end()};
+}
+
+void PrefStore::RecordEvent(std::string_view sink, std::string_view name, std::vector<EventParam> params) {
+    _impl->pendingEvents.push_back(
+        RecordedEvent{std::string(sink), std::string(name), std::move(params), Clock::Now().ToIso8601()});
+}
+
+std::vector<RecordedEvent> PrefStore::Events() const {
+    std::vector<RecordedEvent> out;
+    Impl& impl = *_impl;
+    if (impl.db && impl.hasTables) {
+        std::map<sqlite3_int64, size_t> index;
+        Statement events(impl.db, "SELECT id, sink, name, time FROM events ORDER BY id");
+        if (events.Ok()) {
+            while (sqlite3_step(events.get()) == SQLITE_ROW) {
+                sqlite3_stmt* s = events.get();
+                index[sqlite3_column_int64(s, 0)] = out.size();
+                out.push_back(RecordedEvent{ColumnText(s, 1), ColumnText(s, 2), {}, ColumnText(s, 3)});
+            }
+        }
+        Statement params(impl.db,
+                         "SELECT event_id, name, kind, value FROM event_params ORDER BY event_id, position");
+        if (params.Ok()) {
+            while (sqlite3_step(params.get()) == SQLITE_ROW) {
+                sqlite3_stmt* s = params.get();
+                const auto it = index.find(sqlite3_column_int64(s, 0));
+                const std::string kind = ColumnText(s, 2);
+                if (it == index.end() || !IsSinkKind(kind)) continue;
+                EventParam::Value value;
+                if (kind == "int") value = static_cast<int64_t>(sqlite3_column_int64(s, 3));
+                else if (kind == "double")
+                    value = sqlite3_column_type(s, 3) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(s, 3);
+                else if (kind == "string") value = ColumnText(s, 3);
+                else value.emplace<bool>(sqlite3_column_int64(s, 3) != 0);
+                out[it->second].params.emplace_back(ColumnText(s, 1), std::move(value));
+            }
+        }
+    }
+    out.insert(out.end(), impl.pendingEvents.begin(), impl.pendingEvents.end());
+    return out;
+}
+
+bool PrefStore::IsDirty() const { return _impl->Dirty(); }
+
+bool PrefStore::CommitIfDirty() {
+    Impl& impl = *_impl;
+    if (!impl.Dirty()) return true;
+    if (impl.readOnly || !impl.db) {
+        if (!impl.failing) Log::Error("PrefStore : this store was opened read-only; changes stay in memory");
+        impl.failing = true;
+        return false;
+    }
+    int rc = impl.Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        rc = impl.WritePending();
+        if (rc == SQLITE_DONE) rc = impl.Exec("COMMIT");
+    }
+    if (rc != SQLITE_OK) {
+        const std::string message = impl.Error();
+        if (!sqlite3_get_autocommit(impl.db)) impl.Exec("ROLLBACK");
+        if (!impl.failing)
+            Log::Errorf("PrefStore : could not save to {}: {}; will try again", impl.path.empty() ? "memory" : impl.path,
+                        message);
+        impl.failing = true;
+        return false;
+    }
+    if (impl.failing) Log::Infof("PrefStore : saving to {} works again", impl.path);
+    impl.failing = false;
+    impl.dirtyKeys.clear();
+    impl.clearAll = false;
+    impl.pendingEvents.clear();
+    return true;
+}
+
+std::vector<std::string> PrefStore::CheckIntegrity() const {
+    Impl& impl = *_impl;
+    if (!impl.db) return {"the store is not open"};
+    Statement check(impl.db, "PRAGMA integrity_check");
+    if (!check.Ok()) return {impl.Error()};
+    std::vector<std::string> problems;
+    int rc;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+        std::string line = ColumnText(check.get(), 0);
+        if (line != "ok") problems.push_back(std::move(line));
+    }
+    if (rc != SQLITE_DONE) problems.push_back(impl.Error());
+    return problems;
+}
+
+std::string DefaultSavePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored, so a stray setting cannot scatter saves around.
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "menagerie" / "save.db").string();
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0] != '\0') {
+        home = h;
+    } else {
+        std::vector<char> buffer(16384);
+        passwd pw{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty()) home = ".";
+    return (fs::path(home) / ".local" / "share" / "menagerie" / "save.db").string();
+}
+
+namespace {
+PrefStore* g_installed = nullptr;
+}
+
+PrefStore& Prefs::Current() {
+    if (g_installed) return *g_installed;
+    static std::unique_ptr<PrefStore> fallback = [] {
+        Log::Warning("Prefs : no store was installed; using one in memory that is never saved");
+        return PrefStore::OpenInMemory();
+    }();
+    return *fallback;
+}
+
+PrefStore* Prefs::Installed() { return g_installed; }
+void Prefs::Install(PrefStore* store) { g_installed = store; }
+
+Prefs::Scope::Scope(PrefStore& store) : _previous(g_installed) { g_installed = &store; }
+Prefs::Scope::~Scope() { g_installed = _previous; }
+
+}  // namespace eng

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "prefs/pref_store.h"
+#include "prefs_test_util.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<PrefStore> OpenOrFail(const std::string& path, const PrefOpenOptions& options = {}) {
+    std::string error;
+    auto store = PrefStore::Open(path, &error, options);
+    EXPECT_TRUE(store) << error;
+    return store;
+}
+
+class PrefStoreTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+    std::string path = dir.File("save.db");
+};
+
+}  // namespace
+
+TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
+    const std::string big(200'000, 'x');
+    const std::vector<std::pair<std::string, PrefValue>> cases = {
+        {"LEVEL1", {int32_t{3}}},
+        {"MIN1", {INT32_MIN}},
+        {"MAX1", {INT32_MAX}},
+        {"PlayerMaxHP1", {0.1f}},
+        {"NEGZERO1", {-0.0f}},
+        {"HUGE1", {FLT_MAX}},
+        {"TINY1", {FLT_TRUE_MIN}},
+        {"EMPTY1", {std::string()}},
+        {"PSEUDO1", {std::string("Zoë \"the\" 'tamer' 🐉")}},
+        {"it's; DROP TABLE prefs; --", {std::string("'); DELETE FROM prefs; --")}},
+        {"NUL1", {std::string("a\0b", 3)}},
+        {"BIG1", {big}},
+    };
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+        for (const auto& [key, value] : cases) {
+            std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int32_t>) store->SetInt(key, v);
+                    else if constexpr (std::is_same_v<T, float>) store->SetFloat(key, v);
+                    else store->SetString(key, v);
+                },
+                value.value);
+        }
+        store->SetString("GONE1", "soon");
+        ASSERT_TRUE(store->CommitIfDirty());
+        store->DeleteKey("GONE1");
+        store->SetInt("CHANGED1", 1);
+        ASSERT_TRUE(store->CommitIfDirty());
+        store->SetString("CHANGED1", "now text");
+        ASSERT_TRUE(store->CommitIfDirty());
+    }
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(key);
+        const auto found = store->Find(key);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->Kind(), value.Kind());
+        EXPECT_EQ(*found, value);
+    }
+    EXPECT_TRUE(std::signbit(store->GetFloat("NEGZERO1", 1.0f)));
+    EXPECT_FALSE(store->HasKey("GONE1"));
+    EXPECT_EQ(store->GetString("CHANGED1"), "now text");
+    // Another kind under the key reads as the default, as does an absent key.
+    EXPECT_EQ(store->GetInt("CHANGED1", -7), -7);
+    EXPECT_EQ(store->GetFloat("LEVEL1", 2.5f), 2.5f);
+    EXPECT_EQ(store->GetString("LEVEL1", "d"), "d");
+    EXPECT_EQ(store->GetInt("ABSENT1", 42), 42);
+    EXPECT_EQ(store->Entries().size(), cases.size() + 1);
+}
+
+TEST_F(PrefStoreTest, NothingReachesTheFileBeforeTheCommit) {
+    auto writer = OpenOrFail(path);
+    ASSERT_TRUE(writer);
+    for (int i = 0; i < 10; ++i) writer->SetInt("K" + std::to_string(i), i);
+    writer->RecordEvent(kAnalyticsSink, "ov_level_finished", {});
+    EXPECT_EQ(writer->GetInt("K3"), 3);  // reads see writes at once
+    EXPECT_TRUE(writer->IsDirty());
+
+    {
+        auto reader = OpenOrFail(path, {.readOnly = true});
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(reader->Entries().empty());
+        EXPECT_TRUE(reader->Events().empty());
+    }
+    ASSERT_TRUE(writer->CommitIfDirty());
+    EXPECT_FALSE(writer->IsDirty());
+    auto reader = OpenOrFail(path, {.readOnly = true});
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Entries().size(), 10u);
+    EXPECT_EQ(reader->GetInt("K9"), 9);
+    EXPECT_EQ(reader->Events().size(), 1u);
+}
+
+// The store is meant to be killed at any moment: a frame is on disk whole or not at all.
+TEST_F(PrefStoreTest, KilledProcessLeavesTheLastCommittedFrame) {
+    constexpr int kKeys = 40;
+    auto writeFrame = [](PrefStore& store, int frame) {
+        store.SetInt("FRAME1", frame);
+        for (int k = 0; k < kKeys; ++k) store.SetString("KEY" + std::to_string(k), std::string(64, 'a' + frame % 26) + std::to_string(frame));
+        store.RecordEvent(kAnalyticsSink, "frame", {{"n", frame}});
+    };
+    auto expectFrame = [&](int frame) {
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->CheckIntegrity().empty());
+        EXPECT_TRUE(store->MovedAsidePath().empty());
+        ASSERT_EQ(store->GetInt("FRAME1", -1), frame);
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(store->GetString("KEY" + std::to_string(k)), std::string(64, 'a' + frame % 26) + std::to_string(frame));
+        EXPECT_EQ(store->Events().size(), static_cast<size_t>(frame));
+    };
+
+    // Killed after frame 5 committed and while frame 6 is only in memory.
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = PrefStore::Open(path, nullptr);
+            if (!store) _exit(3);
+            for (int frame = 1; frame <= 5; ++frame) {
+                writeFrame(*store, frame);
+                if (!store->CommitIfDirty()) _exit(4);
+            }
+            writeFrame(*store, 6);
+            const char c = 'r';
+            if (write(ready[1], &c, 1) != 1) _exit(5);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        expectFrame(5);
+    }
+
+    // Killed at moments nobody chose, most likely in the middle of a commit.
+    for (int round = 0; round < 4; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = PrefStore::Open(path, nullptr);
+            if (!store) _exit(3);
+            for (int frame = store->GetInt("FRAME1") + 1;; ++frame) {
+                writeFrame(*store, frame);
+                store->CommitIfDirty();
+            }
+        }
+        usleep(20'000 + round * 17'000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+        const int frame = store->GetInt("FRAME1", -1);
+        store.reset();
+        SCOPED_TRACE(frame);
+        expectFrame(frame);
+    }
+}
+
+namespace {
+
+struct Damage {
+    const char* name;
+    void (*apply)(const std::string& path);
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void MakeSave(const std::string& path) {
+    auto store = PrefStore::Open(path, nullptr);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 300; ++i) store->SetString("KEY" + std::to_string(i), std::string(200, 'x'));
+    ASSERT_TRUE(store->CommitIfDirty());
+}
+
+const Damage kDamages[] = {
+    {"NotADatabase", [](const std::string& p) { WriteBytes(p, std::string(3000, '#')); }},
+    {"Truncated",
+     [](const std::string& p) {
+         MakeSave(p);
+         fs::resize_file(p, fs::file_size(p) * 6 / 10);
+     }},
+    {"TruncatedToAFewBytes",
+     [](const std::string& p) {
+         MakeSave(p);
+         fs::resize_file(p, 10);
+     }},
+    {"BrokenPage",
+     [](const std::string& p) {
+         MakeSave(p);
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096 * 2);
+         f << std::string(4096 * 3, '\xab');
+     }},
+    {"NotADatabaseWithSideFiles",
+     [](const std::string& p) {
+         WriteBytes(p, "garbage");
+         WriteBytes(p + "-wal", "old wal");
+         WriteBytes(p + "-shm", "old shm");
+     }},
+};
+
+class DamagedSave : public ::testing::TestWithParam<Damage> {
+protected:
+    TempFolder dir;
+    std::string path = dir.File("save.db");
+};
+
+}  // namespace
+
+TEST_P(DamagedSave, IsMovedAsideAndANewStoreStarts) {
+    GetParam().apply(path);
+    const std::string original = ReadFile(path);
+    const bool hadWal = fs::exists(path + "-wal");
+
+    // Without repair the damage is reported and the file left alone.
+    std::string error;
+    EXPECT_FALSE(PrefStore::Open(path, &error, {.repairDamaged = false}));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_FALSE(PrefStore::Open(path, &error, {.readOnly = true}));
+    EXPECT_EQ(ReadFile(path), original);
+
+    LogCapture log;
+    auto store = PrefStore::Open(path, &error);
+    ASSERT_TRUE(store) << error;
+    const std::string moved = store->MovedAsidePath();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.rfind(path + ".corrupt-", 0), 0u) << moved;
+    EXPECT_EQ(ReadFile(moved), original);
+    if (hadWal) {
+        EXPECT_EQ(ReadFile(moved + "-wal"), "old wal");
+        EXPECT_TRUE(fs::exists(moved + "-shm"));  // scratch memory of the database, rewritten by any reader
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find(path + " "), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find(moved), std::string::npos) << log.Lines()[0].text;
+
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("LEVEL1", 2);
+    ASSERT_TRUE(store->CommitIfDirty());
+    store.reset();
+    store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("LEVEL1"), 2);
+    EXPECT_TRUE(store->MovedAsidePath().empty());
+
+    // A second damaged file in the same second gets a name of its own.
+    store.reset();
+    WriteBytes(path, "more garbage");
+    store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_NE(store->MovedAsidePath(), moved);
+    EXPECT_EQ(ReadFile(moved), original);
+    EXPECT_EQ(ReadFile(store->MovedAsidePath()), "more garbage");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, DamagedSave, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefStoreTest, AnEmptyFileIsANewSave) {
+    WriteBytes(path, "");
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->MovedAsidePath().empty());
+    store->SetInt("LEVEL1", 1);
+    EXPECT_TRUE(store->CommitIfDirty());
+}
+
+TEST_F(PrefStoreTest, UnusablePlacesGiveAnErrorNamingThem) {
+    WriteBytes(dir.File("plainfile"), "x");
+    fs::create_directories(dir.File("folder.db"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.File("plainfile/menagerie/save.db"), dir.File("plainfile/menagerie")},
+        {dir.File("folder.db"), dir.File("folder.db")},
+        {"", "no save path"},
+    };
+    for (const auto& [where, named] : cases) {
+        SCOPED_TRACE(where);
+        std::string error;
+        EXPECT_FALSE(PrefStore::Open(where, &error));
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+    }
+    if (geteuid() != 0) {  // root writes anywhere
+        const std::string locked = dir.File("locked");
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        std::string error;
+        EXPECT_FALSE(PrefStore::Open(locked + "/save.db", &error));
+        EXPECT_NE(error.find(locked), std::string::npos) << error;
+        fs::permissions(locked, fs::perms::owner_all);
+    }
+}
+
+TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {
+    MakeSave(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version=7", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const std::string original = ReadFile(path);
+    std::string error;
+    EXPECT_FALSE(PrefStore::Open(path, &error));
+    EXPECT_NE(error.find("newer version"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(path), original);
+}
+
+TEST_F(PrefStoreTest, DeleteAllKeepsRecordedEvents) {
+    Clock::SetManual(DateTime::FromCivil(2026, 12, 22, 21, 42, 26, 0, 60));
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+        store->SetInt("LEVEL1", 4);
+        store->SetInt("OV_PLAYER_LAUNCH_COUNT", 2);
+        store->RecordEvent(kAttributionSink, "3_level_reached", {});
+        ASSERT_TRUE(store->CommitIfDirty());
+        store->RecordEvent(kAnalyticsSink, "ad_impression",
+                           {{"ad_platform", "local"}, {"value", 0.25}, {"count", 3}, {"big", int64_t{1} << 40},
+                            {"consent", true}, {"nan", std::nan("")}});
+        store->DeleteAll();
+        store->SetString("LANGUAGE1", "EN");  // written after the wipe, so it stays
+        ASSERT_TRUE(store->CommitIfDirty());
+    }
+    Clock::UseSystemClock();
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    const auto entries = store->Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, "LANGUAGE1");
+
+    const auto events = store->Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], (RecordedEvent{"attribution", "3_level_reached", {}, "2026-12-22T21:42:26+01:00"}));
+    EXPECT_EQ(events[1].sink, "analytics");
+    EXPECT_EQ(events[1].name, "ad_impression");
+    const auto& p = events[1].params;
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_EQ(p[0], EventParam("ad_platform", "local"));
+    EXPECT_EQ(p[1], EventParam("value", 0.25));
+    EXPECT_EQ(p[2], EventParam("count", 3));
+    EXPECT_EQ(p[3], EventParam("big", int64_t{1} << 40));
+    EXPECT_EQ(p[4], EventParam("consent", true));
+    ASSERT_TRUE(std::holds_alternative<double>(p[5].value));
+    EXPECT_TRUE(std::isnan(std::get<double>(p[5].value)));
+}
+
+TEST(PrefStoreMemory, NonFiniteFloatsAreStoredAsZeroAndCommitsGoOn) {
+    auto store = PrefStore::OpenInMemory();
+    LogCapture log;
+    store->SetFloat("A1", std::nanf(""));
+    store->SetFloat("B1", -INFINITY);
+    store->SetInt("C1", 1);
+    EXPECT_TRUE(store->CommitIfDirty());
+    EXPECT_EQ(store->GetFloat("A1", 5.0f), 0.0f);
+    EXPECT_EQ(store->GetFloat("B1", 5.0f), 0.0f);
+    EXPECT_EQ(log.Count("SetFloat(A1)"), 1);
+    EXPECT_EQ(log.Count("SetFloat(B1)"), 1);
+}
+
+TEST(Prefs, ScopeInstallsAndRestores) {
+    auto a = PrefStore::OpenInMemory();
+    auto b = PrefStore::OpenInMemory();
+    Prefs::Scope outer(*a);
+    {
+        Prefs::Scope inner(*b);
+        Prefs::Current().SetInt("X", 1);
+    }
+    EXPECT_EQ(&Prefs::Current(), a.get());
+    EXPECT_FALSE(a->HasKey("X"));
+    EXPECT_TRUE(b->HasKey("X"));
+}
+
+TEST(Prefs, DefaultSavePathFollowsXdg) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/data/x", 1);
+    EXPECT_EQ(DefaultSavePath(), "/data/x/menagerie/save.db");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(DefaultSavePath(), "/home/p/.local/share/menagerie/save.db");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DefaultSavePath(), "/home/p/.local/share/menagerie/save.db");
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+}
