@@ -1,0 +1,63 @@
+// The game-flow state machine and the references the rest of the game reads through GAME.
+#pragma once
+#include <cstdint>
+
+#include "core/event.h"
+#include "game/core/ov_behaviour.h"
+#include "scene/object.h"
+
+namespace menagerie {
+
+class MenuGame;
+class MenuHome;
+class MenuLose;
+class MenuWin;
+class MenuHavreBag;
+class MenuFront;
+class NewMonPopup;
+class MergeGrid;
+class HavreBag;
+
+enum class States : int32_t { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4 };
+const char* ToString(States s);
+
+// Marks the root of a map template.
+class Map : public OVBehaviour {};
+
+class Game : public OVBehaviour {
+public:
+    Game();
+
+    States defaultState = States::Playing;  // nothing reads it
+    eng::Ref<MenuGame> menuGame;
+    eng::Ref<MenuHome> menuHome;
+    eng::Ref<MenuLose> menuLose;
+    eng::Ref<MenuWin> menuWin;
+    eng::Ref<MenuHavreBag> menuHavreBag;
+    eng::Ref<MenuFront> menuFront;
+    eng::Ref<eng::GameObject> joystick;  // found among the children on creation
+    eng::Ref<MergeGrid> mergeGridMonsterTeam;
+    eng::Ref<NewMonPopup> newMonPopup;
+    eng::Event<States> onStateChange;
+    eng::Ref<Map> map;
+    eng::Ref<HavreBag> havreBag;
+
+    States state() const { return _state; }
+    void SetState(States value);
+
+    void Win();
+    void Lose();
+    void HideAllMenus();
+    void Reset();
+    static bool AB_50sAd() { return false; }
+    static bool AB_NoAdsInTuto() { return false; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    States _state = States::None;
+};
+
+}  // namespace menagerie

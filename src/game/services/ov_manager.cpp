@@ -1,0 +1,93 @@
+#include "game/services/ov_manager.h"
+
+#include <fmt/format.h>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "game/services/analytics.h"
+#include "game/services/ov_data_manager.h"
+#include "prefs/pref_store.h"
+#include "scene/scene.h"
+
+namespace menagerie {
+
+namespace {
+std::string ShortDateUtc(const eng::DateTime& local) {
+    const eng::DateTime utc = eng::DateTime::FromUnixMilliseconds(local.ToUnixMilliseconds(), 0);
+    return fmt::format("{}/{}/{}", utc.Month(), utc.Day(), utc.Year());
+}
+
+template <class T>
+T* FindOrAdd(eng::GameObject& g) {
+    if (T* t = g.GetComponent<T>()) return t;
+    return &g.AddComponent<T>();
+}
+}  // namespace
+
+void OVManager::Awake() {
+    if (Instance && Instance != this) {
+        eng::Log::Warning("A singleton can only be instantiated once!");
+        scene().Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    s_warnedMissingRoot = false;
+    // Counted before anything else reads it: every other component is created after the root.
+    eng::PrefStore& store = eng::Prefs::Current();
+    store.SetInt(LAUNCH_COUNT, store.GetInt(LAUNCH_COUNT, 0) + 1);
+    if (!store.HasKey(SAMPLE)) store.SetString(SAMPLE, eng::Random::Range(0, 2) == 0 ? "A" : "B");
+    OVBehaviour::Awake();
+    _ovDataManager = FindOrAdd<OVDataManager>(gameObject());
+    _analyticsManager = FindOrAdd<AnalyticsManager>(gameObject());
+    _mmpManager = FindOrAdd<MmpManager>(gameObject());
+    FirstDay();
+    CheckRetention();
+}
+
+void OVManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    if (OVMANAGER == this) OVMANAGER = nullptr;
+    OVBehaviour::OnDestroy();
+}
+
+std::string OVManager::FirstDay() {
+    eng::PrefStore& store = eng::Prefs::Current();
+    std::string day = store.GetString(FIRST_DAY, "NoDate");
+    if (day == "NoDate") {
+        day = ShortDateUtc(eng::Clock::Now());
+        store.SetString(FIRST_DAY, day);
+    }
+    return day;
+}
+
+void OVManager::CheckRetention() {
+    eng::PrefStore& store = eng::Prefs::Current();
+    const std::string key = fmt::format("{}{}", RETENTION, 1);
+    if (store.GetInt(key, 0) == 1) return;
+    const eng::DateTime now = eng::Clock::Now();
+    const std::string yesterday = ShortDateUtc(now.AddSeconds(-86400.0));
+    if (FirstDay() != yesterday) return;
+    store.SetInt(key, 1);
+    if (_analyticsManager) _analyticsManager->LogEvent("ov_retention_d1");
+}
+
+void OVManager::OnGameStarted(int level) {
+    if (_hasGameStarted) return;
+    _hasGameStarted = true;
+    _currentLevel = level;
+    _session.push_back({"START", level, 0.0f});
+    eng::PrefStore& store = eng::Prefs::Current();
+    store.SetInt(GAME_COUNT, store.GetInt(GAME_COUNT, 0) + 1);
+}
+
+void OVManager::OnGameFinished(bool levelComplete, float score) {
+    if (!_hasGameStarted) return;
+    _hasGameStarted = false;
+    _session.push_back({levelComplete ? "WIN" : "LOSE", _currentLevel, score});
+    if (_ovDataManager) _ovDataManager->IncrementLevelPlayed(levelComplete);
+}
+
+bool OVManager::IsFirstTimeAppLaunched() const { return eng::Prefs::Current().GetInt(LAUNCH_COUNT, 0) == 1; }
+
+}  // namespace menagerie
