@@ -384,7 +384,8 @@ PrefStore::~PrefStore() {
 }
 
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string* error,
-                                           const PrefOpenOptions& options) {
+                                           const PrefOpenOptions& options, bool* damaged) {
+    if (damaged) *damaged = false;
     auto fail = [&](std::string message) -> std::unique_ptr<PrefStore> {
         if (error) *error = std::move(message);
         return nullptr;
@@ -415,9 +416,11 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
         impl = std::make_unique<Impl>();
         impl->path = path;
         std::string moved, moveError;
-        if (!MoveAside(path, moved, moveError))
+        if (!MoveAside(path, moved, moveError)) {
+            if (damaged) *damaged = true;
             return fail(fmt::format("the save {} is damaged ({}) and could not be set aside: {}; nothing was changed",
                                     path, a.message, moveError));
+        }
         Log::Errorf("PrefStore : the save {} is damaged ({}); it was moved to {} and a new empty save was started",
                     path, a.message, moved);
         impl->movedAside = moved;
@@ -426,7 +429,9 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
 
     switch (a.status) {
         case OpenStatus::Ok: return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
-        case OpenStatus::Damaged: return fail(fmt::format("the save {} is damaged: {}", path, a.message));
+        case OpenStatus::Damaged:
+            if (damaged) *damaged = true;
+            return fail(fmt::format("the save {} is damaged: {}", path, a.message));
         case OpenStatus::Failed: break;
     }
     return fail(fmt::format("cannot use the save {}: {}", path, a.message));

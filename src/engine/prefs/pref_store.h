@@ -70,9 +70,10 @@ struct PrefOpenOptions {
 class PrefStore {
 public:
     // Opens (creating the folder and the file when missing) the save at `path`. Returns null and
-    // puts a message naming the path into *error when the store cannot be had; never throws.
+    // puts a message naming the path into *error when the store cannot be had; *damaged then says
+    // whether the file itself is broken (as opposed to unreachable). Never throws.
     static std::unique_ptr<PrefStore> Open(const std::string& path, std::string* error,
-                                           const PrefOpenOptions& options = {});
+                                           const PrefOpenOptions& options = {}, bool* damaged = nullptr);
     // A store that lives only in memory (tests, and the fallback of Prefs::Current).
     static std::unique_ptr<PrefStore> OpenInMemory();
 
