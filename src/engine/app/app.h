@@ -19,7 +19,7 @@ public:
     explicit App(Scene& scene, AppSettings settings = {});
 
     // One frame of `unscaledDt` real seconds.
-    void Frame(float unscaledDt);
+    void Frame(double unscaledDt);
 
     // The app goes to the background / comes back. Nothing runs while paused.
     void Pause();

@@ -11,24 +11,25 @@ App::App(Scene& scene, AppSettings settings) : _scene(&scene), _settings(setting
     Time::fixedDeltaTime = settings.fixedDeltaTime;
 }
 
-void App::Frame(float unscaledDt) {
+void App::Frame(double unscaledDt) {
     if (_quit) return;
     Scene& scene = *_scene;
 
     // 0. Clocks.
     Time::frameCount += 1;
-    Time::unscaledDeltaTime = unscaledDt;
+    Time::unscaledDeltaTime = static_cast<float>(unscaledDt);
     Time::unscaledTime += unscaledDt;
     Time::realtimeSinceStartup += unscaledDt;
-    Time::deltaTime = std::min(unscaledDt, _settings.maximumDeltaTime) * Time::timeScale;
-    Time::time += Time::deltaTime;
+    const double scaled = std::min(unscaledDt, static_cast<double>(_settings.maximumDeltaTime)) * Time::timeScale;
+    Time::deltaTime = static_cast<float>(scaled);
+    Time::time += scaled;
 
     // 1. Platform events and input.
     onBeginFrame.Invoke();
     if (_quit) return;
 
     // 2. Fixed steps on game time: component fixed updates, one physics step, its reports.
-    _fixedAccumulator += Time::deltaTime;
+    _fixedAccumulator += scaled;
     const float fixedDt = Time::fixedDeltaTime;
     while (fixedDt > 0.0f && _fixedAccumulator + 1e-7 >= fixedDt) {
         _fixedAccumulator -= fixedDt;

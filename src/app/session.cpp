@@ -1,0 +1,76 @@
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/screen.h"
+#include "core/time.h"
+#include "prefs/pref_store.h"
+#include "scene/scene.h"
+
+Session::Session() = default;
+
+Session::~Session() { Close(); }
+
+int Session::Open(const SessionOptions& options) {
+    _options = options;
+    eng::Log::SetMinimumLevel(options.quiet ? eng::LogLevel::Warning : eng::LogLevel::Info);
+    const std::string path = options.storePath.empty() ? eng::DefaultSavePath() : options.storePath;
+    std::string error;
+    _store = eng::PrefStore::Open(path, &error);
+    if (!_store) {
+        std::fprintf(stderr, "menagerie: %s\n", error.c_str());
+        return 1;
+    }
+    if (!_store->MovedAsidePath().empty())
+        std::fprintf(stderr, "menagerie: the save %s was damaged; it was moved to %s and a new game starts\n",
+                     path.c_str(), _store->MovedAsidePath().c_str());
+    eng::Prefs::Install(_store.get());
+
+    eng::Random::InitState(options.seed);
+    eng::Time::Reset();
+    eng::Screen::width = 540;
+    eng::Screen::height = 960;
+    // A manual clock that moves with the frames keeps a run reproducible.
+    eng::Clock::SetManual(options.clock ? *options.clock : eng::Clock::Now());
+
+    _scene = std::make_unique<eng::Scene>(options.scene);
+    _app = std::make_unique<eng::App>(*_scene);
+    _app->onEndOfFrame.ConnectForever([store = _store.get()] { store->CommitIfDirty(); });
+    _app->onPause.ConnectForever([store = _store.get()](bool) { store->CommitIfDirty(); });
+    _app->onQuit.ConnectForever([store = _store.get()] { store->CommitIfDirty(); });
+    if (!LoadGameScene(options.scene, *_scene)) {
+        std::fprintf(stderr, "menagerie: the scene %s could not be loaded\n", options.scene.c_str());
+        return 1;
+    }
+    _store->CommitIfDirty();
+    return 0;
+}
+
+void Session::Frame() {
+    if (!_app->paused() && !_app->quit()) _app->Frame(_options.dt);
+    eng::Clock::Advance(_options.dt);
+}
+
+void Session::Pause() { _app->Pause(); }
+void Session::Resume() { _app->Resume(); }
+void Session::Quit() { _app->Quit(); }
+bool Session::quit() const { return _app && _app->quit(); }
+
+void Session::Close() {
+    if (_closed) return;
+    _closed = true;
+    if (_store) _store->CommitIfDirty();
+    // Destroying the scene runs the destruction hooks, which may still write.
+    _app.reset();
+    _scene.reset();
+    if (_store) {
+        _store->CommitIfDirty();
+        if (eng::Prefs::Installed() == _store.get()) eng::Prefs::Install(nullptr);
+    }
+    _store.reset();
+    eng::Clock::UseSystemClock();
+}

@@ -1,0 +1,70 @@
+// One run of the game: the save, the scene, the app and its clock. The headless simulator and
+// the window both drive a Session.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/clock.h"
+#include "core/math.h"
+
+namespace eng {
+class App;
+class PrefStore;
+class Scene;
+}  // namespace eng
+
+struct SessionOptions {
+    std::string scene = "Game";
+    std::string storePath;  // empty: the player's save
+    uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    std::optional<eng::DateTime> clock;  // empty: now
+    bool quiet = false;
+};
+
+// What the scripted finger and joystick hold; read by the input module each frame.
+struct ScriptedInput {
+    bool pointerDown = false;
+    eng::vec2 pointer{0.0f};
+    eng::vec2 joystick{0.0f};
+};
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // 0 when the run can start; 1 when the save or the scene cannot be had (the message is on
+    // standard error already).
+    int Open(const SessionOptions& options);
+
+    // One frame of the fixed frame time; the local clock moves with it. While the app is in the
+    // background only the clock moves.
+    void Frame();
+    void Pause();
+    void Resume();
+    void Quit();
+    // Commits the save; called on every way out.
+    void Close();
+
+    eng::Scene& scene() const { return *_scene; }
+    eng::App& app() const { return *_app; }
+    eng::PrefStore& store() const { return *_store; }
+    double dt() const { return _options.dt; }
+    bool quit() const;
+    ScriptedInput& input() { return _input; }
+
+private:
+    SessionOptions _options;
+    std::unique_ptr<eng::PrefStore> _store;
+    std::unique_ptr<eng::Scene> _scene;
+    std::unique_ptr<eng::App> _app;
+    ScriptedInput _input;
+    bool _closed = false;
+};
+
+// Loads assets/scenes/NAME.scene.json into the scene; false (logged) on failure.
+bool LoadGameScene(const std::string& name, eng::Scene& scene);

@@ -1,0 +1,239 @@
+#include "sim_tool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "camera/camera.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "prefs/pref_store.h"
+#include "scene/scene.h"
+#include "script.h"
+#include "session.h"
+#include "snapshot.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: menagerie sim [--scene NAME] [--store PATH] [--seed N] [--dt SECONDS] [--seconds S]\n"
+    "                     [--script FILE|-] [--bot] [--clock ISO8601] [--quiet]\n";
+
+struct SimOptions {
+    SessionOptions session;
+    std::string script;  // "" none, "-" standard input
+    double seconds = 0.0;
+    bool bot = false;
+};
+
+bool ParseNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+// 0 when parsed; otherwise prints the problem and returns 2.
+int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "menagerie sim: %s\n%s", why.c_str(), kUsage);
+        return 2;
+    };
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--quiet") {
+            o.session.quiet = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--scene") {
+            if (!value(v)) return fail("--scene needs a name");
+            // A scene name picks a file under assets/scenes: no paths.
+            if (v.empty() || v.find_first_of("/\\") != std::string::npos || v.find("..") != std::string::npos)
+                return fail(fmt::format("--scene: \"{}\" is not a scene name", v));
+            o.session.scene = v;
+        } else if (a == "--store") {
+            if (!value(v) || v.empty()) return fail("--store needs a path");
+            o.session.storePath = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return fail("--seed needs a number");
+            char* end = nullptr;
+            const unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || v[0] == '-') return fail(fmt::format("--seed: \"{}\" is not a whole number >= 0", v));
+            o.session.seed = seed;
+        } else if (a == "--dt") {
+            double dt = 0;
+            if (!value(v) || !ParseNumber(v, dt) || dt <= 0 || dt > 1.0)
+                return fail(fmt::format("--dt: \"{}\" must be a number of seconds in (0, 1]", v));
+            o.session.dt = dt;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseNumber(v, s) || s < 0 || s > 1e7)
+                return fail(fmt::format("--seconds: \"{}\" must be a number of seconds >= 0", v));
+            o.seconds = s;
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return fail("--script needs a file or -");
+            o.script = v;
+        } else if (a == "--clock") {
+            if (!value(v)) return fail("--clock needs a date and time");
+            auto t = eng::DateTime::ParseIso8601(v);
+            if (!t) return fail(fmt::format("--clock: \"{}\" is not an ISO 8601 date and time", v));
+            // Without an offset the time is the machine's local time.
+            const bool hasOffset = v.back() == 'Z' || (v.size() > 19 && v.find_first_of("+-", 19) != std::string::npos);
+            if (!hasOffset) t->offsetMinutes = eng::Clock::SystemOffsetMinutes();
+            o.session.clock = *t;
+        } else {
+            return fail(fmt::format("unknown option \"{}\"", a));
+        }
+    }
+    return 0;
+}
+
+class Runner {
+public:
+    explicit Runner(Session& s) : _s(s) {}
+
+    void Frames(int n) {
+        for (int i = 0; i < n && !_s.quit(); ++i) _s.Frame();
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(std::llround(seconds / _s.dt()))); }
+
+    void Run(const ScriptCommand& c) {
+        using K = ScriptCommand::Kind;
+        ScriptedInput& in = _s.input();
+        switch (c.kind) {
+            case K::Frames: Frames(c.frames); break;
+            case K::Wait: Seconds(c.seconds); break;
+            case K::Pointer:
+                in.pointer = c.at;
+                in.pointerDown = c.action != "up";
+                break;
+            case K::Tap:
+                in.pointer = c.at;
+                in.pointerDown = true;
+                Frames(1);
+                in.pointerDown = false;
+                Frames(1);
+                break;
+            case K::Drag: {
+                in.pointer = c.at;
+                in.pointerDown = true;
+                Frames(1);
+                const int n = std::max(1, static_cast<int>(std::ceil(c.seconds / _s.dt() - 1e-9)));
+                for (int k = 1; k <= n && !_s.quit(); ++k) {
+                    const float t = static_cast<float>(k) / static_cast<float>(n);
+                    in.pointer = c.at + (c.to - c.at) * t;
+                    Frames(1);
+                }
+                in.pointer = c.to;
+                in.pointerDown = false;
+                Frames(1);
+                break;
+            }
+            case K::Joystick: in.joystick = c.at; break;
+            case K::Locate: Locate(c); break;
+            case K::Query: Print(Snapshot(_s)); break;
+            case K::Pause: _s.Pause(); break;
+            case K::Resume: _s.Resume(); break;
+            case K::Clock: eng::Clock::Advance(c.seconds); break;
+            case K::Quit: _s.Quit(); break;
+            case K::Ad:
+            case K::Network: break;  // no ads or network layer in this build yet
+        }
+    }
+
+private:
+    void Locate(const ScriptCommand& c) {
+        nlohmann::ordered_json j;
+        j["cmd"] = "locate";
+        eng::vec3 world{0.0f};
+        bool found = false;
+        if (!c.object.empty()) {
+            if (eng::GameObject* g = _s.scene().Find(c.object)) {
+                world = g->transform().position();
+                found = true;
+            } else {
+                eng::Log::Warningf("locate: no object {}", c.object);
+            }
+        } else {
+            eng::Log::Warningf("locate: no grid \"{}\" in this scene", c.grid);
+        }
+        eng::Camera* cam = eng::Camera::main();
+        if (found && cam) {
+            const eng::vec3 p = cam->WorldToScreenPoint(world);
+            j["x"] = p.x;
+            j["y"] = p.y;
+            j["onScreen"] = cam->IsOnScreen(world);
+        } else {
+            j["x"] = 0;
+            j["y"] = 0;
+            j["onScreen"] = false;
+        }
+        Print(j.dump());
+    }
+
+    static void Print(const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    Session& _s;
+};
+
+bool ReadAll(const std::string& path, std::string& out) {
+    if (path == "-") {
+        std::ostringstream ss;
+        ss << std::cin.rdbuf();
+        out = ss.str();
+        return true;
+    }
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+int RunSimTool(const std::vector<std::string>& args) {
+    SimOptions o;
+    if (int rc = ParseArgs(args, o)) return rc;
+
+    std::vector<ScriptCommand> script;
+    if (!o.script.empty()) {
+        std::string text, error;
+        if (!ReadAll(o.script, text)) {
+            std::fprintf(stderr, "menagerie sim: --script: cannot read \"%s\"\n", o.script.c_str());
+            return 2;
+        }
+        if (!ParseScript(text, script, &error)) {
+            std::fprintf(stderr, "menagerie sim: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (o.bot) eng::Log::Warning("menagerie sim: --bot: the built-in player does not exist yet; nothing plays");
+
+    Session session;
+    if (int rc = session.Open(o.session)) return rc;
+    Runner runner(session);
+    for (const ScriptCommand& c : script) {
+        if (session.quit()) break;
+        runner.Run(c);
+    }
+    if (!session.quit()) runner.Seconds(o.seconds);
+    session.Close();
+    return 0;
+}

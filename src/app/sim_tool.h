@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// `menagerie sim ...`; `args` starts with "sim". Returns the exit status.
+int RunSimTool(const std::vector<std::string>& args);

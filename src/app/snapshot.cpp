@@ -1,0 +1,60 @@
+#include "snapshot.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/time.h"
+#include "game/core/currency_manager.h"
+#include "game/core/data_manager.h"
+#include "game/core/game.h"
+#include "game/ui/menus.h"
+#include "scene/scene.h"
+#include "session.h"
+
+using namespace menagerie;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+template <class M>
+void AddIfShown(eng::Scene& scene, const char* name, Json& menus) {
+    for (M* m : scene.FindObjectsOfType<M>())
+        if (m->gameObject().activeInHierarchy()) {
+            menus.push_back(name);
+            return;
+        }
+}
+
+Json Menus(eng::Scene& scene) {
+    Json menus = Json::array();
+    AddIfShown<MenuHome>(scene, "MenuHome", menus);
+    AddIfShown<MenuGame>(scene, "MenuGame", menus);
+    AddIfShown<MenuLose>(scene, "MenuLose", menus);
+    AddIfShown<MenuWin>(scene, "MenuWin", menus);
+    AddIfShown<MenuHavreBag>(scene, "MenuHavreBag", menus);
+    AddIfShown<MenuFront>(scene, "MenuFront", menus);
+    AddIfShown<NewMonPopup>(scene, "NewMonPopup", menus);
+    return menus;
+}
+
+}  // namespace
+
+std::string Snapshot(Session& session) {
+    eng::Scene& scene = session.scene();
+    Json j;
+    j["cmd"] = "query";
+    j["frame"] = eng::Time::frameCount;
+    j["time"] = eng::Time::time;
+    j["realTime"] = eng::Time::unscaledTime;
+    j["timeScale"] = eng::Time::timeScale;
+    if (Game* game = OVBehaviour::GAME) j["state"] = ToString(game->state());
+    if (DataManager* dm = OVBehaviour::DATAMANAGER) j["level"] = dm->GetLevel();
+    if (CurrencyManager* cm = CurrencyManager::Instance) {
+        Json c;
+        c["Gold"] = cm->GetCurrency(CurrencyType::Gold);
+        c["Gem"] = cm->GetCurrency(CurrencyType::Gem);
+        c["Key"] = cm->GetCurrency(CurrencyType::Key);
+        j["currencies"] = c;
+    }
+    j["menus"] = Menus(scene);
+    return j.dump();
+}
