@@ -39,6 +39,15 @@ int Session::Open(const SessionOptions& options) {
 
     _scene = std::make_unique<eng::Scene>(options.scene);
     _app = std::make_unique<eng::App>(*_scene);
+    if (std::getenv("MENAGERIE_FRAME_STAMP")) {
+        // Test hook: two keys written in the same frame must always be found together, however
+        // the process ends.
+        _app->onEndOfFrame.ConnectForever([store = _store.get()] {
+            const int n = store->GetInt("SIM_FRAME", 0) + 1;
+            store->SetInt("SIM_FRAME", n);
+            store->SetInt("SIM_FRAME_CHECK", n * 7 + 1);
+        });
+    }
     _app->onEndOfFrame.ConnectForever([store = _store.get()] { store->CommitIfDirty(); });
     _app->onPause.ConnectForever([store = _store.get()](bool) { store->CommitIfDirty(); });
     _app->onQuit.ConnectForever([store = _store.get()] { store->CommitIfDirty(); });

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "process.h"
+
+namespace fs = std::filesystem;
+
+TEST(SimProcess, DamagedSaveIsMovedAsideNamedAndANewGameStarts) {
+    const std::string garbage = "this is not a database, it is a hand-edited mess\n";
+    std::vector<std::string> contents{garbage, "SQLite format 3"};
+    contents[1].append(5000, '\x01');  // a database header over noise
+    for (const std::string& content : contents) {
+        TempDir dir;
+        const std::string save = dir.path + "/save.db";
+        WriteFile(save, content);
+        ProcessResult r = RunGame({"sim", "--store", save, "--seconds", "0.1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string moved;
+        for (const auto& e : fs::directory_iterator(dir.path))
+            if (e.path().filename().string().rfind("save.db.", 0) == 0 && e.path().string().find("wal") == std::string::npos &&
+                e.path().string().find("shm") == std::string::npos)
+                moved = e.path().string();
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(ReadFile(moved), content);  // nothing overwritten in place
+        EXPECT_NE(r.err.find(save), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(moved), std::string::npos) << r.err;
+        ProcessResult count = RunGame({"store", "--store", save, "get", "OV_PLAYER_LAUNCH_COUNT"});
+        EXPECT_EQ(count.out, "1\n");
+    }
+}
+
+TEST(SimProcess, UnwritableSaveFolderIsAClearErrorAndExitOne) {
+    TempDir dir;
+    const std::string locked = dir.path + "/locked";
+    fs::create_directory(locked);
+    chmod(locked.c_str(), 0500);
+    ProcessResult r = RunGame({"sim", "--store", locked + "/sub/save.db", "--seconds", "0.1"});
+    if (geteuid() != 0) {  // root writes anywhere; the folder below a file never works
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(locked), std::string::npos) << r.err;
+    }
+    WriteFile(dir.path + "/file", "x");
+    r = RunGame({"sim", "--store", dir.path + "/file/save.db", "--seconds", "0.1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(dir.path + "/file"), std::string::npos) << r.err;
+    chmod(locked.c_str(), 0700);
+}
+
+TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string script, mention;
+    };
+    TempDir dir;
+    const std::string save = dir.path + "/save.db";
+    const Case cases[] = {
+        {{"sim", "--speed", "2"}, "", "--speed"},
+        {{"sim", "--dt"}, "", "--dt"},
+        {{"sim", "--dt", "-1"}, "", "--dt"},
+        {{"sim", "--clock", "yesterday"}, "", "--clock"},
+        {{"sim", "--scene", "../../etc/passwd"}, "", "--scene"},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"frames\",\"n\":1}\n{\"cmd\":\"tap\",\"x\":1}\n", "line 2"},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"warp\"}\n", "line 1"},
+        {{"sim", "--store", save, "--script", dir.path + "/none.jsonl"}, "", "none.jsonl"},
+        {{"frobnicate"}, "", "frobnicate"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = RunGame(c.args, c.script);
+        EXPECT_EQ(r.status, 2) << c.mention;
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+    }
+    // A script is checked before anything runs: nothing was saved.
+    EXPECT_FALSE(fs::exists(save));
+}
+
+TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
+    TempDir dir;
+    const std::string save = dir.path + "/save.db";
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delayMs(30, 400);
+    int last = 0;
+    for (int round = 0; round < 15; ++round) {
+        TempDir io;
+        const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path, "",
+                                {"MENAGERIE_FRAME_STAMP=1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        kill(pid, SIGKILL);
+        EXPECT_EQ(Wait(pid), -SIGKILL);
+        ProcessResult check = RunGame({"store", "--store", save, "check"});
+        ASSERT_EQ(check.status, 0) << check.out << check.err;
+        ProcessResult frame = RunGame({"store", "--store", save, "get", "SIM_FRAME"});
+        ProcessResult stamp = RunGame({"store", "--store", save, "get", "SIM_FRAME_CHECK"});
+        if (frame.status == 1) {  // killed before the first frame ended
+            EXPECT_EQ(stamp.status, 1);
+            continue;
+        }
+        const int n = std::stoi(frame.out);
+        EXPECT_EQ(std::stoi(stamp.out), n * 7 + 1) << "round " << round;
+        EXPECT_GE(n, last);  // committed frames are never lost
+        last = n;
+    }
+    EXPECT_GT(last, 0);
+}
