@@ -40,6 +40,8 @@ struct NavAgentParams {
     float stoppingDistance = 0.0f;  // The destination counts as reached this close to it. [Limit: >= 0] [Units: wu]
     bool autoBraking = true;        // Slow down so as to stop at the stopping distance rather than overshoot it.
     NavAvoidance avoidance = NavAvoidance::Medium;  // Quality of the avoidance of other agents.
+
+    friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;
 };
 
 }  // namespace eng
