@@ -284,6 +284,25 @@ TEST(NavWorld, AgentsWaitForTheMeshAndSurviveARebuild) {
     EXPECT_TRUE(Step(world, 10, [&] { return world.ReachedDestination(early); }));
 }
 
+TEST(NavWorld, AFullCrowdKeepsNewcomersOffTheMeshUntilASlotFrees) {
+    NavWorldSettings settings;
+    settings.maxAgents = 2;
+    NavWorld world(settings);
+    ASSERT_TRUE(world.Build(WalledField(), TestSettings()).ok);
+    LogCapture log;
+    const NavAgentId a = world.AddAgent("A", {-10, 0, 0});
+    world.AddAgent("B", {-10, 0, 3});
+    const NavAgentId c = world.AddAgent("C", {-10, 0, 6});
+    EXPECT_FALSE(world.IsOnMesh(c));
+    for (int i = 0; i < 5; ++i) world.Teleport(c, {-10, 0, 6.0f - 0.1f * i});  // moved by a tween each frame
+    EXPECT_EQ(log.Count("NavMeshAgent : C cannot join the navigation mesh: all 2 agent slots are taken"), 1);
+
+    world.RemoveAgent(a);
+    world.Teleport(c, {-10, 0, 6});
+    EXPECT_TRUE(world.IsOnMesh(c));
+    EXPECT_TRUE(world.SetDestination(c, {10, 0, 0}));
+}
+
 TEST(NavWorld, BadInputIsRefusedAndTheOldMeshStays) {
     NavWorld world;
     ASSERT_TRUE(world.Build(WalledField(), TestSettings()).ok);

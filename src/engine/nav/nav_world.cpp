@@ -80,6 +80,7 @@ struct NavWorld::Impl {
         vec3 destination{0.0f};
         bool stopped = false;
         bool reached = false;
+        bool toldCrowdFull = false;  // said once, not on every retry
         bool Walking() const { return hasDestination && !reached; }
     };
     struct Obstacle {
@@ -187,10 +188,13 @@ struct NavWorld::Impl {
         const dtCrowdAgentParams p = CrowdParams(a, TopSpeed(a));
         const int index = crowd->addAgent(glm::value_ptr(at), &p);
         if (index < 0) {
-            Log::Warningf("NavMeshAgent : {} cannot join the navigation mesh: all {} agent slots are taken", a.name,
-                          settings.maxAgents);
+            if (!a.toldCrowdFull)
+                Log::Warningf("NavMeshAgent : {} cannot join the navigation mesh: all {} agent slots are taken", a.name,
+                              settings.maxAgents);
+            a.toldCrowdFull = true;
             return false;
         }
+        a.toldCrowdFull = false;
         a.crowdIndex = index;
         a.position = FromDetour(at);
         return true;
