@@ -133,7 +133,8 @@ void NavMeshAgent::SyncIn(NavWorld& world) {
 void NavMeshAgent::SyncOut(const NavWorld& world, float dt) {
     if (!world.IsOnMesh(_id)) return;
     Transform& t = transform();
-    t.SetPosition(world.Position(_id));
+    const vec3 p = world.Position(_id);
+    if (glm::distance(p, t.position()) > kMoveEpsilon) t.SetPosition(p);  // a standing agent leaves its pose alone
     _written = t.position();
     if (!updateRotation || dt <= 0.0f) return;
     const vec3 v = world.Velocity(_id);
