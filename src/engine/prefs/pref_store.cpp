@@ -28,10 +28,13 @@ namespace {
 // Bumped when the tables change shape; a file from a newer game is refused, not rewritten.
 constexpr int kFormatVersion = 1;
 
+// The kind of a value is its SQLite type: integer, real (a 32-bit float widened) or text.
+// No CHECK constraints: they make every upsert open a statement journal, which costs ten times
+// the commit itself; the loader skips rows of any other kind instead.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS prefs(
     key TEXT PRIMARY KEY NOT NULL,
-    value NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text'))
+    value NOT NULL
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS events(
     id INTEGER PRIMARY KEY,
@@ -43,7 +46,7 @@ CREATE TABLE IF NOT EXISTS event_params(
     event_id INTEGER NOT NULL REFERENCES events(id),
     position INTEGER NOT NULL,
     name TEXT NOT NULL,
-    kind TEXT NOT NULL CHECK (kind IN ('int', 'double', 'string', 'bool')),
+    kind TEXT NOT NULL,  -- 'int', 'double', 'string' or 'bool'; value NULL for a NaN double
     value,
     PRIMARY KEY (event_id, position)
 ) WITHOUT ROWID;
