@@ -197,6 +197,7 @@ struct Damage {
     const char* name;
     void (*apply)(const std::string& path);
 };
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
