@@ -228,6 +228,10 @@ struct PrefStore::Impl {
         // The save tool may read while the game writes; wait a little rather than fail.
         sqlite3_busy_timeout(db, 2000);
 
+        // SQLite quietly opens a file it may not write read-only; saving would then fail frame
+        // after frame, so say so now.
+        if (!memory && !readOnly && sqlite3_db_readonly(db, "main") == 1)
+            return {OpenStatus::Failed, "the file is read-only"};
         if (!memory && !readOnly) {
             rc = Exec("PRAGMA journal_mode=WAL");
             if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
@@ -437,6 +441,11 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
             return fail(fmt::format("the save {} is damaged: {}", path, a.message));
         case OpenStatus::Failed: break;
     }
+    // SQLite's own words do not say the usual cause: it needs to create files beside the save.
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (access(folder.c_str(), W_OK) != 0)
+        a.message += fmt::format(" (the folder {} cannot be written)", folder);
     return fail(fmt::format("cannot use the save {}: {}", path, a.message));
 }
 
