@@ -72,6 +72,11 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
         store->SetInt("CHANGED1", 1);
         ASSERT_TRUE(store->CommitIfDirty());
         store->SetString("CHANGED1", "now text");
+        store->SetFloat("SIGN1", 0.0f);
+        ASSERT_TRUE(store->CommitIfDirty());
+        store->SetFloat("SIGN1", -0.0f);  // equal as numbers, still a change
+        EXPECT_TRUE(store->IsDirty());
+        store->SetString("CHANGED1", "now text");
         ASSERT_TRUE(store->CommitIfDirty());
     }
     auto store = OpenOrFail(path);
@@ -84,6 +89,7 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
         EXPECT_EQ(*found, value);
     }
     EXPECT_TRUE(std::signbit(store->GetFloat("NEGZERO1", 1.0f)));
+    EXPECT_TRUE(std::signbit(store->GetFloat("SIGN1", 1.0f)));
     EXPECT_FALSE(store->HasKey("GONE1"));
     EXPECT_EQ(store->GetString("CHANGED1"), "now text");
     // Another kind under the key reads as the default, as does an absent key.
@@ -91,7 +97,7 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
     EXPECT_EQ(store->GetFloat("LEVEL1", 2.5f), 2.5f);
     EXPECT_EQ(store->GetString("LEVEL1", "d"), "d");
     EXPECT_EQ(store->GetInt("ABSENT1", 42), 42);
-    EXPECT_EQ(store->Entries().size(), cases.size() + 1);
+    EXPECT_EQ(store->Entries().size(), cases.size() + 2);
 }
 
 TEST_F(PrefStoreTest, NothingReachesTheFileBeforeTheCommit) {

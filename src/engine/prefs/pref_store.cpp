@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -495,11 +496,19 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 }
 
 namespace {
+// Same kind and same bits: -0.0 replacing 0.0 is a change.
+bool Same(const PrefValue& a, const PrefValue& b) {
+    const auto* fa = std::get_if<float>(&a.value);
+    const auto* fb = std::get_if<float>(&b.value);
+    if (fa && fb) return std::memcmp(fa, fb, sizeof(float)) == 0;
+    return a == b;
+}
+
 template <class Map>
 void Put(Map& values, std::set<std::string, std::less<>>& dirty, std::string_view key, PrefValue value) {
     const auto it = values.find(key);
     if (it != values.end()) {
-        if (it->second == value) return;
+        if (Same(it->second, value)) return;
         it->second = std::move(value);
     } else {
         values.emplace(std::string(key), std::move(value));
