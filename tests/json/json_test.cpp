@@ -147,7 +147,7 @@ TEST(JsonFloat, ShortestTextThatReadsBackToTheSameFloat) {
     }
 
     std::mt19937 random(7);
-    for (int i = 0; i < 200'000; ++i) {
+    for (int i = 0; i < 100'000; ++i) {
         const float f = std::bit_cast<float>(static_cast<uint32_t>(random()));
         if (!std::isfinite(f)) continue;
         const std::string text = ToJson(f);

@@ -72,6 +72,11 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
         store->SetInt("CHANGED1", 1);
         ASSERT_TRUE(store->CommitIfDirty());
         store->SetString("CHANGED1", "now text");
+        store->SetFloat("SIGN1", 0.0f);
+        ASSERT_TRUE(store->CommitIfDirty());
+        store->SetFloat("SIGN1", -0.0f);  // equal as numbers, still a change
+        EXPECT_TRUE(store->IsDirty());
+        store->SetString("CHANGED1", "now text");
         ASSERT_TRUE(store->CommitIfDirty());
     }
     auto store = OpenOrFail(path);
@@ -84,6 +89,7 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
         EXPECT_EQ(*found, value);
     }
     EXPECT_TRUE(std::signbit(store->GetFloat("NEGZERO1", 1.0f)));
+    EXPECT_TRUE(std::signbit(store->GetFloat("SIGN1", 1.0f)));
     EXPECT_FALSE(store->HasKey("GONE1"));
     EXPECT_EQ(store->GetString("CHANGED1"), "now text");
     // Another kind under the key reads as the default, as does an absent key.
@@ -91,7 +97,7 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
     EXPECT_EQ(store->GetFloat("LEVEL1", 2.5f), 2.5f);
     EXPECT_EQ(store->GetString("LEVEL1", "d"), "d");
     EXPECT_EQ(store->GetInt("ABSENT1", 42), 42);
-    EXPECT_EQ(store->Entries().size(), cases.size() + 1);
+    EXPECT_EQ(store->Entries().size(), cases.size() + 2);
 }
 
 TEST_F(PrefStoreTest, NothingReachesTheFileBeforeTheCommit) {
@@ -197,6 +203,7 @@ struct Damage {
     const char* name;
     void (*apply)(const std::string& path);
 };
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -318,15 +325,45 @@ TEST_F(PrefStoreTest, UnusablePlacesGiveAnErrorNamingThem) {
         EXPECT_FALSE(PrefStore::Open(where, &error));
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
-    if (geteuid() != 0) {  // root writes anywhere
-        const std::string locked = dir.File("locked");
-        fs::create_directories(locked);
-        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+// A folder the player may not write, with no save yet and with one already there. Root writes
+// anywhere, so as root the opening runs in a child that has given its rights up.
+TEST_F(PrefStoreTest, FolderThatCannotBeWrittenGivesAnError) {
+    const std::string locked = dir.File("locked");
+    fs::create_directories(locked);
+    MakeSave(locked + "/old.db");
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked + "/old.db", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const bool root = geteuid() == 0;
+    if (!root) fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+
+    for (const std::string& file : {locked + "/save.db", locked + "/old.db"}) {
+        SCOPED_TRACE(file);
+        int messages[2];
+        ASSERT_EQ(pipe(messages), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+            std::string error;
+            auto store = PrefStore::Open(file, &error);
+            if (write(messages[1], error.data(), error.size()) < 0) _exit(4);
+            _exit(store ? 1 : 0);
+        }
+        close(messages[1]);
         std::string error;
-        EXPECT_FALSE(PrefStore::Open(locked + "/save.db", &error));
-        EXPECT_NE(error.find(locked), std::string::npos) << error;
-        fs::permissions(locked, fs::perms::owner_all);
+        char buffer[512];
+        for (ssize_t n; (n = read(messages[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<size_t>(n));
+        close(messages[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "opened although the folder cannot be written";
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_NE(error.find("the folder " + locked + " cannot be written"), std::string::npos) << error;
     }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {

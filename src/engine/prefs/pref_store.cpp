@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -28,10 +29,13 @@ namespace {
 // Bumped when the tables change shape; a file from a newer game is refused, not rewritten.
 constexpr int kFormatVersion = 1;
 
+// The kind of a value is its SQLite type: integer, real (a 32-bit float widened) or text.
+// No CHECK constraints: they make every upsert open a statement journal, which costs ten times
+// the commit itself; the loader skips rows of any other kind instead.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS prefs(
     key TEXT PRIMARY KEY NOT NULL,
-    value NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text'))
+    value NOT NULL
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS events(
     id INTEGER PRIMARY KEY,
@@ -43,7 +47,7 @@ CREATE TABLE IF NOT EXISTS event_params(
     event_id INTEGER NOT NULL REFERENCES events(id),
     position INTEGER NOT NULL,
     name TEXT NOT NULL,
-    kind TEXT NOT NULL CHECK (kind IN ('int', 'double', 'string', 'bool')),
+    kind TEXT NOT NULL,  -- 'int', 'double', 'string' or 'bool'; value NULL for a NaN double
     value,
     PRIMARY KEY (event_id, position)
 ) WITHOUT ROWID;
@@ -225,6 +229,10 @@ struct PrefStore::Impl {
         // The save tool may read while the game writes; wait a little rather than fail.
         sqlite3_busy_timeout(db, 2000);
 
+        // SQLite quietly opens a file it may not write read-only; saving would then fail frame
+        // after frame, so say so now.
+        if (!memory && !readOnly && sqlite3_db_readonly(db, "main") == 1)
+            return {OpenStatus::Failed, "the file is read-only"};
         if (!memory && !readOnly) {
             rc = Exec("PRAGMA journal_mode=WAL");
             if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
@@ -434,6 +442,11 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
             return fail(fmt::format("the save {} is damaged: {}", path, a.message));
         case OpenStatus::Failed: break;
     }
+    // SQLite's own words do not say the usual cause: it needs to create files beside the save.
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (access(folder.c_str(), W_OK) != 0)
+        a.message += fmt::format(" (the folder {} cannot be written)", folder);
     return fail(fmt::format("cannot use the save {}: {}", path, a.message));
 }
 
@@ -483,11 +496,19 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 }
 
 namespace {
+// Same kind and same bits: -0.0 replacing 0.0 is a change.
+bool Same(const PrefValue& a, const PrefValue& b) {
+    const auto* fa = std::get_if<float>(&a.value);
+    const auto* fb = std::get_if<float>(&b.value);
+    if (fa && fb) return std::memcmp(fa, fb, sizeof(float)) == 0;
+    return a == b;
+}
+
 template <class Map>
 void Put(Map& values, std::set<std::string, std::less<>>& dirty, std::string_view key, PrefValue value) {
     const auto it = values.find(key);
     if (it != values.end()) {
-        if (it->second == value) return;
+        if (Same(it->second, value)) return;
         it->second = std::move(value);
     } else {
         values.emplace(std::string(key), std::move(value));

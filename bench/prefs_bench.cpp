@@ -1,0 +1,37 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "prefs/pref_store.h"
+
+// One frame's worth of saving: N keys changed, then the end-of-frame commit, on a real file.
+static void BM_PrefsCommit(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "menagerie-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    {
+        std::string error;
+        auto store = eng::PrefStore::Open(folder + "/save.db", &error);
+        if (!store) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const int keys = static_cast<int>(state.range(0));
+        std::vector<std::string> names;
+        for (int k = 0; k < keys; ++k) names.push_back("CURRENCY_" + std::to_string(k) + "1");
+        int32_t value = 0;
+        for (auto _ : state) {
+            ++value;
+            for (const std::string& name : names) store->SetInt(name, value);
+            if (!store->CommitIfDirty()) state.SkipWithError("commit failed");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_PrefsCommit)->Arg(10)->Unit(benchmark::kMicrosecond);
