@@ -1,0 +1,1043 @@
+#include "physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+namespace eng {
+
+namespace {
+
+// A new pair must really overlap; an existing one holds while within Bullet's contact
+// breaking distance, which keeps resting contacts steady.
+constexpr float kEnterDistance = 1e-4f;
+constexpr float kStayDistance = 0.02f;
+constexpr float kMinExtent = 1e-4f;
+constexpr float kDefaultMargin = 0.04f;
+
+btVector3 ToBt(const vec3& v) { return {v.x, v.y, v.z}; }
+vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const quat& q) { return {q.x, q.y, q.z, q.w}; }
+quat FromBt(const btQuaternion& q) { return quat(q.w(), q.x(), q.y(), q.z()); }
+btTransform MakeTransform(const vec3& p, const quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+bool Finite(float f) { return std::isfinite(f); }
+bool Finite(const vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+
+bool NearlyEqual(const vec3& a, const vec3& b) {
+    const vec3 d = glm::abs(a - b);
+    return d.x <= 1e-6f && d.y <= 1e-6f && d.z <= 1e-6f;
+}
+bool NearlyEqual(const quat& a, const quat& b) { return std::abs(glm::dot(a, b)) >= 1.0f - 1e-7f; }
+bool NearlyEqual(const ObjectPose& a, const ObjectPose& b) {
+    return NearlyEqual(a.position, b.position) && NearlyEqual(a.rotation, b.rotation) && NearlyEqual(a.scale, b.scale);
+}
+
+uint64_t PairKey(ColliderId a, ColliderId b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(a) << 32) | b;
+}
+
+}  // namespace
+
+struct BodyRec;
+struct ColliderRec;
+
+// What a Bullet collision object stands for.
+struct ObjectTag {
+    ColliderRec* collider = nullptr;  // standalone collider or trigger
+    BodyRec* body = nullptr;          // a body's compound, or the body a trigger belongs to
+    bool isBodyObject = false;
+};
+
+struct ColliderRec {
+    ColliderId id = kNoCollider;
+    void* user = nullptr;
+    ShapeDesc shape;
+    bool isTrigger = false;
+    int layer = 0;
+    BodyRec* body = nullptr;
+    ObjectPose pose;
+    btTransform offset;  // shape frame relative to the body (attached) or the world (standalone)
+
+    std::unique_ptr<btCollisionShape> btShape;
+    // Mesh storage: Bullet's triangle meshes point into these.
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+
+    // Standalone colliders and triggers are objects of their own; the other colliders of a body
+    // are children of its compound.
+    std::unique_ptr<btCollisionObject> object;
+    ObjectTag tag;
+    size_t slot = 0;
+
+    bool InCompound() const { return body != nullptr && !isTrigger; }
+};
+
+struct BodyRec {
+    BodyId id = kNoBody;
+    void* user = nullptr;
+    BodyDesc desc;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderRec*> children;  // compound order
+    std::vector<ColliderRec*> triggers;
+    bool compoundDirty = false;
+    bool hasTarget = false;
+    btTransform target;
+    vec3 velocityBeforeStep{0.0f};
+    ObjectTag tag;
+    size_t slot = 0;
+
+    bool Dynamic() const { return desc.type == BodyType::Dynamic; }
+};
+
+namespace {
+
+ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<ObjectTag*>(o->getUserPointer()); }
+
+// Which collider a contact or hit on `object` (child `index` for compounds) is about.
+ColliderRec* Resolve(const btCollisionObject* object, int index) {
+    const ObjectTag* tag = TagOf(object);
+    if (!tag) return nullptr;
+    if (!tag->isBodyObject) return tag->collider;
+    const auto& children = tag->body->children;
+    if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+    return children[index];
+}
+
+// Whether two objects may be tested at all: body rules and the layer matrix.
+bool PairAllowed(const ObjectTag* a, const ObjectTag* b) {
+    if (!a || !b) return true;  // query objects
+    BodyRec* ba = a->body;
+    BodyRec* bb = b->body;
+    if (ba && ba == bb) return false;
+    const bool trigger = (a->collider && a->collider->isTrigger) || (b->collider && b->collider->isTrigger);
+    if (trigger) return ba || bb;
+    return (ba && ba->Dynamic()) || (bb && bb->Dynamic());
+}
+
+bool LayersMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* c0 = static_cast<const ColliderRec*>(s0->getUserPointer());
+    const auto* c1 = static_cast<const ColliderRec*>(s1->getUserPointer());
+    if (!c0 || !c1) return true;
+    return PhysicsLayers::LayersCollide(c0->layer, c1->layer);
+}
+
+struct BroadphaseFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        return PairAllowed(TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+                           TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject)));
+    }
+};
+
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->isActive() && !b->isActive()) return false;
+        if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
+        return PairAllowed(TagOf(a), TagOf(b));
+    }
+};
+
+float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+
+}  // namespace
+
+std::string ValidateShape(const ShapeDesc& s) {
+    switch (s.shape) {
+        case ColliderShape::Sphere:
+            if (!(s.radius > 0.0f) || !Finite(s.radius)) return fmt::format("radius is {}", s.radius);
+            break;
+        case ColliderShape::Box:
+            if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f) || !Finite(s.size))
+                return fmt::format("size is ({}, {}, {})", s.size.x, s.size.y, s.size.z);
+            break;
+        case ColliderShape::Capsule:
+            if (!(s.radius > 0.0f) || !Finite(s.radius)) return fmt::format("radius is {}", s.radius);
+            if (!(s.height >= 0.0f) || !Finite(s.height)) return fmt::format("height is {}", s.height);
+            if (s.direction < 0 || s.direction > 2) return fmt::format("direction is {} (0, 1 or 2)", s.direction);
+            break;
+        case ColliderShape::Mesh: {
+            if (!s.mesh || s.mesh->indices.size() < 3) return "the mesh has no triangles";
+            if (s.mesh->indices.size() % 3 != 0)
+                return fmt::format("the mesh has {} indices, not a whole number of triangles", s.mesh->indices.size());
+            for (uint32_t i : s.mesh->indices)
+                if (i >= s.mesh->vertices.size())
+                    return fmt::format("the mesh index {} is past its {} vertices", i, s.mesh->vertices.size());
+            for (const vec3& v : s.mesh->vertices)
+                if (!Finite(v)) return "the mesh has a vertex that is not a number";
+            break;
+        }
+    }
+    if (!Finite(s.center)) return "center is not a number";
+    return {};
+}
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    BroadphaseFilter filter;
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::unordered_map<BodyId, BodyRec*> bodyById;
+    std::unordered_map<ColliderId, ColliderRec*> colliderById;
+    uint32_t nextBodyId = 1;
+    uint32_t nextColliderId = 1;
+    uint32_t layerVersion = 0;
+    float dampingDt = 0.0f;
+
+    struct Pair {
+        ColliderId a, b;
+        ColliderRec* ca;
+        ColliderRec* cb;
+        bool trigger;
+    };
+    std::vector<Pair> pairs;  // touching after the last step, in detection order
+    std::unordered_map<uint64_t, size_t> pairIndex;
+
+    Impl() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        gCompoundChildShapePairCallback = &LayersMeet;
+        gCompoundCompoundChildShapePairCallback = &LayersMeet;
+        layerVersion = PhysicsLayers::Version();
+    }
+
+    ~Impl() {
+        for (auto& c : colliders)
+            if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
+        for (auto& b : bodies)
+            if (b->rb->getBroadphaseHandle()) world.removeRigidBody(b->rb.get());
+    }
+
+    BodyRec* Body(BodyId id) const {
+        auto it = bodyById.find(id);
+        return it == bodyById.end() ? nullptr : it->second;
+    }
+    ColliderRec* Collider(ColliderId id) const {
+        auto it = colliderById.find(id);
+        return it == colliderById.end() ? nullptr : it->second;
+    }
+
+    // ----- shapes
+
+    void BuildShape(ColliderRec& c) {
+        const ShapeDesc& s = c.shape;
+        const vec3 sc = glm::abs(c.pose.scale);
+        std::unique_ptr<btCollisionShape> shape;
+        c.meshInterface.reset();
+        c.meshVertices.clear();
+        c.meshIndices.clear();
+        switch (s.shape) {
+            case ColliderShape::Sphere: {
+                const float r = std::max(kMinExtent, s.radius * std::max({sc.x, sc.y, sc.z}));
+                shape = std::make_unique<btSphereShape>(r);
+                break;
+            }
+            case ColliderShape::Box: {
+                const vec3 half = glm::max(vec3(kMinExtent), s.size * 0.5f * sc);
+                auto box = std::make_unique<btBoxShape>(ToBt(half));
+                box->setMargin(std::min(kDefaultMargin, 0.2f * std::min({half.x, half.y, half.z})));
+                shape = std::move(box);
+                break;
+            }
+            case ColliderShape::Capsule: {
+                const int ax = s.direction;
+                const float along = sc[ax];
+                const float across = ax == 0 ? MaxAbs(sc.y, sc.z) : ax == 1 ? MaxAbs(sc.x, sc.z) : MaxAbs(sc.x, sc.y);
+                const float r = std::max(kMinExtent, s.radius * across);
+                const float cylinder = std::max(0.0f, s.height * along - 2.0f * r);
+                if (ax == 0) shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+                else if (ax == 1) shape = std::make_unique<btCapsuleShape>(r, cylinder);
+                else shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                break;
+            }
+            case ColliderShape::Mesh: {
+                const vec3 signedScale = c.pose.scale;
+                const bool hull = s.convex || c.isTrigger || c.body != nullptr;
+                if (hull) {
+                    auto h = std::make_unique<btConvexHullShape>();
+                    for (const vec3& v : s.mesh->vertices) h->addPoint(ToBt(v * signedScale), false);
+                    h->recalcLocalAabb();
+                    h->setMargin(0.01f);
+                    shape = std::move(h);
+                } else {
+                    c.meshVertices.reserve(s.mesh->vertices.size() * 3);
+                    for (const vec3& v : s.mesh->vertices) {
+                        const vec3 w = v * signedScale;
+                        c.meshVertices.insert(c.meshVertices.end(), {w.x, w.y, w.z});
+                    }
+                    c.meshIndices.assign(s.mesh->indices.begin(), s.mesh->indices.end());
+                    c.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+                        static_cast<int>(c.meshIndices.size() / 3), c.meshIndices.data(), 3 * sizeof(int),
+                        static_cast<int>(s.mesh->vertices.size()), c.meshVertices.data(), 3 * sizeof(btScalar));
+                    shape = std::make_unique<btBvhTriangleMeshShape>(c.meshInterface.get(), true);
+                }
+                break;
+            }
+        }
+        shape->setUserPointer(&c);
+        c.btShape = std::move(shape);
+        UpdateOffset(c);
+    }
+
+    // The shape's frame: the object's pose plus the scaled, rotated centre.
+    btTransform ShapeWorldTransform(const ColliderRec& c) const {
+        const vec3 p = c.pose.position + c.pose.rotation * (c.shape.center * c.pose.scale);
+        return MakeTransform(p, c.pose.rotation);
+    }
+
+    void UpdateOffset(ColliderRec& c) {
+        const btTransform world = ShapeWorldTransform(c);
+        if (c.body) c.offset = BodyTransform(*c.body).inverse() * world;
+        else c.offset = world;
+    }
+
+    btTransform BodyTransform(const BodyRec& b) const { return b.hasTarget ? b.target : b.rb->getWorldTransform(); }
+
+    // ----- filters
+
+    static int Group(int layer) { return int(1u << (layer & 31)); }
+    static int Mask(int layer) { return int(PhysicsLayers::CollisionMask(layer)); }
+
+    void BodyFilter(const BodyRec& b, int& group, int& mask) const {
+        uint32_t g = 0, m = 0;
+        for (const ColliderRec* c : b.children) {
+            g |= uint32_t(Group(c->layer));
+            m |= uint32_t(Mask(c->layer));
+        }
+        group = int(g);
+        mask = int(m);
+    }
+
+    void AddObject(ColliderRec& c) {
+        world.addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer));
+    }
+    void RemoveObject(ColliderRec& c) {
+        if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
+    }
+
+    void AddBodyToWorld(BodyRec& b) {
+        int group = 0, mask = 0;
+        BodyFilter(b, group, mask);
+        world.addRigidBody(b.rb.get(), group, mask);
+        ApplyGravity(b);
+    }
+    void RemoveBodyFromWorld(BodyRec& b) {
+        if (b.rb->getBroadphaseHandle()) world.removeRigidBody(b.rb.get());
+    }
+
+    // Re-adding is how Bullet forgets stale pairs and finds new ones after a filter change.
+    void ReAddBody(BodyRec& b) {
+        RemoveBodyFromWorld(b);
+        AddBodyToWorld(b);
+    }
+
+    // ----- bodies
+
+    void ApplyGravity(BodyRec& b) {
+        int flags = b.rb->getFlags();
+        if (b.desc.useGravity) {
+            b.rb->setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
+            b.rb->setGravity(world.getGravity());
+        } else {
+            b.rb->setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
+            b.rb->setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void ApplyMass(BodyRec& b) {
+        if (b.Dynamic()) {
+            btVector3 inertia(0, 0, 0);
+            if (!b.children.empty()) b.compound->calculateLocalInertia(b.desc.mass, inertia);
+            b.rb->setMassProps(b.desc.mass, inertia);
+        } else {
+            b.rb->setMassProps(0, btVector3(0, 0, 0));
+        }
+        b.rb->updateInertiaTensor();
+    }
+
+    void ApplyType(BodyRec& b) {
+        int flags = b.rb->getCollisionFlags();
+        if (b.Dynamic()) {
+            b.rb->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.rb->forceActivationState(ACTIVE_TAG);
+            b.rb->setDeactivationTime(0);
+        } else {
+            b.rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.rb->forceActivationState(DISABLE_DEACTIVATION);
+            b.rb->setLinearVelocity(btVector3(0, 0, 0));
+            b.rb->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        ApplyMass(b);
+    }
+
+    void ApplyConstraints(BodyRec& b) {
+        const uint32_t c = b.desc.constraints;
+        using namespace RigidbodyConstraints;
+        b.rb->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+        b.rb->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+    }
+
+    // Per-second drag as Bullet's per-step damping: v *= max(0, 1 - drag * dt) each step.
+    static float Damping(float drag, float dt) {
+        if (dt <= 0.0f || drag <= 0.0f) return 0.0f;
+        const float kept = std::max(0.0f, 1.0f - drag * dt);
+        return std::clamp(1.0f - std::pow(kept, 1.0f / dt), 0.0f, 1.0f);
+    }
+    void ApplyDamping(BodyRec& b, float dt) {
+        b.rb->setDamping(Damping(b.desc.drag, dt), Damping(b.desc.angularDrag, dt));
+    }
+
+    void RebuildCompound(BodyRec& b) {
+        auto fresh = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
+        for (ColliderRec* c : b.children) fresh->addChildShape(c->offset, c->btShape.get());
+        const bool inWorld = b.rb->getBroadphaseHandle() != nullptr;
+        if (inWorld) RemoveBodyFromWorld(b);
+        b.rb->setCollisionShape(fresh.get());
+        b.compound = std::move(fresh);
+        ApplyMass(b);
+        if (inWorld) AddBodyToWorld(b);
+        b.compoundDirty = false;
+    }
+
+    void MoveAttachedTriggers(BodyRec& b) {
+        const btTransform t = BodyTransform(b);
+        for (ColliderRec* c : b.triggers) c->object->setWorldTransform(t * c->offset);
+    }
+
+    // ----- pairs
+
+    void DropPairs(ColliderRec& c, bool reportExit, std::vector<ContactEvent>& events) {
+        bool removed = false;
+        for (auto& p : pairs) {
+            if (p.ca != &c && p.cb != &c) continue;
+            if (reportExit && p.trigger) {
+                ContactEvent e;
+                e.kind = ContactEvent::Kind::TriggerExit;
+                e.a = p.a;
+                e.b = p.b;
+                e.userA = p.ca->user;
+                e.userB = p.cb->user;
+                events.push_back(e);
+            }
+            p.ca = nullptr;
+            removed = true;
+        }
+        if (!removed) return;
+        std::erase_if(pairs, [](const Pair& p) { return p.ca == nullptr; });
+        pairIndex.clear();
+        for (size_t i = 0; i < pairs.size(); ++i) pairIndex[PairKey(pairs[i].a, pairs[i].b)] = i;
+    }
+
+    void CollectPairs(std::vector<ContactEvent>& events) {
+        struct Candidate {
+            ColliderRec* ca;
+            ColliderRec* cb;
+            float minDistance;
+            const btPersistentManifold* manifold;
+            bool flipped;  // manifold body0 is cb
+        };
+        std::vector<Candidate> found;
+        std::unordered_map<uint64_t, size_t> foundIndex;
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int n = m->getNumContacts();
+            for (int k = 0; k < n; ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                ColliderRec* ca = Resolve(m->getBody0(), pt.m_index0);
+                ColliderRec* cb = Resolve(m->getBody1(), pt.m_index1);
+                if (!ca || !cb || ca == cb) continue;
+                const uint64_t key = PairKey(ca->id, cb->id);
+                auto [it, fresh] = foundIndex.try_emplace(key, found.size());
+                if (fresh) {
+                    found.push_back({ca, cb, pt.getDistance(), m, false});
+                } else {
+                    Candidate& cand = found[it->second];
+                    if (pt.getDistance() < cand.minDistance) {
+                        cand.minDistance = pt.getDistance();
+                        cand.manifold = m;
+                        cand.flipped = cand.ca != ca;
+                    }
+                }
+            }
+        }
+
+        std::vector<Pair> next;
+        std::unordered_map<uint64_t, size_t> nextIndex;
+        next.reserve(found.size());
+        for (const Candidate& cand : found) {
+            const uint64_t key = PairKey(cand.ca->id, cand.cb->id);
+            const bool wasTouching = pairIndex.count(key) != 0;
+            if (cand.minDistance > (wasTouching ? kStayDistance : kEnterDistance)) continue;
+            const bool trigger = cand.ca->isTrigger || cand.cb->isTrigger;
+            nextIndex[key] = next.size();
+            next.push_back({cand.ca->id, cand.cb->id, cand.ca, cand.cb, trigger});
+            if (trigger) {
+                ContactEvent e;
+                e.kind = wasTouching ? ContactEvent::Kind::TriggerStay : ContactEvent::Kind::TriggerEnter;
+                e.a = cand.ca->id;
+                e.b = cand.cb->id;
+                e.userA = cand.ca->user;
+                e.userB = cand.cb->user;
+                events.push_back(e);
+            } else if (!wasTouching) {
+                events.push_back(CollisionEvent(cand.ca, cand.cb, *cand.manifold, cand.flipped));
+            }
+        }
+        for (const Pair& p : pairs) {
+            if (nextIndex.count(PairKey(p.a, p.b)) || !p.trigger) continue;
+            ContactEvent e;
+            e.kind = ContactEvent::Kind::TriggerExit;
+            e.a = p.a;
+            e.b = p.b;
+            e.userA = p.ca->user;
+            e.userB = p.cb->user;
+            events.push_back(e);
+        }
+        pairs = std::move(next);
+        pairIndex = std::move(nextIndex);
+    }
+
+    ContactEvent CollisionEvent(ColliderRec* ca, ColliderRec* cb, const btPersistentManifold& m, bool flipped) const {
+        ContactEvent e;
+        e.kind = ContactEvent::Kind::CollisionEnter;
+        e.a = ca->id;
+        e.b = cb->id;
+        e.userA = ca->user;
+        e.userB = cb->user;
+        e.velocityA = ca->body ? ca->body->velocityBeforeStep : vec3(0.0f);
+        e.velocityB = cb->body ? cb->body->velocityBeforeStep : vec3(0.0f);
+        const int n = std::min(m.getNumContacts(), static_cast<int>(e.contacts.size()));
+        for (int k = 0; k < n; ++k) {
+            const btManifoldPoint& pt = m.getContactPoint(k);
+            ContactPointData& d = e.contacts[e.contactCount++];
+            d.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            // Bullet's normal points from body1 towards body0.
+            const vec3 n01 = FromBt(pt.m_normalWorldOnB);
+            d.normal = flipped ? -n01 : n01;
+            d.separation = pt.getDistance();
+        }
+        return e;
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+vec3 PhysicsWorld::gravity() const { return FromBt(_impl->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(const vec3& g) {
+    _impl->world.setGravity(ToBt(g));
+    for (auto& b : _impl->bodies) _impl->ApplyGravity(*b);
+}
+
+// ----- bodies
+
+BodyId PhysicsWorld::AddBody(const BodyDesc& desc, void* user) {
+    auto rec = std::make_unique<BodyRec>();
+    BodyRec& b = *rec;
+    b.id = _impl->nextBodyId++;
+    b.user = user;
+    b.desc = desc;
+    b.desc.mass = desc.mass > 0.0f ? desc.mass : 1.0f;
+    b.compound = std::make_unique<btCompoundShape>(false);
+    btRigidBody::btRigidBodyConstructionInfo info(b.desc.mass, nullptr, b.compound.get());
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setWorldTransform(MakeTransform(desc.position, desc.rotation));
+    b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+    b.tag.body = &b;
+    b.tag.isBodyObject = true;
+    b.rb->setUserPointer(&b.tag);
+    _impl->ApplyType(b);
+    _impl->ApplyConstraints(b);
+    if (_impl->dampingDt > 0.0f) _impl->ApplyDamping(b, _impl->dampingDt);
+    _impl->AddBodyToWorld(b);
+    b.slot = _impl->bodies.size();
+    _impl->bodyById[b.id] = &b;
+    _impl->bodies.push_back(std::move(rec));
+    return b.id;
+}
+
+void PhysicsWorld::RemoveBody(BodyId id) {
+    BodyRec* b = _impl->Body(id);
+    if (!b) return;
+    while (!b->children.empty()) RemoveCollider(b->children.back()->id, false);
+    while (!b->triggers.empty()) RemoveCollider(b->triggers.back()->id, false);
+    _impl->RemoveBodyFromWorld(*b);
+    _impl->bodyById.erase(id);
+    const size_t slot = b->slot;
+    auto& list = _impl->bodies;
+    std::swap(list[slot], list.back());
+    list[slot]->slot = slot;
+    list.pop_back();
+}
+
+bool PhysicsWorld::HasBody(BodyId id) const { return _impl->Body(id) != nullptr; }
+
+void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
+    BodyRec* b = _impl->Body(id);
+    if (!b || b->desc.type == type) return;
+    b->desc.type = type;
+    b->hasTarget = false;
+    _impl->ApplyType(*b);
+    _impl->ReAddBody(*b);
+    for (ColliderRec* t : b->triggers) {
+        _impl->RemoveObject(*t);
+        _impl->AddObject(*t);
+    }
+}
+
+void PhysicsWorld::SetBodyMass(BodyId id, float mass) {
+    BodyRec* b = _impl->Body(id);
+    if (!b || !(mass > 0.0f)) return;
+    b->desc.mass = mass;
+    _impl->ApplyMass(*b);
+}
+
+void PhysicsWorld::SetBodyDrag(BodyId id, float drag, float angularDrag) {
+    BodyRec* b = _impl->Body(id);
+    if (!b) return;
+    b->desc.drag = std::max(0.0f, drag);
+    b->desc.angularDrag = std::max(0.0f, angularDrag);
+    if (_impl->dampingDt > 0.0f) _impl->ApplyDamping(*b, _impl->dampingDt);
+}
+
+void PhysicsWorld::SetBodyUseGravity(BodyId id, bool useGravity) {
+    BodyRec* b = _impl->Body(id);
+    if (!b || b->desc.useGravity == useGravity) return;
+    b->desc.useGravity = useGravity;
+    _impl->ApplyGravity(*b);
+    b->rb->activate(true);
+}
+
+void PhysicsWorld::SetBodyConstraints(BodyId id, uint32_t constraints) {
+    BodyRec* b = _impl->Body(id);
+    if (!b) return;
+    b->desc.constraints = constraints;
+    _impl->ApplyConstraints(*b);
+}
+
+void PhysicsWorld::TeleportBody(BodyId id, const vec3& position, const quat& rotation) {
+    BodyRec* b = _impl->Body(id);
+    if (!b) return;
+    const btTransform t = MakeTransform(position, rotation);
+    b->hasTarget = false;
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    b->rb->activate(true);
+    _impl->world.updateSingleAabb(b->rb.get());
+    _impl->MoveAttachedTriggers(*b);
+}
+
+void PhysicsWorld::MoveKinematicBody(BodyId id, const vec3& position, const quat& rotation) {
+    BodyRec* b = _impl->Body(id);
+    if (!b) return;
+    if (b->Dynamic()) {
+        TeleportBody(id, position, rotation);
+        return;
+    }
+    b->hasTarget = true;
+    b->target = MakeTransform(position, rotation);
+}
+
+vec3 PhysicsWorld::BodyPosition(BodyId id) const {
+    const BodyRec* b = _impl->Body(id);
+    return b ? FromBt(_impl->BodyTransform(*b).getOrigin()) : vec3(0.0f);
+}
+
+quat PhysicsWorld::BodyRotation(BodyId id) const {
+    const BodyRec* b = _impl->Body(id);
+    return b ? FromBt(_impl->BodyTransform(*b).getRotation()) : quat(1, 0, 0, 0);
+}
+
+vec3 PhysicsWorld::Velocity(BodyId id) const {
+    const BodyRec* b = _impl->Body(id);
+    return b ? FromBt(b->rb->getLinearVelocity()) : vec3(0.0f);
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, const vec3& v) {
+    BodyRec* b = _impl->Body(id);
+    if (!b || !b->Dynamic()) return;
+    b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
+    if (glm::dot(v, v) > 0.0f) b->rb->activate(true);
+}
+
+vec3 PhysicsWorld::AngularVelocity(BodyId id) const {
+    const BodyRec* b = _impl->Body(id);
+    return b ? FromBt(b->rb->getAngularVelocity()) : vec3(0.0f);
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, const vec3& w) {
+    BodyRec* b = _impl->Body(id);
+    if (!b || !b->Dynamic()) return;
+    b->rb->setAngularVelocity(ToBt(w) * b->rb->getAngularFactor());
+    if (glm::dot(w, w) > 0.0f) b->rb->activate(true);
+}
+
+void PhysicsWorld::AddForce(BodyId id, const vec3& force, ForceMode mode) {
+    BodyRec* b = _impl->Body(id);
+    if (!b || !b->Dynamic()) return;
+    btRigidBody& rb = *b->rb;
+    const btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force: rb.applyCentralForce(f); break;
+        case ForceMode::Acceleration: rb.applyCentralForce(f * b->desc.mass); break;
+        case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
+    }
+    rb.activate(true);
+}
+
+void PhysicsWorld::AddTorque(BodyId id, const vec3& torque, ForceMode mode) {
+    BodyRec* b = _impl->Body(id);
+    if (!b || !b->Dynamic()) return;
+    btRigidBody& rb = *b->rb;
+    const btVector3 t = ToBt(torque);
+    switch (mode) {
+        case ForceMode::Force: rb.applyTorque(t); break;
+        case ForceMode::Acceleration: rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t); break;
+        case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
+        case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
+    }
+    rb.activate(true);
+}
+
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+    const BodyRec* b = _impl->Body(id);
+    return b && b->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeUp(BodyId id) {
+    if (BodyRec* b = _impl->Body(id)) b->rb->activate(true);
+}
+
+// ----- colliders
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
+    if (!ValidateShape(desc.shape).empty()) return kNoCollider;
+    BodyRec* body = desc.body != kNoBody ? _impl->Body(desc.body) : nullptr;
+    auto rec = std::make_unique<ColliderRec>();
+    ColliderRec& c = *rec;
+    c.id = _impl->nextColliderId++;
+    c.user = desc.user;
+    c.shape = desc.shape;
+    c.isTrigger = desc.isTrigger;
+    c.layer = std::clamp(desc.layer, 0, 31);
+    c.body = body;
+    c.pose = desc.pose;
+    _impl->BuildShape(c);
+
+    if (c.InCompound()) {
+        body->children.push_back(&c);
+        body->compoundDirty = true;
+        _impl->RebuildCompound(*body);
+    } else {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.btShape.get());
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        c.object->setCollisionFlags(flags);
+        // Triggers are always checked; plain static colliders rest like Bullet's static bodies.
+        c.object->forceActivationState(c.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        c.object->setWorldTransform(body ? _impl->BodyTransform(*body) * c.offset : c.offset);
+        c.tag.collider = &c;
+        c.tag.body = body;
+        c.object->setUserPointer(&c.tag);
+        if (body) body->triggers.push_back(&c);
+        _impl->AddObject(c);
+    }
+    c.slot = _impl->colliders.size();
+    _impl->colliderById[c.id] = &c;
+    _impl->colliders.push_back(std::move(rec));
+    return c.id;
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id, bool reportExit) {
+    ColliderRec* c = _impl->Collider(id);
+    if (!c) return;
+    _impl->DropPairs(*c, reportExit, _events);
+    if (!reportExit) ForgetCollider(id);
+    if (c->InCompound()) {
+        std::erase(c->body->children, c);
+        _impl->RebuildCompound(*c->body);
+    } else {
+        _impl->RemoveObject(*c);
+        if (c->body) std::erase(c->body->triggers, c);
+    }
+    _impl->colliderById.erase(id);
+    const size_t slot = c->slot;
+    auto& list = _impl->colliders;
+    std::swap(list[slot], list.back());
+    list[slot]->slot = slot;
+    list.pop_back();
+}
+
+void PhysicsWorld::ForgetCollider(ColliderId id) {
+    std::erase_if(_events, [id](const ContactEvent& e) { return e.a == id || e.b == id; });
+}
+
+bool PhysicsWorld::HasCollider(ColliderId id) const { return _impl->Collider(id) != nullptr; }
+
+void PhysicsWorld::SetColliderPose(ColliderId id, const ObjectPose& pose) {
+    ColliderRec* c = _impl->Collider(id);
+    if (!c || NearlyEqual(c->pose, pose)) return;
+    const bool rescaled = !NearlyEqual(c->pose.scale, pose.scale);
+    c->pose = pose;
+    if (rescaled) {
+        SetColliderShape(id, ShapeDesc(c->shape));
+        return;
+    }
+    const btTransform before = c->offset;
+    _impl->UpdateOffset(*c);
+    // A collider riding on its body keeps its offset while the body moves.
+    if (c->body && NearlyEqual(FromBt(before.getOrigin()), FromBt(c->offset.getOrigin())) &&
+        NearlyEqual(FromBt(before.getRotation()), FromBt(c->offset.getRotation()))) {
+        c->offset = before;
+        return;
+    }
+    if (c->InCompound()) {
+        const auto& kids = c->body->children;
+        const int index = static_cast<int>(std::find(kids.begin(), kids.end(), c) - kids.begin());
+        c->body->compound->updateChildTransform(index, c->offset, true);
+    } else if (c->body) {
+        c->object->setWorldTransform(_impl->BodyTransform(*c->body) * c->offset);
+    } else {
+        c->object->setWorldTransform(c->offset);
+        _impl->world.updateSingleAabb(c->object.get());
+    }
+}
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
+    ColliderRec* c = _impl->Collider(id);
+    if (!c || !ValidateShape(shape).empty()) return;
+    // Bullet objects still point at the old shape until it is swapped below.
+    auto old = std::move(c->btShape);
+    auto oldInterface = std::move(c->meshInterface);
+    auto oldVertices = std::move(c->meshVertices);
+    auto oldIndices = std::move(c->meshIndices);
+    c->shape = shape;
+    _impl->BuildShape(*c);
+    if (c->InCompound()) {
+        _impl->RebuildCompound(*c->body);
+    } else {
+        const bool inWorld = c->object->getBroadphaseHandle() != nullptr;
+        if (inWorld) _impl->RemoveObject(*c);
+        c->object->setCollisionShape(c->btShape.get());
+        c->object->setWorldTransform(c->body ? _impl->BodyTransform(*c->body) * c->offset : c->offset);
+        if (inWorld) _impl->AddObject(*c);
+    }
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+    ColliderRec* c = _impl->Collider(id);
+    layer = std::clamp(layer, 0, 31);
+    if (!c || c->layer == layer) return;
+    c->layer = layer;
+    if (c->InCompound()) {
+        _impl->ReAddBody(*c->body);
+    } else {
+        _impl->RemoveObject(*c);
+        _impl->AddObject(*c);
+    }
+}
+
+// ----- stepping
+
+void PhysicsWorld::Step(float dt) {
+    Impl& w = *_impl;
+    if (!(dt > 0.0f)) return;
+    if (w.layerVersion != PhysicsLayers::Version()) {
+        w.layerVersion = PhysicsLayers::Version();
+        for (auto& b : w.bodies) w.ReAddBody(*b);
+        for (auto& c : w.colliders)
+            if (c->object) {
+                w.RemoveObject(*c);
+                w.AddObject(*c);
+            }
+    }
+    if (dt != w.dampingDt) {
+        w.dampingDt = dt;
+        for (auto& b : w.bodies) w.ApplyDamping(*b, dt);
+    }
+    for (auto& bp : w.bodies) {
+        BodyRec& b = *bp;
+        if (b.compoundDirty) w.RebuildCompound(b);
+        b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
+        if (b.hasTarget) {
+            // Bullet derives the kinematic velocity from the last pose to this one.
+            b.rb->setWorldTransform(b.target);
+            b.hasTarget = false;
+            b.velocityBeforeStep = FromBt((b.target.getOrigin() - b.rb->getInterpolationWorldTransform().getOrigin()) / dt);
+        }
+        if (!b.Dynamic() || !b.triggers.empty()) w.MoveAttachedTriggers(b);
+    }
+    w.world.stepSimulation(dt, 0);
+    // Keep a moved body's triggers with it so queries before the next step find them there.
+    for (auto& b : w.bodies) {
+        if (!b->Dynamic() || b->triggers.empty()) continue;
+        w.MoveAttachedTriggers(*b);
+        for (ColliderRec* t : b->triggers) w.world.updateSingleAabb(t->object.get());
+    }
+    w.CollectPairs(_events);
+}
+
+std::vector<ContactEvent> PhysicsWorld::TakeEvents() {
+    std::vector<ContactEvent> out;
+    out.swap(_events);
+    return out;
+}
+
+// ----- queries
+
+namespace {
+
+struct RayFilter : btCollisionWorld::RayResultCallback {
+    LayerMask mask;
+    bool hitTriggers;
+    bool collectAll;
+    btVector3 from, to;
+    float length;
+    std::vector<QueryHit>* all = nullptr;
+    QueryHit best;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(uint32_t(proxy->m_collisionFilterGroup) & mask.value)) return false;
+        const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!tag) return false;
+        if (!hitTriggers && tag->collider && tag->collider->isTrigger) return false;
+        return true;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* c = Resolve(r.m_collisionObject, index);
+        if (!c || !mask.Contains(c->layer)) return m_closestHitFraction;
+        QueryHit hit;
+        hit.collider = c->id;
+        hit.user = c->user;
+        hit.distance = r.m_hitFraction * length;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = FromBt(n.fuzzyZero() ? n : n.normalized());
+        if (collectAll) {
+            all->push_back(hit);
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = hit;
+        found = true;
+        return r.m_hitFraction;
+    }
+};
+
+bool RayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, float& length) {
+    if (glm::dot(ray.direction, ray.direction) < 0.5f || !(maxDistance > 0.0f)) return false;
+    length = std::min(maxDistance, PhysicsWorld::kMaxRayDistance);
+    from = ToBt(ray.origin);
+    to = ToBt(ray.origin + ray.direction * length);
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, bool hitTriggers, QueryHit& hit) const {
+    RayFilter cb;
+    cb.mask = mask;
+    cb.hitTriggers = hitTriggers;
+    cb.collectAll = false;
+    if (!RayEnds(ray, maxDistance, cb.from, cb.to, cb.length)) return false;
+    _impl->world.rayTest(cb.from, cb.to, cb);
+    if (cb.found) hit = cb.best;
+    return cb.found;
+}
+
+void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, bool hitTriggers,
+                              std::vector<QueryHit>& hits) const {
+    hits.clear();
+    RayFilter cb;
+    cb.mask = mask;
+    cb.hitTriggers = hitTriggers;
+    cb.collectAll = true;
+    cb.all = &hits;
+    if (!RayEnds(ray, maxDistance, cb.from, cb.to, cb.length)) return;
+    _impl->world.rayTest(cb.from, cb.to, cb);
+    std::stable_sort(hits.begin(), hits.end(), [](const QueryHit& a, const QueryHit& b) { return a.distance < b.distance; });
+    // A concave mesh can be crossed more than once; keep its nearest hit.
+    std::vector<QueryHit> unique;
+    unique.reserve(hits.size());
+    for (const QueryHit& h : hits)
+        if (std::none_of(unique.begin(), unique.end(), [&](const QueryHit& u) { return u.collider == h.collider; }))
+            unique.push_back(h);
+    hits.swap(unique);
+}
+
+void PhysicsWorld::OverlapSphere(const vec3& center, float radius, LayerMask mask, bool hitTriggers,
+                                 std::vector<QueryHit>& hits) const {
+    hits.clear();
+    struct Callback : btCollisionWorld::ContactResultCallback {
+        LayerMask mask;
+        bool hitTriggers;
+        const btCollisionObject* probe;
+        std::vector<QueryHit>* hits;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!(uint32_t(proxy->m_collisionFilterGroup) & mask.value)) return false;
+            const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!tag) return false;
+            return hitTriggers || !(tag->collider && tag->collider->isTrigger);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
+            if (cp.getDistance() > 0.0f) return 0;
+            const bool firstIsProbe = w0->getCollisionObject() == probe;
+            ColliderRec* c = firstIsProbe ? Resolve(w1->getCollisionObject(), index1)
+                                          : Resolve(w0->getCollisionObject(), index0);
+            if (!c || !mask.Contains(c->layer)) return 0;
+            for (const QueryHit& h : *hits)
+                if (h.collider == c->id) return 0;
+            QueryHit hit;
+            hit.collider = c->id;
+            hit.user = c->user;
+            hit.point = FromBt(firstIsProbe ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+            hits->push_back(hit);
+            return 0;
+        }
+    };
+    btSphereShape sphere(std::max(kMinExtent, radius));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(MakeTransform(center, quat(1, 0, 0, 0)));
+    Callback cb;
+    cb.mask = mask;
+    cb.hitTriggers = hitTriggers;
+    cb.probe = &probe;
+    cb.hits = &hits;
+    _impl->world.contactTest(&probe, cb);
+}
+
+size_t PhysicsWorld::BodyCount() const { return _impl->bodies.size(); }
+size_t PhysicsWorld::ColliderCount() const { return _impl->colliders.size(); }
+size_t PhysicsWorld::TouchingPairCount() const { return _impl->pairs.size(); }
+
+}  // namespace eng
