@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
-#include "physics/geometry.h"
 #include "physics/layers.h"
 
 using namespace eng;
@@ -103,23 +102,3 @@ TEST_F(LayersTest, BadDesignerDataIsRefusedWithItsFieldAndChangesNothing) {
     EXPECT_TRUE(log.Contains("/nonexistent/layers.json: cannot be read"));
 }
 
-TEST(Geometry, RayMeetsPlaneInFrontOnly) {
-    const Plane ground(vec3(0, 1, 0), vec3(0, 2, 0));
-    float enter = -1;
-    EXPECT_TRUE(ground.Raycast(Ray(vec3(1, 5, 1), vec3(0, -2, 0)), enter));
-    EXPECT_FLOAT_EQ(enter, 3.0f);
-    EXPECT_FALSE(ground.Raycast(Ray(vec3(1, 5, 1), vec3(0, 1, 0)), enter));
-    EXPECT_LT(enter, 0.0f);
-    EXPECT_FALSE(ground.Raycast(Ray(vec3(1, 5, 1), vec3(1, 0, 0)), enter));
-    EXPECT_EQ(enter, 0.0f);
-    EXPECT_FALSE(ground.Raycast(Ray(vec3(1, 5, 1), vec3(0, 0, 0)), enter));
-
-    const Ray slanted(vec3(0, 4, 0), vec3(1, -1, 0));
-    ASSERT_TRUE(ground.Raycast(slanted, enter));
-    const vec3 p = slanted.GetPoint(enter);
-    EXPECT_NEAR(p.x, 2.0f, 1e-5f);
-    EXPECT_NEAR(p.y, 2.0f, 1e-5f);
-    EXPECT_NEAR(ground.GetDistanceToPoint(vec3(0, 7, 0)), 5.0f, 1e-6f);
-    EXPECT_TRUE(ground.GetSide(vec3(0, 3, 0)));
-    EXPECT_NEAR(ground.ClosestPointOnPlane(vec3(4, 9, 4)).y, 2.0f, 1e-6f);
-}

@@ -303,7 +303,7 @@ TEST_F(WorldTest, RaycastHonoursMaskTriggersDistanceAndCompoundChildren) {
     const ColliderId farChild = world.AddCollider(far);
     Step();
 
-    const Ray ray(vec3(0, 0, 0), vec3(1, 0, 0));
+    const Ray ray{vec3(0, 0, 0), vec3(2, 0, 0)};  // any length of direction will do
     QueryHit hit;
     ASSERT_TRUE(world.Raycast(ray, 100, LayerMask::Everything(), true, hit));
     EXPECT_EQ(hit.collider, zone);
@@ -315,7 +315,7 @@ TEST_F(WorldTest, RaycastHonoursMaskTriggersDistanceAndCompoundChildren) {
     ASSERT_TRUE(world.Raycast(ray, 100, ~LayerMask::Layer(monster), false, hit));
     EXPECT_EQ(hit.collider, farChild);  // the same body's child on another layer
     EXPECT_FALSE(world.Raycast(ray, 3.0f, LayerMask::Everything(), true, hit));
-    EXPECT_FALSE(world.Raycast(Ray(vec3(0), vec3(0)), 100, LayerMask::Everything(), true, hit));
+    EXPECT_FALSE(world.Raycast(Ray{vec3(0), vec3(0)}, 100, LayerMask::Everything(), true, hit));
 
     std::vector<QueryHit> hits;
     world.RaycastAll(ray, PhysicsWorld::kMaxRayDistance * 10, LayerMask::Everything(), true, hits);

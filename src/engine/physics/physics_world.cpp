@@ -953,10 +953,11 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
 };
 
 bool RayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, float& length) {
-    if (glm::dot(ray.direction, ray.direction) < 0.5f || !(maxDistance > 0.0f)) return false;
+    const float dirLength = glm::length(ray.direction);
+    if (!(dirLength > 1e-6f) || !(maxDistance > 0.0f) || !Finite(ray.origin)) return false;
     length = std::min(maxDistance, PhysicsWorld::kMaxRayDistance);
     from = ToBt(ray.origin);
-    to = ToBt(ray.origin + ray.direction * length);
+    to = ToBt(ray.origin + ray.direction / dirLength * length);
     return true;
 }
 

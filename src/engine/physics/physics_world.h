@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "core/math.h"
-#include "physics/geometry.h"
 #include "physics/layers.h"
 
 namespace eng {
