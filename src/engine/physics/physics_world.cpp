@@ -92,8 +92,6 @@ struct BodyRec {
     std::vector<ColliderRec*> children;  // compound order
     std::vector<ColliderRec*> triggers;
     bool compoundDirty = false;
-    bool hasTarget = false;
-    btTransform target;
     vec3 velocityBeforeStep{0.0f};
     ObjectTag tag;
     size_t slot = 0;
@@ -310,7 +308,7 @@ struct PhysicsWorld::Impl {
         else c.offset = world;
     }
 
-    btTransform BodyTransform(const BodyRec& b) const { return b.hasTarget ? b.target : b.rb->getWorldTransform(); }
+    btTransform BodyTransform(const BodyRec& b) const { return b.rb->getWorldTransform(); }
 
     // ----- filters
 
@@ -597,7 +595,6 @@ void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
     BodyRec* b = _impl->Body(id);
     if (!b || b->desc.type == type) return;
     b->desc.type = type;
-    b->hasTarget = false;
     _impl->ApplyType(*b);
     _impl->ReAddBody(*b);
     for (ColliderRec* t : b->triggers) {
@@ -640,7 +637,6 @@ void PhysicsWorld::TeleportBody(BodyId id, const vec3& position, const quat& rot
     BodyRec* b = _impl->Body(id);
     if (!b) return;
     const btTransform t = MakeTransform(position, rotation);
-    b->hasTarget = false;
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->rb->activate(true);
@@ -655,8 +651,12 @@ void PhysicsWorld::MoveKinematicBody(BodyId id, const vec3& position, const quat
         TeleportBody(id, position, rotation);
         return;
     }
-    b->hasTarget = true;
-    b->target = MakeTransform(position, rotation);
+    // The last step's pose stays as the interpolation pose: Bullet derives the kinematic
+    // velocity from it at the next step.
+    b->rb->setWorldTransform(MakeTransform(position, rotation));
+    _impl->world.updateSingleAabb(b->rb.get());
+    _impl->MoveAttachedTriggers(*b);
+    for (ColliderRec* t : b->triggers) _impl->world.updateSingleAabb(t->object.get());
 }
 
 vec3 PhysicsWorld::BodyPosition(BodyId id) const {
@@ -881,14 +881,12 @@ void PhysicsWorld::Step(float dt) {
     for (auto& bp : w.bodies) {
         BodyRec& b = *bp;
         if (b.compoundDirty) w.RebuildCompound(b);
-        b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
-        if (b.hasTarget) {
-            // Bullet derives the kinematic velocity from the last pose to this one.
-            b.rb->setWorldTransform(b.target);
-            b.hasTarget = false;
-            b.velocityBeforeStep = FromBt((b.target.getOrigin() - b.rb->getInterpolationWorldTransform().getOrigin()) / dt);
+        if (b.Dynamic()) {
+            b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
+        } else {
+            const btVector3 moved = b.rb->getWorldTransform().getOrigin() - b.rb->getInterpolationWorldTransform().getOrigin();
+            b.velocityBeforeStep = FromBt(moved / dt);
         }
-        if (!b.Dynamic() || !b.triggers.empty()) w.MoveAttachedTriggers(b);
     }
     w.world.stepSimulation(dt, 0);
     // Keep a moved body's triggers with it so queries before the next step find them there.

@@ -1,0 +1,99 @@
+// Colliders: the shapes objects collide and trigger with. Designer fields are plain members; a
+// change takes effect at the next physics step (or the next query of a frame).
+//
+// A collider belongs to the nearest Rigidbody on its object or a parent; without one it is
+// static. Triggers report overlaps (OnTriggerEnter / Stay / Exit) and never push anything.
+// Disabling a collider, or deactivating its object, while it overlaps a trigger sends the exit
+// report to the other side at the next step; destroying it sends nothing.
+// A collider with a bad size is left out of the world with one log line naming its object.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/math.h"
+#include "physics/physics_world.h"
+#include "scene/component.h"
+
+namespace eng {
+
+class Rigidbody;
+class PhysicsSystem;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    vec3 center{0.0f};  // in the object's local space
+
+    // The body this collider moves with, or null for a static collider.
+    Rigidbody* attachedRigidbody() const { return _body; }
+    // False while it is disabled, inactive or left out for a bad size.
+    bool IsInWorld() const { return _id != kNoCollider; }
+    // What is wrong with its fields, empty when nothing is.
+    std::string Problem() const;
+    virtual const char* TypeName() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    virtual void FillShape(ShapeDesc& shape) const = 0;
+
+private:
+    friend class PhysicsSystem;
+    PhysicsSystem* _system = nullptr;
+    size_t _slot = 0;
+    ColliderId _id = kNoCollider;
+    Rigidbody* _body = nullptr;
+    // The transforms from this object up to its body's object (or the root): a change of
+    // parent anywhere on it may change which body it belongs to.
+    std::vector<const Transform*> _chain;
+    ShapeDesc _applied;
+    bool _appliedTrigger = false;
+    int _appliedLayer = 0;
+    uint64_t _poseVersion = ~0ull;
+    std::string _loggedProblem;
+};
+
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;  // [Limit: > 0]
+    const char* TypeName() const override { return "SphereCollider"; }
+
+protected:
+    void FillShape(ShapeDesc& s) const override;
+};
+
+class BoxCollider final : public Collider {
+public:
+    vec3 size{1.0f};  // full extents [Limit: > 0 on each axis]
+    const char* TypeName() const override { return "BoxCollider"; }
+
+protected:
+    void FillShape(ShapeDesc& s) const override;
+};
+
+class CapsuleCollider final : public Collider {
+public:
+    float radius = 0.5f;  // [Limit: > 0]
+    float height = 2.0f;  // end to end with both caps [Limit: >= 0]; below 2 × radius it is a sphere
+    int direction = 1;    // axis: 0 x, 1 y, 2 z
+    const char* TypeName() const override { return "CapsuleCollider"; }
+
+protected:
+    void FillShape(ShapeDesc& s) const override;
+};
+
+// Triangles in the object's local space. A concave mesh only suits static colliders: on a body
+// or as a trigger the convex hull of its vertices is used.
+class MeshCollider final : public Collider {
+public:
+    std::shared_ptr<const TriangleMesh> sharedMesh;  // [Limit: at least one triangle]
+    bool convex = false;
+    const char* TypeName() const override { return "MeshCollider"; }
+
+protected:
+    void FillShape(ShapeDesc& s) const override;
+};
+
+}  // namespace eng

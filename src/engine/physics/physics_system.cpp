@@ -1,0 +1,382 @@
+#include "physics/physics_system.h"
+
+#include <cmath>
+
+#include "core/log.h"
+#include "core/time.h"
+#include "physics/collider.h"
+#include "physics/rigidbody.h"
+#include "scene/game_object.h"
+
+namespace eng {
+
+namespace {
+
+ObjectPose PoseOf(const Transform& t) {
+    ObjectPose p;
+    p.position = t.position();
+    p.rotation = t.rotation();
+    p.scale = t.lossyScale();
+    return p;
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Scene& scene) : SceneSystem(scene), _world(std::make_unique<PhysicsWorld>()) {}
+
+PhysicsSystem::~PhysicsSystem() {
+    // The scene tears its objects down first; anything left only forgets us.
+    for (Collider* c : _colliders) {
+        c->_system = nullptr;
+        c->_id = kNoCollider;
+        c->_body = nullptr;
+    }
+    for (Rigidbody* rb : _bodies) {
+        rb->_system = nullptr;
+        rb->_id = kNoBody;
+    }
+}
+
+vec3 PhysicsSystem::gravity() const { return _world->gravity(); }
+void PhysicsSystem::SetGravity(const vec3& g) { _world->SetGravity(g); }
+
+// ----- registration
+
+void PhysicsSystem::Register(Collider& c) {
+    if (c._system == this) return;
+    c._system = this;
+    c._slot = _colliders.size();
+    _colliders.push_back(&c);
+    c._body = FindBody(c, c._chain);
+    AddToWorld(c);
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+    if (c._system != this) return;
+    RemoveFromWorld(c, !c.IsDestroyed());
+    _colliders[c._slot] = _colliders.back();
+    _colliders[c._slot]->_slot = c._slot;
+    _colliders.pop_back();
+    c._system = nullptr;
+    c._body = nullptr;
+    c._chain.clear();
+}
+
+void PhysicsSystem::Register(Rigidbody& rb) {
+    if (rb._system == this) return;
+    rb._system = this;
+    rb._slot = _bodies.size();
+    _bodies.push_back(&rb);
+    BodyDesc d;
+    d.type = rb.isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
+    d.position = rb.transform().position();
+    d.rotation = rb.transform().rotation();
+    d.mass = rb.mass > 0.0f && std::isfinite(rb.mass) ? rb.mass : 1.0f;
+    d.drag = rb.drag;
+    d.angularDrag = rb.angularDrag;
+    d.useGravity = rb.useGravity;
+    d.constraints = rb.constraints;
+    rb._applied = d;
+    rb._id = _world->AddBody(d, &rb);
+    rb._poseVersion = rb.transform().version();
+    ReattachSubtree(rb.transform());
+}
+
+void PhysicsSystem::Unregister(Rigidbody& rb) {
+    if (rb._system != this) return;
+    std::vector<Collider*> riders;
+    for (Collider* c : _colliders)
+        if (c->_body == &rb) riders.push_back(c);
+    for (Collider* c : riders) {
+        RemoveFromWorld(*c, !c->IsDestroyed());
+        c->_body = nullptr;
+    }
+    _world->RemoveBody(rb._id);
+    rb._id = kNoBody;
+    _bodies[rb._slot] = _bodies.back();
+    _bodies[rb._slot]->_slot = rb._slot;
+    _bodies.pop_back();
+    rb._system = nullptr;
+    // Colliders that stay active go on as static ones, or with a body further up.
+    for (Collider* c : riders)
+        if (!c->IsDestroyed() && c->gameObject().activeInHierarchy()) Reattach(*c, true);
+}
+
+Rigidbody* PhysicsSystem::FindBody(const Collider& c, std::vector<const Transform*>& chain) const {
+    chain.clear();
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        chain.push_back(t);
+        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->_system == this && rb->_id != kNoBody)
+            return rb;
+    }
+    return nullptr;
+}
+
+void PhysicsSystem::Reattach(Collider& c, bool force) {
+    std::vector<const Transform*> chain;
+    Rigidbody* rb = FindBody(c, chain);
+    c._chain = std::move(chain);
+    if (!force && rb == c._body) return;
+    RemoveFromWorld(c, !c.IsDestroyed());
+    c._body = rb;
+    AddToWorld(c);
+}
+
+void PhysicsSystem::ReattachSubtree(const Transform& root) {
+    for (Collider* c : root.gameObject().GetComponentsInChildren<Collider>())
+        if (c->_system == this) Reattach(*c, false);
+}
+
+void PhysicsSystem::AddToWorld(Collider& c) {
+    ColliderDesc d;
+    c.FillShape(d.shape);
+    d.shape.center = c.center;
+    d.isTrigger = c.isTrigger;
+    d.layer = c.gameObject().layer;
+    d.body = c._body ? c._body->_id : kNoBody;
+    d.pose = PoseOf(c.transform());
+    d.user = &c;
+    c._applied = d.shape;
+    c._appliedTrigger = d.isTrigger;
+    c._appliedLayer = d.layer;
+    c._poseVersion = c.transform().version();
+    if (c.IsDestroyed()) return;
+    const std::string problem = ValidateShape(d.shape);
+    if (!problem.empty()) {
+        if (problem != c._loggedProblem)
+            Log::Errorf("Physics : {} on {}: {}; the collider is left out", c.TypeName(), c.gameObject().Path(), problem);
+        c._loggedProblem = problem;
+        return;
+    }
+    c._loggedProblem.clear();
+    c._id = _world->AddCollider(d);
+}
+
+void PhysicsSystem::RemoveFromWorld(Collider& c, bool reportExit) {
+    if (c._id == kNoCollider) return;
+    _world->RemoveCollider(c._id, reportExit);
+    c._id = kNoCollider;
+    DrainEvents();
+}
+
+// ----- sync
+
+void PhysicsSystem::SyncBody(Rigidbody& rb) {
+    if (rb._id == kNoBody) return;
+    BodyDesc& a = rb._applied;
+    const BodyType type = rb.isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
+    if (type != a.type) {
+        _world->SetBodyType(rb._id, type);
+        a.type = type;
+    }
+    if (rb.mass != a.mass) {
+        if (rb.mass > 0.0f && std::isfinite(rb.mass)) {
+            _world->SetBodyMass(rb._id, rb.mass);
+            a.mass = rb.mass;
+            rb._loggedMass = false;
+        } else if (!rb._loggedMass) {
+            Log::Errorf("Physics : Rigidbody on {}: mass is {}; it keeps {}", rb.gameObject().Path(), rb.mass, a.mass);
+            rb._loggedMass = true;
+        }
+    }
+    if (rb.drag != a.drag || rb.angularDrag != a.angularDrag) {
+        _world->SetBodyDrag(rb._id, rb.drag, rb.angularDrag);
+        a.drag = rb.drag;
+        a.angularDrag = rb.angularDrag;
+    }
+    if (rb.useGravity != a.useGravity) {
+        _world->SetBodyUseGravity(rb._id, rb.useGravity);
+        a.useGravity = rb.useGravity;
+    }
+    if (rb.constraints != a.constraints) {
+        _world->SetBodyConstraints(rb._id, rb.constraints);
+        a.constraints = rb.constraints;
+    }
+    const bool kinematic = type == BodyType::Kinematic;
+    const uint64_t version = rb.transform().version();
+    if (rb._movePosition || rb._moveRotation) {
+        const vec3 p = rb._movePosition.value_or(_world->BodyPosition(rb._id));
+        const quat q = rb._moveRotation.value_or(_world->BodyRotation(rb._id));
+        if (kinematic) _world->MoveKinematicBody(rb._id, p, q);
+        else _world->TeleportBody(rb._id, p, q);
+        rb._movePosition.reset();
+        rb._moveRotation.reset();
+        rb._writeBack = true;
+        rb._poseVersion = version;
+    } else if (version != rb._poseVersion) {
+        const vec3 p = rb.transform().position();
+        const quat q = rb.transform().rotation();
+        if (kinematic) _world->MoveKinematicBody(rb._id, p, q);
+        else _world->TeleportBody(rb._id, p, q);
+        rb._poseVersion = version;
+    }
+}
+
+void PhysicsSystem::SyncCollider(Collider& c) {
+    if (c.IsDestroyed()) {
+        RemoveFromWorld(c, false);
+        return;
+    }
+    // Has a parent changed anywhere between the collider and its body (or the root)?
+    const Transform* t = &c.transform();
+    bool moved = false;
+    for (const Transform* expected : c._chain) {
+        if (t != expected) {
+            moved = true;
+            break;
+        }
+        t = t->parent();
+    }
+    if (moved || (!c._body && t != nullptr)) Reattach(c, false);
+
+    ShapeDesc s;
+    c.FillShape(s);
+    s.center = c.center;
+    if (!(s == c._applied) || c.isTrigger != c._appliedTrigger) {
+        if (c._id != kNoCollider && c.isTrigger == c._appliedTrigger && ValidateShape(s).empty()) {
+            _world->SetColliderShape(c._id, s);
+            c._applied = s;
+        } else {
+            RemoveFromWorld(c, true);
+            AddToWorld(c);
+            return;
+        }
+    }
+    if (c._id == kNoCollider) return;
+    if (c.gameObject().layer != c._appliedLayer) {
+        _world->SetColliderLayer(c._id, c.gameObject().layer);
+        c._appliedLayer = c.gameObject().layer;
+    }
+    const uint64_t version = c.transform().version();
+    if (version != c._poseVersion) {
+        _world->SetColliderPose(c._id, PoseOf(c.transform()));
+        c._poseVersion = version;
+    }
+}
+
+void PhysicsSystem::Sync() {
+    for (size_t i = 0; i < _bodies.size(); ++i) SyncBody(*_bodies[i]);
+    for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+    _syncedFrame = Time::frameCount;
+}
+
+void PhysicsSystem::SyncTransforms() { Sync(); }
+
+void PhysicsSystem::SyncForQuery() {
+    if (_syncedFrame != Time::frameCount) Sync();
+}
+
+// ----- stepping and reports
+
+void PhysicsSystem::FixedStep(float dt) {
+    Sync();
+    _world->Step(dt);
+    for (Rigidbody* rb : _bodies) {
+        const bool dynamic = rb->_applied.type == BodyType::Dynamic;
+        if (!rb->_writeBack && (!dynamic || _world->IsSleeping(rb->_id))) continue;
+        rb->transform().SetPositionAndRotation(_world->BodyPosition(rb->_id), _world->BodyRotation(rb->_id));
+        rb->_poseVersion = rb->transform().version();
+        rb->_writeBack = false;
+    }
+    DrainEvents();
+}
+
+void PhysicsSystem::DrainEvents() {
+    for (const ContactEvent& e : _world->TakeEvents()) {
+        auto* a = static_cast<Collider*>(e.userA);
+        auto* b = static_cast<Collider*>(e.userB);
+        _reports.push_back({e, Ref<Collider>(a), Ref<Collider>(b), Ref<Rigidbody>(a->attachedRigidbody()),
+                            Ref<Rigidbody>(b->attachedRigidbody())});
+    }
+}
+
+void PhysicsSystem::AfterFixedStep() {
+    std::vector<Report> batch;
+    batch.swap(_reports);
+    for (const Report& r : batch) Deliver(r);
+}
+
+void PhysicsSystem::Deliver(const Report& r) {
+    Collider* a = r.a.get();
+    Collider* b = r.b.get();
+    if (!a || !b) return;
+    const ContactEvent& e = r.event;
+    Rigidbody* bodyA = r.bodyA.get();
+    Rigidbody* bodyB = r.bodyB.get();
+    DeliverTo(a->gameObject(), *a, *b, bodyB, e, true);
+    if (bodyA && &bodyA->gameObject() != &a->gameObject()) DeliverTo(bodyA->gameObject(), *a, *b, bodyB, e, true);
+    DeliverTo(b->gameObject(), *b, *a, bodyA, e, false);
+    if (bodyB && &bodyB->gameObject() != &b->gameObject()) DeliverTo(bodyB->gameObject(), *b, *a, bodyA, e, false);
+}
+
+void PhysicsSystem::DeliverTo(GameObject& receiver, Collider& self, Collider& other, Rigidbody* otherBody,
+                              const ContactEvent& e, bool selfIsA) {
+    if (receiver.IsDestroyed() || !receiver.activeInHierarchy()) return;
+    // A hook may add components to the receiver; those wait for the next report.
+    std::vector<Component*> targets;
+    targets.reserve(receiver.components().size());
+    for (const auto& comp : receiver.components()) targets.push_back(comp.get());
+
+    Collision collision;
+    if (e.kind == ContactEvent::Kind::CollisionEnter) {
+        collision.collider = &other;
+        collision.rigidbody = otherBody;
+        collision.gameObject = collision.rigidbody ? &collision.rigidbody->gameObject() : &other.gameObject();
+        collision.transform = &collision.gameObject->transform();
+        collision.relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+        for (int k = 0; k < e.contactCount; ++k) {
+            const ContactPointData& d = e.contacts[k];
+            collision.contacts.push_back({d.point, selfIsA ? d.normal : -d.normal, d.separation, &self, &other});
+        }
+    }
+    for (Component* comp : targets) {
+        if (receiver.IsDestroyed() || !receiver.activeInHierarchy()) return;
+        if (comp->IsDestroyed()) continue;
+        switch (e.kind) {
+            case ContactEvent::Kind::TriggerEnter: comp->OnTriggerEnter(other); break;
+            case ContactEvent::Kind::TriggerStay: comp->OnTriggerStay(other); break;
+            case ContactEvent::Kind::TriggerExit: comp->OnTriggerExit(other); break;
+            case ContactEvent::Kind::CollisionEnter: comp->OnCollisionEnter(collision); break;
+        }
+    }
+}
+
+// ----- queries
+
+bool PhysicsSystem::HitTriggers(QueryTriggerInteraction q) const {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+}
+
+bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                            QueryTriggerInteraction triggers) {
+    SyncForQuery();
+    QueryHit h;
+    if (!_world->Raycast(ray, maxDistance, mask, HitTriggers(triggers), h)) return false;
+    hit.collider = static_cast<Collider*>(h.user);
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
+                                                  QueryTriggerInteraction triggers) {
+    SyncForQuery();
+    _world->RaycastAll(ray, maxDistance, mask, HitTriggers(triggers), _hits);
+    std::vector<RaycastHit> out;
+    out.reserve(_hits.size());
+    for (const QueryHit& h : _hits) out.push_back({static_cast<Collider*>(h.user), h.point, h.normal, h.distance});
+    return out;
+}
+
+std::vector<Collider*> PhysicsSystem::OverlapSphere(const vec3& center, float radius, LayerMask mask,
+                                                    QueryTriggerInteraction triggers) {
+    SyncForQuery();
+    _world->OverlapSphere(center, radius, mask, HitTriggers(triggers), _hits);
+    std::vector<Collider*> out;
+    out.reserve(_hits.size());
+    for (const QueryHit& h : _hits) out.push_back(static_cast<Collider*>(h.user));
+    return out;
+}
+
+}  // namespace eng
