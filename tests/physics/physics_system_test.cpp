@@ -373,3 +373,19 @@ TEST_F(PhysicsScene, DynamicBodiesTeleportWhenMovedByHandAndKinematicOnesPush) {
     EXPECT_GT(crate.transform().position().x, 6.2f);  // shoved ahead of the pusher
     EXPECT_NEAR(pusherBody.velocity().x, 2.5f, 0.01f);
 }
+
+TEST_F(PhysicsScene, ColliderAddedAfterItsBodyMovedSitsWhereItsObjectIs) {
+    GameObject& g = scene.CreateObject("Late");
+    g.AddComponent<Rigidbody>().isKinematic = true;
+    g.transform().SetPosition(vec3(0, 0, 6));  // after the body entered the world
+    g.AddComponent<SphereCollider>();
+    GameObject* hull = nullptr;
+    Walker("Walker", vec3(10, 0, 0), &hull);
+    hull->transform().SetLocalPosition(vec3(0, 0, 3));  // a collider on a child, moved later
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Ray{vec3(0, 0, 0), vec3(0, 0, 1)}, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Ray{vec3(10, 0, 0), vec3(0, 0, 1)}, hit));
+    EXPECT_NEAR(hit.distance, 2.75f, 1e-3f);
+}

@@ -52,6 +52,7 @@ private:
     bool _appliedTrigger = false;
     int _appliedLayer = 0;
     uint64_t _poseVersion = ~0ull;
+    vec3 _appliedScale{1.0f};
     std::string _loggedProblem;
 };
 

@@ -128,6 +128,8 @@ void PhysicsSystem::ReattachSubtree(const Transform& root) {
 }
 
 void PhysicsSystem::AddToWorld(Collider& c) {
+    // The collider's place on its body is measured from where the body is now.
+    if (c._body) SyncBody(*c._body);
     ColliderDesc d;
     c.FillShape(d.shape);
     d.shape.center = c.center;
@@ -139,6 +141,7 @@ void PhysicsSystem::AddToWorld(Collider& c) {
     c._applied = d.shape;
     c._appliedTrigger = d.isTrigger;
     c._appliedLayer = d.layer;
+    c._appliedScale = d.pose.scale;
     c._poseVersion = c.transform().version();
     if (c.IsDestroyed()) return;
     const std::string problem = ValidateShape(d.shape);
@@ -249,8 +252,16 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     }
     const uint64_t version = c.transform().version();
     if (version != c._poseVersion) {
-        _world->SetColliderPose(c._id, PoseOf(c.transform()));
         c._poseVersion = version;
+        // On its body's own object a collider only changes with the object's scale.
+        if (c._body && &c._body->transform() == &c.transform()) {
+            const vec3 scale = c.transform().lossyScale();
+            if (scale == c._appliedScale) return;
+            c._appliedScale = scale;
+        }
+        const ObjectPose pose = PoseOf(c.transform());
+        c._appliedScale = pose.scale;
+        _world->SetColliderPose(c._id, pose);
     }
 }
 

@@ -200,6 +200,14 @@ struct PhysicsWorld::Impl {
     uint32_t nextColliderId = 1;
     uint32_t layerVersion = 0;
     float dampingDt = 0.0f;
+    // Poses set since the last step; the step refreshes every box, queries do it on demand.
+    bool aabbsStale = false;
+
+    void FreshAabbs() {
+        if (!aabbsStale) return;
+        world.updateAabbs();
+        aabbsStale = false;
+    }
 
     struct Pair {
         ColliderId a, b;
@@ -213,6 +221,8 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Many bodies move every step: finding their pairs in one pass beats one per move.
+        broadphase.m_deferedcollide = true;
         gCompoundChildShapePairCallback = &LayersMeet;
         gCompoundCompoundChildShapePairCallback = &LayersMeet;
         layerVersion = PhysicsLayers::Version();
@@ -640,8 +650,8 @@ void PhysicsWorld::TeleportBody(BodyId id, const vec3& position, const quat& rot
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->rb->activate(true);
-    _impl->world.updateSingleAabb(b->rb.get());
     _impl->MoveAttachedTriggers(*b);
+    _impl->aabbsStale = true;
 }
 
 void PhysicsWorld::MoveKinematicBody(BodyId id, const vec3& position, const quat& rotation) {
@@ -654,9 +664,8 @@ void PhysicsWorld::MoveKinematicBody(BodyId id, const vec3& position, const quat
     // The last step's pose stays as the interpolation pose: Bullet derives the kinematic
     // velocity from it at the next step.
     b->rb->setWorldTransform(MakeTransform(position, rotation));
-    _impl->world.updateSingleAabb(b->rb.get());
     _impl->MoveAttachedTriggers(*b);
-    for (ColliderRec* t : b->triggers) _impl->world.updateSingleAabb(t->object.get());
+    _impl->aabbsStale = true;
 }
 
 vec3 PhysicsWorld::BodyPosition(BodyId id) const {
@@ -822,8 +831,8 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const ObjectPose& pose) {
         c->object->setWorldTransform(_impl->BodyTransform(*c->body) * c->offset);
     } else {
         c->object->setWorldTransform(c->offset);
-        _impl->world.updateSingleAabb(c->object.get());
     }
+    _impl->aabbsStale = true;
 }
 
 void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
@@ -889,11 +898,12 @@ void PhysicsWorld::Step(float dt) {
         }
     }
     w.world.stepSimulation(dt, 0);
+    w.aabbsStale = false;
     // Keep a moved body's triggers with it so queries before the next step find them there.
     for (auto& b : w.bodies) {
         if (!b->Dynamic() || b->triggers.empty()) continue;
         w.MoveAttachedTriggers(*b);
-        for (ColliderRec* t : b->triggers) w.world.updateSingleAabb(t->object.get());
+        w.aabbsStale = true;
     }
     w.CollectPairs(_events);
 }
@@ -967,6 +977,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, bo
     cb.hitTriggers = hitTriggers;
     cb.collectAll = false;
     if (!RayEnds(ray, maxDistance, cb.from, cb.to, cb.length)) return false;
+    _impl->FreshAabbs();
     _impl->world.rayTest(cb.from, cb.to, cb);
     if (cb.found) hit = cb.best;
     return cb.found;
@@ -981,6 +992,7 @@ void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
     cb.collectAll = true;
     cb.all = &hits;
     if (!RayEnds(ray, maxDistance, cb.from, cb.to, cb.length)) return;
+    _impl->FreshAabbs();
     _impl->world.rayTest(cb.from, cb.to, cb);
     std::stable_sort(hits.begin(), hits.end(), [](const QueryHit& a, const QueryHit& b) { return a.distance < b.distance; });
     // A concave mesh can be crossed more than once; keep its nearest hit.
@@ -1032,6 +1044,7 @@ void PhysicsWorld::OverlapSphere(const vec3& center, float radius, LayerMask mas
     cb.hitTriggers = hitTriggers;
     cb.probe = &probe;
     cb.hits = &hits;
+    _impl->FreshAabbs();
     _impl->world.contactTest(&probe, cb);
 }
 
