@@ -149,13 +149,19 @@ TEST_F(PhysicsScene, DestroyedObjectsNeitherReceiveNorCauseReportsAfterTheirFram
 }
 
 namespace {
-// A shot that destroys itself on its first hit.
+// A shot that destroys itself on its first hit. Counts outside itself: it is gone by the checks.
 struct SpentOnImpact : Component {
-    int hits = 0;
+    explicit SpentOnImpact(int* hits) : hits(hits) {}
+    int* hits;
     void OnTriggerEnter(Collider&) override {
-        ++hits;
+        ++*hits;
         scene().Destroy(gameObject());
     }
+};
+struct CountsReports : Component {
+    explicit CountsReports(int* heard) : heard(heard) {}
+    int* heard;
+    void OnTriggerEnter(Collider&) override { ++*heard; }
 };
 }  // namespace
 
@@ -168,11 +174,12 @@ TEST_F(PhysicsScene, AReceiverDestroyedByAnEarlierReportOfTheBatchHearsNoMore) {
     GameObject& shot = scene.CreateObject("Shot");
     shot.AddComponent<Rigidbody>().isKinematic = true;
     shot.AddComponent<SphereCollider>().isTrigger = true;
-    auto& spent = shot.AddComponent<SpentOnImpact>();
-    auto& shotLog = shot.AddComponent<Recorder>();
+    int impacts = 0, heardAfter = 0;
+    shot.AddComponent<SpentOnImpact>(&impacts);
+    shot.AddComponent<CountsReports>(&heardAfter);
     Steps(1);
-    EXPECT_EQ(spent.hits, 1);          // two targets in one step, one impact
-    EXPECT_TRUE(shotLog.notes.empty());  // the component after it on the same object is skipped too
+    EXPECT_EQ(impacts, 1);     // two targets in one step, one impact
+    EXPECT_EQ(heardAfter, 0);  // the component after it on the same object is skipped too
     EXPECT_EQ(aLog.Count("enter:Shot"), 1);  // the targets still heard the shot arrive
     Steps(2);
     EXPECT_EQ(aLog.notes.size(), 1u);
