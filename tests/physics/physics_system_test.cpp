@@ -177,10 +177,10 @@ TEST_F(PhysicsScene, AReceiverDestroyedByAnEarlierReportOfTheBatchHearsNoMore) {
     int impacts = 0, heardAfter = 0;
     shot.AddComponent<SpentOnImpact>(&impacts);
     shot.AddComponent<CountsReports>(&heardAfter);
-    Steps(1);
+    app.Frame(0.04f);  // two fixed steps: the second comes before the frame's teardown
     EXPECT_EQ(impacts, 1);     // two targets in one step, one impact
     EXPECT_EQ(heardAfter, 0);  // the component after it on the same object is skipped too
-    EXPECT_EQ(aLog.Count("enter:Shot"), 1);  // the targets still heard the shot arrive
+    EXPECT_EQ(aLog.notes, (std::vector<std::string>{"enter:Shot"}));  // heard it arrive, then nothing
     Steps(2);
     EXPECT_EQ(aLog.notes.size(), 1u);
 }
@@ -315,16 +315,17 @@ TEST_F(PhysicsScene, BadCollidersAreLeftOutWithOneLineAndComeBackWhenFixed) {
         const char* name;
         std::function<Collider&(GameObject&)> make;
         const char* message;
+        LogLevel level;
         std::function<void(Collider&)> fix;
     } cases[] = {
         {"Orb", [](GameObject& g) -> Collider& { auto& c = g.AddComponent<SphereCollider>(); c.radius = 0; return c; },
-         "SphereCollider on /Orb: radius is 0", [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }},
+         "SphereCollider on /Orb: radius is 0", LogLevel::Warning, [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }},
         {"Crate", [](GameObject& g) -> Collider& { auto& c = g.AddComponent<BoxCollider>(); c.size = vec3(1, -1, 1); return c; },
-         "BoxCollider on /Crate: size is (1, -1, 1)", [](Collider& c) { static_cast<BoxCollider&>(c).size = vec3(1); }},
+         "BoxCollider on /Crate: size is (1, -1, 1)", LogLevel::Error, [](Collider& c) { static_cast<BoxCollider&>(c).size = vec3(1); }},
         {"Pill", [](GameObject& g) -> Collider& { auto& c = g.AddComponent<CapsuleCollider>(); c.radius = -0.5f; return c; },
-         "CapsuleCollider on /Pill: radius is -0.5", [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.5f; }},
+         "CapsuleCollider on /Pill: radius is -0.5", LogLevel::Error, [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.5f; }},
         {"Rock", [&](GameObject& g) -> Collider& { auto& c = g.AddComponent<MeshCollider>(); c.sharedMesh = mesh; return c; },
-         "MeshCollider on /Rock: the mesh has no triangles", [](Collider& c) {
+         "MeshCollider on /Rock: the mesh has no triangles", LogLevel::Error, [](Collider& c) {
              auto ok = std::make_shared<TriangleMesh>();
              ok->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
              ok->indices = {0, 1, 2};
@@ -340,7 +341,7 @@ TEST_F(PhysicsScene, BadCollidersAreLeftOutWithOneLineAndComeBackWhenFixed) {
         Collider& collider = c.make(g);
         Steps(3);
         EXPECT_EQ(log.Count(c.message), 1) << c.name;
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "the collider is left out")) << c.name;
+        EXPECT_TRUE(log.Contains(c.level, "the collider is left out")) << c.name;
         EXPECT_FALSE(collider.IsInWorld()) << c.name;
         EXPECT_FALSE(collider.Problem().empty());
         EXPECT_EQ(zoneLog.Count(std::string("enter:") + c.name), 0);
@@ -351,6 +352,26 @@ TEST_F(PhysicsScene, BadCollidersAreLeftOutWithOneLineAndComeBackWhenFixed) {
         EXPECT_EQ(zoneLog.Count(std::string("enter:") + c.name), 1) << c.name;
         EXPECT_EQ(log.Count(c.message), 1) << c.name;
     }
+}
+
+TEST_F(PhysicsScene, ABlastSphereSwitchedOffByRadiusZeroHurtsNobodyAndIsReportedOnce) {
+    GameObject& avatar = Walker("Avatar", vec3(0));
+    auto& avatarLog = avatar.AddComponent<Recorder>();
+    GameObject& blast = scene.CreateObject("Blast");
+    auto& sphere = blast.AddComponent<SphereCollider>();
+    sphere.isTrigger = true;
+    LogCapture log;
+    sphere.radius = 0;
+    for (int attack = 0; attack < 3; ++attack) {
+        Steps(2);
+        sphere.radius = 3;
+        Steps(2);
+        sphere.radius = 0;
+    }
+    Steps(2);
+    EXPECT_EQ(avatarLog.Count("enter:Blast"), 3);
+    EXPECT_EQ(avatarLog.Count("exit:Blast"), 3);
+    EXPECT_EQ(log.Count("SphereCollider on /Blast: radius is 0; the collider is left out"), 1);
 }
 
 TEST_F(PhysicsScene, DynamicBodiesTeleportWhenMovedByHandAndKinematicOnesPush) {

@@ -5,7 +5,9 @@
 // static. Triggers report overlaps (OnTriggerEnter / Stay / Exit) and never push anything.
 // Disabling a collider, or deactivating its object, while it overlaps a trigger sends the exit
 // report to the other side at the next step; destroying it sends nothing.
-// A collider with a bad size is left out of the world with one log line naming its object.
+// A collider with a bad size is left out of the world, with one log line naming its object
+// (a warning for a size of 0, which some designs use to switch a volume off; an error for a
+// negative size or a mesh without triangles). Each problem is said once per collider.
 #pragma once
 #include <memory>
 #include <string>
@@ -53,7 +55,7 @@ private:
     int _appliedLayer = 0;
     uint64_t _poseVersion = ~0ull;
     vec3 _appliedScale{1.0f};
-    std::string _loggedProblem;
+    std::vector<std::string> _loggedProblems;  // each said once in the collider's life
 };
 
 class SphereCollider final : public Collider {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "core/log.h"
 #include "core/time.h"
 #include "physics/collider.h"
@@ -11,6 +13,18 @@
 namespace eng {
 
 namespace {
+
+// A size of exactly 0 with nothing negative: a volume switched off rather than broken data.
+bool ZeroSized(const ShapeDesc& s) {
+    switch (s.shape) {
+        case ColliderShape::Sphere: return s.radius == 0.0f;
+        case ColliderShape::Box:
+            return glm::all(glm::greaterThanEqual(s.size, vec3(0.0f))) && (s.size.x == 0 || s.size.y == 0 || s.size.z == 0);
+        case ColliderShape::Capsule: return s.radius == 0.0f && s.height >= 0.0f;
+        case ColliderShape::Mesh: return false;
+    }
+    return false;
+}
 
 ObjectPose PoseOf(const Transform& t) {
     ObjectPose p;
@@ -146,12 +160,15 @@ void PhysicsSystem::AddToWorld(Collider& c) {
     if (c.IsDestroyed()) return;
     const std::string problem = ValidateShape(d.shape);
     if (!problem.empty()) {
-        if (problem != c._loggedProblem)
-            Log::Errorf("Physics : {} on {}: {}; the collider is left out", c.TypeName(), c.gameObject().Path(), problem);
-        c._loggedProblem = problem;
+        auto& said = c._loggedProblems;
+        if (std::find(said.begin(), said.end(), problem) == said.end()) {
+            said.push_back(problem);
+            Log::Write(ZeroSized(d.shape) ? LogLevel::Warning : LogLevel::Error,
+                       fmt::format("Physics : {} on {}: {}; the collider is left out", c.TypeName(),
+                                   c.gameObject().Path(), problem));
+        }
         return;
     }
-    c._loggedProblem.clear();
     c._id = _world->AddCollider(d);
 }
 
