@@ -3,8 +3,10 @@
 //
 // A collider belongs to the nearest Rigidbody on its object or a parent; without one it is
 // static. Triggers report overlaps (OnTriggerEnter / Stay / Exit) and never push anything.
+// Two colliders without a Rigidbody never report anything to each other: whatever moves
+// (monsters, shots, drops) needs a Rigidbody, kinematic when code or navigation moves it.
 // Disabling a collider, or deactivating its object, while it overlaps a trigger sends the exit
-// report to the other side at the next step; destroying it sends nothing.
+// report at the next step (to every side still active); destroying it sends nothing.
 // A collider with a bad size is left out of the world, with one log line naming its object
 // (a warning for a size of 0, which some designs use to switch a volume off; an error for a
 // negative size or a mesh without triangles). Each problem is said once per collider.
