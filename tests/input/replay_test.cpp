@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "input/input.h"
+#include "input/replay.h"
+
+using namespace eng;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+
+// Records a short session of scripted input with uneven frame times; returns every frame seen.
+std::vector<InputFrame> RecordSession(const std::string& path) {
+    Input::Reset();
+    auto script = std::make_shared<ScriptInputSource>();
+    auto recorder = std::make_shared<RecordingInputSource>(script);
+    ReplayHeader header;
+    header.meta = {{"seed", "42"}, {"scene", "Game with spaces"}};
+    EXPECT_TRUE(recorder->Open(path, header).ok());
+    Input::SetSource(recorder);
+
+    std::vector<InputFrame> seen;
+    const float dts[] = {1.0f / 60.0f, 0.0213f, 1.0f / 30.0f, 0.1f / 3.0f};
+    script->Tap({12.5f, 99.25f});
+    script->Drag({100, 100}, {300.3f, 700.7f}, 0.2f);
+    script->Joystick(0.3f, -0.7f);
+    script->KeyDown(KeyCode::W);
+    for (int i = 0; i < 20; ++i) {
+        Input::Sample(dts[i % 4]);
+        seen.push_back(Input::currentFrame());
+    }
+    EXPECT_TRUE(recorder->Close().ok());
+    EXPECT_EQ(recorder->framesWritten(), 20);
+    Input::Reset();
+    return seen;
+}
+
+}  // namespace
+
+TEST(Replay, PlayingBackReproducesEveryFrame) {
+    const std::string path = TempPath("roundtrip.replay");
+    const std::vector<InputFrame> recorded = RecordSession(path);
+
+    auto replay = std::make_shared<ReplayInputSource>();
+    const ReplayStatus st = replay->Load(path);
+    ASSERT_TRUE(st.ok()) << st.message;
+    EXPECT_EQ(replay->header().Meta("seed"), "42");
+    EXPECT_EQ(replay->header().Meta("scene"), "Game with spaces");
+    EXPECT_EQ(replay->header().screenWidth, 540);
+    ASSERT_EQ(replay->frameCount(), 20);
+
+    Input::SetSource(replay);
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        const float dt = replay->NextDeltaTime();
+        EXPECT_EQ(dt, recorded[i].deltaTime) << "frame " << i;
+        Input::Sample(dt);
+        EXPECT_TRUE(Input::currentFrame() == recorded[i]) << "frame " << i << ": " << FormatReplayFrame(Input::currentFrame())
+                                                           << " vs " << FormatReplayFrame(recorded[i]);
+    }
+    EXPECT_TRUE(replay->finished());
+    Input::Sample(0.016f);
+    EXPECT_FALSE(Input::GetMouseButton()) << "after the last frame everything is let go";
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+    Input::Reset();
+    std::remove(path.c_str());
+}
+
+TEST(Replay, DamagedOrForeignFilesAreRefusedWithAClearMessage) {
+    const std::string path = TempPath("damaged.replay");
+    RecordSession(path);
+    const std::string good = ReadAll(path);
+    std::remove(path.c_str());
+    const size_t lastFrameEnd = good.rfind("\nend ") + 1;
+
+    struct Case {
+        const char* what;
+        std::string text;
+        ReplayError error;
+        const char* message;
+    };
+    const std::string version2 = "MENAGERIE-REPLAY 2" + good.substr(good.find('\n'));
+    const std::vector<Case> cases = {
+        {"no end record", good.substr(0, lastFrameEnd), ReplayError::Truncated, "cut short after frame 20"},
+        {"cut inside a frame", good.substr(0, lastFrameEnd - 7), ReplayError::Truncated, "cut short after frame 19"},
+        {"end count disagrees", good.substr(0, good.find("\nf ", good.find("\nf ") + 1) + 1) + "end 20\n",
+         ReplayError::Truncated, "counts 20 frames, the file holds 1"},
+        {"another version", version2, ReplayError::WrongVersion, "format version 2, this build reads version 1"},
+        {"not a replay", "{\"cmd\":\"tap\"}\n", ReplayError::NotAReplay, "not a replay file"},
+        {"empty", "", ReplayError::NotAReplay, "empty file"},
+        {"bad frame", "MENAGERIE-REPLAY 1\nf 0.1 2 0 0 0 0 0 0 0 0\nend 1\n", ReplayError::Malformed,
+         "line 2: bad frame record"},
+        {"non-finite", "MENAGERIE-REPLAY 1\nf 0.1 1 nan 0 0 0 0 0 0 0\nend 1\n", ReplayError::Malformed,
+         "line 2: bad frame record"},
+        {"touch count lies", "MENAGERIE-REPLAY 1\nf 0.1 1 0 0 0 0 0 0 0 2 1 5 5\nend 1\n", ReplayError::Malformed,
+         "line 2: bad frame record"},
+        {"unknown record", "MENAGERIE-REPLAY 1\nzap\nend 0\n", ReplayError::Malformed, "unknown record \"zap\""},
+    };
+    for (const Case& c : cases) {
+        ReplayInputSource replay;
+        const ReplayStatus st = replay.Parse(c.text, "run.replay");
+        EXPECT_EQ(st.error, c.error) << c.what;
+        EXPECT_NE(st.message.find("Replay run.replay: "), std::string::npos) << c.what << ": " << st.message;
+        EXPECT_NE(st.message.find(c.message), std::string::npos) << c.what << ": " << st.message;
+        EXPECT_EQ(replay.frameCount(), 0) << c.what << ": a refused file plays nothing";
+    }
+
+    ReplayInputSource missing;
+    EXPECT_EQ(missing.Load(TempPath("no-such.replay")).error, ReplayError::CannotOpen);
+    RecordingInputSource nowhere(nullptr);
+    EXPECT_EQ(nowhere.Open("/nonexistent-dir/x.replay", {}).error, ReplayError::CannotOpen);
+}
+
+TEST(Replay, AnEmptyRunIsAValidReplay) {
+    ReplayInputSource replay;
+    ASSERT_TRUE(replay.Parse("MENAGERIE-REPLAY 1\nscreen 1080 1920\nend 0", "e").ok());
+    EXPECT_EQ(replay.header().screenHeight, 1920);
+    EXPECT_TRUE(replay.finished());
+    EXPECT_EQ(replay.NextDeltaTime(), 0.0f);
+}
