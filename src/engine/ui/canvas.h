@@ -1,5 +1,6 @@
-// Canvas: the root of an interface. Screen-space canvases cover the screen and scale with it;
-// a world-space canvas is a panel in the world, its rect given by its own RectTransform's size,
+// Canvas: the root of an interface. Screen-space canvases cover the screen and scale with it
+// (a camera canvas is drawn by its camera at planeDistance, but laid out and hit like an
+// overlay); a world-space canvas is a panel in the world, its rect given by its own RectTransform's size,
 // centred on its pivot at the object's position, facing along the object's forward.
 #pragma once
 #include <cstdint>

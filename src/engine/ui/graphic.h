@@ -19,7 +19,7 @@ public:
     virtual GraphicKind kind() const = 0;
 
     const eng::color& color() const { return _color; }
-    virtual void SetColor(const eng::color& c) { _color = c; }
+    void SetColor(const eng::color& c) { _color = c; }
     float alpha() const { return _color.a; }
     void SetAlpha(float a) {
         eng::color c = _color;
@@ -29,7 +29,8 @@ public:
     // A selectable's state colour (pressed, disabled), kept apart from the colour game code sets.
     const eng::color& stateTint() const { return _stateTint; }
     void SetStateTint(const eng::color& c) { _stateTint = c; }
-    // Colour times state tint; the canvas groups' alpha comes on top (see UISystem).
+    // Colour times state tint; the canvas groups' alpha (UINode::alpha) and an image's sprite
+    // tint come on top.
     eng::color DrawColor() const;
 
     // Its RectTransform (added on creation when the object has none).

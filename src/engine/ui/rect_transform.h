@@ -24,7 +24,8 @@ public:
     vec2 sizeDelta{100.0f, 100.0f};  // [Units: canvas units]
     bool ignoreLayout = false;       // layout groups leave it where it is
 
-    // Its rect in the frame of its parent, computed now from the canvas down.
+    // Its rect in its own frame (its parent's, before its own scale and turn), computed now from
+    // the canvas down. Under no canvas: its size around its pivot.
     Rect rect() const;
     // Corners on the screen in pixels (top left, top right, bottom right, bottom left); false
     // when it is under no canvas or a world canvas that no camera sees.

@@ -102,8 +102,8 @@ void UISystem::Gather(CanvasLayout& layout, GameObject& g, int parent) {
 }
 
 void UISystem::Rebuild() {
-    _layouts.clear();
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = _rootScratch;
+    roots.clear();
     for (Canvas* c : _canvases) {
         bool nested = false;
         for (const Transform* t = c->transform().parent(); t && !nested; t = t->parent()) {
@@ -116,11 +116,13 @@ void UISystem::Rebuild() {
         if (ModeRank(*a) != ModeRank(*b)) return ModeRank(*a) < ModeRank(*b);
         return a->sortingOrder < b->sortingOrder;
     });
-    _layouts.reserve(roots.size());
-    for (Canvas* c : roots) {
-        CanvasLayout& layout = _layouts.emplace_back();
-        layout.canvas = c;
-        Gather(layout, c->gameObject(), -1);
+    // Node lists keep their storage from frame to frame.
+    _layouts.resize(roots.size());
+    for (size_t i = 0; i < roots.size(); ++i) {
+        CanvasLayout& layout = _layouts[i];
+        layout.canvas = roots[i];
+        layout.nodes.clear();
+        Gather(layout, roots[i]->gameObject(), -1);
     }
     _structureDirty = false;
 }

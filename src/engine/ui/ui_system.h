@@ -121,6 +121,7 @@ private:
     std::unordered_map<const GameObject*, Slots> _slots;
     std::vector<Canvas*> _canvases;  // enabled, in enable order
     std::vector<CanvasLayout> _layouts;
+    std::vector<Canvas*> _rootScratch;
     bool _structureDirty = true;
 };
 
