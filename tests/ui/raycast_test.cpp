@@ -36,6 +36,9 @@ TEST_F(Raycast, TopmostFirstInDrawOrder) {
     left.transform().SetAsLastSibling();
     Frames(1);
     EXPECT_EQ(TopAt(250, 100), "Left");
+    front.raycastTarget = false;
+    EXPECT_EQ(TopAt(150, 650), "Panel") << "a canvas can let the finger through as a whole";
+    front.raycastTarget = true;
     front.sortingOrder = -1;
     Frames(1);
     EXPECT_EQ(TopAt(150, 650), "Panel");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "camera/camera.h"
@@ -58,16 +59,22 @@ bool Canvas::ScreenToCanvasPoint(vec2 screenPoint, vec2& canvasPoint, float* dis
     }
     const Camera* cam = GetCamera();
     if (!cam) return false;
-    const Ray ray = cam->ScreenPointToRay(screenPoint);
+    float enter = 0.0f;
+    if (!RayToCanvasPoint(cam->ScreenPointToRay(screenPoint), canvasPoint, enter)) return false;
+    if (distance) *distance = enter;
+    return true;
+}
+
+bool Canvas::RayToCanvasPoint(const Ray& ray, vec2& canvasPoint, float& distance) const {
     const mat4 toWorld = CanvasToWorldMatrix();
     const vec3 origin = vec3(toWorld[3]);
     const vec3 normal = glm::cross(vec3(toWorld[0]), vec3(toWorld[1]));
     if (!(glm::dot(normal, normal) > 1e-12f)) return false;  // squashed to a line
     float enter = 0.0f;
     if (!Plane(normal, origin).Raycast(ray, enter)) return false;
-    const vec3 local = vec3(glm::inverse(toWorld) * vec4(ray.GetPoint(enter), 1.0f));
+    const vec3 local = vec3(glm::affineInverse(toWorld) * vec4(ray.GetPoint(enter), 1.0f));
     canvasPoint = {local.x, local.y};
-    if (distance) *distance = enter;
+    distance = enter;
     return true;
 }
 

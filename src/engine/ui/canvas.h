@@ -1,7 +1,8 @@
 // Canvas: the root of an interface. Screen-space canvases cover the screen and scale with it
 // (a camera canvas is drawn by its camera at planeDistance, but laid out and hit like an
 // overlay); a world-space canvas is a panel in the world, its rect given by its own RectTransform's size,
-// centred on its pivot at the object's position, facing along the object's forward.
+// centred on its pivot at the object's position, facing along the object's forward. A canvas
+// under another canvas is part of that one (its own sorting order is not used).
 #pragma once
 #include <cstdint>
 
@@ -27,6 +28,7 @@ public:
     vec2 referenceResolution{540.0f, 960.0f};  // [Units: px] [Limit: > 0] the size the layout was made for
     float matchWidthOrHeight = 0.5f;  // [Limit: 0..1] 0 follows the width, 1 the height
     float scaleFactor = 1.0f;         // [Limit: > 0] ConstantPixelSize
+    bool raycastTarget = true;        // false: nothing on it catches the finger (badges, bars)
 
     // Screen pixels per canvas unit (1 for world canvases).
     float ScaleFactor() const;
@@ -38,6 +40,8 @@ public:
     // A screen point in canvas units; for world canvases through the camera onto its plane,
     // with `distance` from the camera. False when it cannot be seen there.
     bool ScreenToCanvasPoint(vec2 screenPoint, vec2& canvasPoint, float* distance = nullptr) const;
+    // World canvases: where a world ray meets the panel, in canvas units, and how far along.
+    bool RayToCanvasPoint(const Ray& ray, vec2& canvasPoint, float& distance) const;
     // A canvas point on the screen, with the distance in front of the camera (world canvases).
     bool CanvasToScreenPoint(vec2 canvasPoint, vec2& screenPoint) const;
     // World canvases: canvas units (x right, y down) to the world.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camera/camera.h"
 #include "scene/game_object.h"
 #include "ui/canvas.h"
 #include "ui/canvas_group.h"
@@ -168,54 +169,64 @@ const std::vector<CanvasLayout>& UISystem::Layout() {
     return _layouts;
 }
 
-void UISystem::RaycastAll(vec2 screenPoint, std::vector<UIRaycastHit>& hits) {
-    hits.clear();
-    Layout();
+bool UISystem::Cast(vec2 screenPoint, std::vector<UIRaycastHit>* all, UIRaycastHit* first) {
+    if (_structureDirty) Rebuild();
     constexpr size_t kNone = static_cast<size_t>(-1);
     size_t worldStart = kNone;
-    for (size_t li = _layouts.size(); li-- > 0;) {
-        const CanvasLayout& layout = _layouts[li];
-        vec2 canvasPoint;
-        float distance = 0.0f;
-        if (!layout.canvas->ScreenToCanvasPoint(screenPoint, canvasPoint, &distance)) continue;
-        if (layout.canvas->renderMode == RenderMode::WorldSpace && worldStart == kNone)
-            worldStart = hits.size();
-        for (size_t i = layout.nodes.size(); i-- > 0;) {
-            const UINode& n = layout.nodes[i];
-            if (!n.graphic || !n.blocksRaycasts || !n.invertible || !n.graphic->raycastTarget) continue;
-            if (!n.rect.Contains(n.fromCanvas.Apply(canvasPoint))) continue;
-            hits.push_back({n.object, n.graphic, layout.canvas, screenPoint, distance, static_cast<int>(i),
-                            static_cast<int>(li)});
-        }
-    }
-    // World panels are hit nearest first, each in its own draw order.
-    if (worldStart != kNone)
-        std::stable_sort(hits.begin() + static_cast<std::ptrdiff_t>(worldStart), hits.end(),
-                         [](const UIRaycastHit& a, const UIRaycastHit& b) { return a.distance < b.distance; });
-}
-
-bool UISystem::Raycast(vec2 screenPoint, UIRaycastHit& hit) {
-    Layout();
     bool found = false;
+    // World canvases mostly share one camera: one ray serves them all.
+    const Camera* rayCamera = nullptr;
+    Ray ray;
     for (size_t li = _layouts.size(); li-- > 0;) {
-        const CanvasLayout& layout = _layouts[li];
+        CanvasLayout& layout = _layouts[li];
+        const Canvas& canvas = *layout.canvas;
+        if (!canvas.raycastTarget) continue;
+        const bool world = canvas.renderMode == RenderMode::WorldSpace;
         vec2 canvasPoint;
         float distance = 0.0f;
-        if (!layout.canvas->ScreenToCanvasPoint(screenPoint, canvasPoint, &distance)) continue;
-        const bool world = layout.canvas->renderMode == RenderMode::WorldSpace;
-        if (world && found && distance >= hit.distance) continue;
+        if (world) {
+            const Camera* cam = canvas.GetCamera();
+            if (!cam) continue;
+            if (cam != rayCamera) {
+                rayCamera = cam;
+                ray = cam->ScreenPointToRay(screenPoint);
+            }
+            if (!canvas.RayToCanvasPoint(ray, canvasPoint, distance)) continue;
+            if (first && found && distance >= first->distance) continue;
+            if (all && worldStart == kNone) worldStart = all->size();
+        } else {
+            canvasPoint = screenPoint / canvas.ScaleFactor();
+        }
+        ComputeRects(layout);
         for (size_t i = layout.nodes.size(); i-- > 0;) {
             const UINode& n = layout.nodes[i];
             if (!n.graphic || !n.blocksRaycasts || !n.invertible || !n.graphic->raycastTarget) continue;
             if (!n.rect.Contains(n.fromCanvas.Apply(canvasPoint))) continue;
-            hit = {n.object, n.graphic, layout.canvas, screenPoint, distance, static_cast<int>(i), static_cast<int>(li)};
+            const UIRaycastHit hit{n.object, n.graphic, layout.canvas, screenPoint, distance, static_cast<int>(i),
+                                   static_cast<int>(li)};
+            if (all) {
+                all->push_back(hit);
+                continue;
+            }
+            *first = hit;
             found = true;
             break;
         }
         if (found && !world) return true;
     }
-    return found;
+    // World panels are hit nearest first, each in its own draw order.
+    if (all && worldStart != kNone)
+        std::stable_sort(all->begin() + static_cast<std::ptrdiff_t>(worldStart), all->end(),
+                         [](const UIRaycastHit& a, const UIRaycastHit& b) { return a.distance < b.distance; });
+    return all ? !all->empty() : found;
 }
+
+void UISystem::RaycastAll(vec2 screenPoint, std::vector<UIRaycastHit>& hits) {
+    hits.clear();
+    Cast(screenPoint, &hits, nullptr);
+}
+
+bool UISystem::Raycast(vec2 screenPoint, UIRaycastHit& hit) { return Cast(screenPoint, nullptr, &hit); }
 
 bool UISystem::IsPointerOverUI(vec2 screenPoint) {
     UIRaycastHit hit;

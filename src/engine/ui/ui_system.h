@@ -70,9 +70,9 @@ public:
     // overlays, each group by sortingOrder (ties by the order they were enabled).
     const std::vector<CanvasLayout>& Layout();
 
-    // The widgets under a screen point, topmost first. A widget counts when it is a raycast
-    // target, active and enabled, not under a canvas group that lets clicks through, and has a
-    // rect of some size that holds the point.
+    // The widgets under a screen point, topmost first. A widget counts when it and its canvas
+    // are raycast targets, it is active and enabled, not under a canvas group that lets clicks
+    // through, and has a rect of some size that holds the point.
     void RaycastAll(vec2 screenPoint, std::vector<UIRaycastHit>& hits);
     // The topmost of those; false when there is none.
     bool Raycast(vec2 screenPoint, UIRaycastHit& hit);
@@ -115,6 +115,7 @@ private:
     Slots& SlotsOf(GameObject& g);
     void Forget(GameObject& g);
     void Rebuild();
+    bool Cast(vec2 screenPoint, std::vector<UIRaycastHit>* all, UIRaycastHit* first);
     void Gather(CanvasLayout& layout, GameObject& g, int parent);
     void ComputeRects(CanvasLayout& layout);
 
