@@ -360,6 +360,11 @@ struct Recorder : Component, PointerHandler {
 TEST_F(Buttons, EventSystemRoutesDragsToTheHandlerAboveTheHit) {
     EventSystem& events = MakeEventSystem();
     EXPECT_EQ(EventSystem::current(), &events);
+    {
+        LogCapture log;
+        MakeEventSystem();  // a second one must not route the same press again
+        EXPECT_EQ(log.Count("is a second event system"), 1);
+    }
     Canvas& canvas = MakeCanvas();
     auto& card = Widget("Card", canvas, 0, 0, 300, 300);
     Add<Image>(card);

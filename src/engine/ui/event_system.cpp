@@ -1,5 +1,6 @@
 #include "ui/event_system.h"
 
+#include "core/log.h"
 #include "input/input.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
@@ -14,6 +15,7 @@ EventSystem* EventSystem::current() { return g_current; }
 
 void EventSystem::OnEnable() {
     if (!g_current) g_current = this;
+    else if (g_current != this) Log::Warningf("EventSystem : {} is a second event system; it stays idle", gameObject().Path());
 }
 
 void EventSystem::OnDisable() {
@@ -37,7 +39,10 @@ PointerHandler* EventSystem::Handler() const {
     return dynamic_cast<PointerHandler*>(c);
 }
 
-void EventSystem::Update() { Process(Input::GetMouseButton(), Input::mousePosition()); }
+void EventSystem::Update() {
+    // A second event system in the scene would click everything twice; only the current routes.
+    if (current() == this) Process(Input::GetMouseButton(), Input::mousePosition());
+}
 
 void EventSystem::Process(bool down, vec2 position) {
     if (!down && !_down) return;

@@ -1,5 +1,6 @@
 // The event system: once per frame (its Update) it routes the primary pointer to the widgets
-// under it: press, drag, release, and a click when released over the widget it pressed.
+// under it: press, drag, release, and a click when released over the widget it pressed. The
+// scene needs one for its widgets to hear the finger; a second one stays idle.
 #pragma once
 #include <vector>
 
