@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "core/screen.h"
 #include "core/time.h"
+#include "input/input.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 
@@ -39,6 +40,10 @@ int Session::Open(const SessionOptions& options) {
 
     _scene = std::make_unique<eng::Scene>(options.scene);
     _app = std::make_unique<eng::App>(*_scene);
+    eng::Input::Reset();
+    _scriptInput = std::make_shared<eng::ScriptInputSource>();
+    eng::Input::SetSource(_scriptInput);
+    _inputSampling = std::make_unique<eng::ScopedConnection>(eng::Input::SampleEveryFrame(*_app));
     if (std::getenv("MENAGERIE_FRAME_STAMP")) {
         // Test hook: two keys written in the same frame must always be found together, however
         // the process ends.
@@ -64,6 +69,11 @@ void Session::Frame() {
     eng::Clock::Advance(_options.dt);
 }
 
+void Session::SetInputSource(std::shared_ptr<eng::InputSource> source) {
+    if (source) eng::Input::SetSource(std::move(source));
+    else eng::Input::SetSource(_scriptInput);
+}
+
 void Session::Pause() { _app->Pause(); }
 void Session::Resume() { _app->Resume(); }
 void Session::Quit() { _app->Quit(); }
@@ -74,8 +84,10 @@ void Session::Close() {
     _closed = true;
     if (_store) _store->CommitIfDirty();
     // Destroying the scene runs the destruction hooks, which may still write.
+    _inputSampling.reset();
     _app.reset();
     _scene.reset();
+    eng::Input::Reset();
     if (_store) {
         _store->CommitIfDirty();
         if (eng::Prefs::Installed() == _store.get()) eng::Prefs::Install(nullptr);

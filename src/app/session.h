@@ -6,10 +6,13 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/event.h"
 #include "core/math.h"
 
 namespace eng {
 class App;
+class InputSource;
+class ScriptInputSource;
 class PrefStore;
 class Scene;
 }  // namespace eng
@@ -21,13 +24,6 @@ struct SessionOptions {
     double dt = 1.0 / 60.0;
     std::optional<eng::DateTime> clock;  // empty: now
     bool quiet = false;
-};
-
-// What the scripted finger and joystick hold; read by the input module each frame.
-struct ScriptedInput {
-    bool pointerDown = false;
-    eng::vec2 pointer{0.0f};
-    eng::vec2 joystick{0.0f};
 };
 
 class Session {
@@ -55,14 +51,18 @@ public:
     eng::PrefStore& store() const { return *_store; }
     double dt() const { return _options.dt; }
     bool quit() const;
-    ScriptedInput& input() { return _input; }
+    // The sim's finger and joystick; the input module samples it at the start of every frame.
+    eng::ScriptInputSource& scriptInput() const { return *_scriptInput; }
+    // Another source from now on (the window's device, a replay); null goes back to the script.
+    void SetInputSource(std::shared_ptr<eng::InputSource> source);
 
 private:
     SessionOptions _options;
     std::unique_ptr<eng::PrefStore> _store;
     std::unique_ptr<eng::Scene> _scene;
     std::unique_ptr<eng::App> _app;
-    ScriptedInput _input;
+    std::shared_ptr<eng::ScriptInputSource> _scriptInput;
+    std::unique_ptr<eng::ScopedConnection> _inputSampling;
     bool _closed = false;
 };
 

@@ -13,9 +13,11 @@
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "input/input_source.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 #include "script.h"
+#include "app/app.h"
 #include "session.h"
 #include "snapshot.h"
 
@@ -106,41 +108,34 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n && !_s.quit(); ++i) _s.Frame();
     }
+    // Tap and drag span frames: run them until every step took effect.
+    void UntilInputIdle() {
+        // In the background no frame samples input: the command waits for the resume.
+        for (int guard = 0; !_s.scriptInput().idle() && !_s.quit() && !_s.app().paused() && guard < 10000000; ++guard)
+            _s.Frame();
+    }
     void Seconds(double seconds) { Frames(static_cast<int>(std::llround(seconds / _s.dt()))); }
 
     void Run(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
-        ScriptedInput& in = _s.input();
+        eng::ScriptInputSource& in = _s.scriptInput();
         switch (c.kind) {
             case K::Frames: Frames(c.frames); break;
             case K::Wait: Seconds(c.seconds); break;
             case K::Pointer:
-                in.pointer = c.at;
-                in.pointerDown = c.action != "up";
+                if (c.action == "down") in.PointerDown(c.at);
+                else if (c.action == "move") in.PointerMove(c.at);
+                else in.PointerUp(c.at);
                 break;
             case K::Tap:
-                in.pointer = c.at;
-                in.pointerDown = true;
-                Frames(1);
-                in.pointerDown = false;
-                Frames(1);
+                in.Tap(c.at);
+                UntilInputIdle();
                 break;
-            case K::Drag: {
-                in.pointer = c.at;
-                in.pointerDown = true;
-                Frames(1);
-                const int n = std::max(1, static_cast<int>(std::ceil(c.seconds / _s.dt() - 1e-9)));
-                for (int k = 1; k <= n && !_s.quit(); ++k) {
-                    const float t = static_cast<float>(k) / static_cast<float>(n);
-                    in.pointer = c.at + (c.to - c.at) * t;
-                    Frames(1);
-                }
-                in.pointer = c.to;
-                in.pointerDown = false;
-                Frames(1);
+            case K::Drag:
+                in.Drag(c.at, c.to, static_cast<float>(c.seconds));
+                UntilInputIdle();
                 break;
-            }
-            case K::Joystick: in.joystick = c.at; break;
+            case K::Joystick: in.Joystick(c.at.x, c.at.y); break;
             case K::Locate: Locate(c); break;
             case K::Query: Print(Snapshot(_s)); break;
             case K::Pause: _s.Pause(); break;
