@@ -87,13 +87,13 @@ AssetDatabase::Impl::Found AssetDatabase::Impl::Resolve(std::string_view path, s
         return Found::Refused;
     }
     if (p.front() == '/' || p.front() == '\\') {
-        why = fmt::format("\"{}\" is absolute; resource paths are relative to the assets folder", p);
+        why = fmt::format("\"{}\" is absolute; resource paths are relative to the assets folder", path);
         return Found::Refused;
     }
     for (size_t start = 0; start <= p.size();) {
         const size_t end = std::min(p.find_first_of("/\\", start), p.size());
         if (std::string_view(p).substr(start, end - start) == "..") {
-            why = fmt::format("\"{}\" leads out of the assets folder", p);
+            why = fmt::format("\"{}\" leads out of the assets folder", path);
             return Found::Refused;
         }
         start = end + 1;
@@ -106,7 +106,7 @@ AssetDatabase::Impl::Found AssetDatabase::Impl::Resolve(std::string_view path, s
     const fs::path canonical = fs::canonical(full, ec);
     if (ec) return Found::Missing;  // a link to nowhere
     if (!Inside(canonical, canonicalRoot)) {
-        why = fmt::format("\"{}\" leads out of the assets folder (through a symbolic link)", p);
+        why = fmt::format("\"{}\" leads out of the assets folder (through a symbolic link)", path);
         return Found::Refused;
     }
     if (!suffix.empty() && !fs::is_regular_file(canonical, ec)) return Found::Missing;

@@ -105,6 +105,7 @@ void TypeRegistry::Define(ClassInfo& c, std::string_view name) {
     if (it != _impl->byName.end() && it->second != &c) {
         NoteProblem(fmt::format("the name \"{}\" is registered for both {} and {}", name, CppName(it->second->type),
                                 CppName(c.type)));
+        c.name = std::string(name);  // named, so not reported again as never registered
         return;
     }
     c.name = std::string(name);
@@ -206,7 +207,8 @@ std::vector<std::string> TypeRegistry::Problems() const {
     std::vector<std::string> out = _impl->problems;
     for (const ClassInfo& c : _impl->classes) {
         if (!c.registered) {
-            out.push_back(fmt::format("{} is named as a base or validated but never registered", CppName(c.type)));
+            if (c.name.empty())
+                out.push_back(fmt::format("{} is named as a base or validated but never registered", CppName(c.type)));
             continue;
         }
         // A field type must be something the loader can read.

@@ -37,7 +37,7 @@ static size_t EditDistance(std::string_view a, std::string_view b) {
 }
 
 std::string EditHint(std::string_view name, const std::vector<std::string_view>& candidates) {
-    const size_t limit = name.size() < 4 ? 1 : 2;
+    const size_t limit = name.size() < 4 ? 1 : name.size() < 6 ? 2 : 3;
     std::string_view best;
     size_t bestDistance = limit + 1;
     for (std::string_view c : candidates) {
