@@ -16,7 +16,13 @@ class AssetDatabase;
 namespace detail {
 struct Recipe;
 struct TemplateAccess;
+// Whether `object` is a U (always, when U is one of its static bases).
+template <typename U, typename B>
+bool IsA(const B& object) {
+    if constexpr (std::is_base_of_v<U, B>) return true;
+    else return dynamic_cast<const U*>(&object) != nullptr;
 }
+}  // namespace detail
 
 // Base of every data-asset class (SO_MergeDatas, SO_MergeFamily...).
 class DataAsset {

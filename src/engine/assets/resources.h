@@ -59,7 +59,7 @@ public:
     template <typename T>
     std::vector<AssetRef<T>> LoadAll(std::string_view folder) {
         std::vector<AssetRef<T>> out;
-        for (auto& a : LoadAllAssets(folder, typeid(T), [](const DataAsset& d) { return dynamic_cast<const T*>(&d) != nullptr; }))
+        for (auto& a : LoadAllAssets(folder, typeid(T), [](const DataAsset& d) { return detail::IsA<T>(d); }))
             out.emplace_back(std::static_pointer_cast<T>(a));
         return out;
     }
@@ -77,9 +77,8 @@ public:
         if constexpr (std::is_same_v<T, GameObject>)
             return TemplateRef<T>(LoadTemplateChecked(path, typeid(T), nullptr));
         else
-            return TemplateRef<T>(LoadTemplateChecked(path, typeid(T), [](const Component& c) {
-                return dynamic_cast<const T*>(&c) != nullptr;
-            }));
+            return TemplateRef<T>(
+                LoadTemplateChecked(path, typeid(T), [](const Component& c) { return detail::IsA<T>(c); }));
     }
 
     // "NAME" (scenes/NAME.scene.json) or a path ending in ".scene.json". Creation hooks run once

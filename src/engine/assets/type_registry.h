@@ -165,7 +165,7 @@ ValueType MakeValueType() {
         } else {
             static_assert(std::is_base_of_v<Component, U>, "Ref<T> fields need a GameObject or a component class");
             t.kind = ValueKind::ComponentRef;
-            t.matchesComponent = [](const Component& c) { return dynamic_cast<const U*>(&c) != nullptr; };
+            t.matchesComponent = [](const Component& c) { return IsA<U>(c); };
             t.setComponent = [](void* p, Component* c) { static_cast<M*>(p)->Reset(dynamic_cast<U*>(c)); };
         }
     } else if constexpr (AssetRefTraits<M>::value) {
@@ -173,7 +173,7 @@ ValueType MakeValueType() {
         static_assert(std::is_base_of_v<DataAsset, U>, "AssetRef<T> needs a data-asset class");
         t.kind = ValueKind::AssetRef;
         t.target = typeid(U);
-        t.matchesAsset = [](const DataAsset& a) { return dynamic_cast<const U*>(&a) != nullptr; };
+        t.matchesAsset = [](const DataAsset& a) { return IsA<U>(a); };
         t.setAsset = [](void* p, const std::shared_ptr<DataAsset>& a) {
             *static_cast<M*>(p) = M(std::dynamic_pointer_cast<U>(a));
         };
@@ -184,7 +184,7 @@ ValueType MakeValueType() {
         t.target = typeid(U);
         if constexpr (!std::is_same_v<U, GameObject>) {
             static_assert(std::is_base_of_v<Component, U>, "TemplateRef<T> needs GameObject or a component class");
-            t.matchesComponent = [](const Component& c) { return dynamic_cast<const U*>(&c) != nullptr; };
+            t.matchesComponent = [](const Component& c) { return IsA<U>(c); };
         }
         t.setTemplate = [](void* p, const std::shared_ptr<const Template>& tp) { *static_cast<M*>(p) = M(tp); };
         t.reset = [](void* p) { static_cast<M*>(p)->Reset(); };
