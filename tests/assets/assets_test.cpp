@@ -196,6 +196,11 @@ TEST_F(Assets, TemplateReferencesResolveWithinEachInstance) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->transform().position(), vec3(4, 5, 6));
     EXPECT_EQ(made->visual.get(), Child(&made->gameObject(), "Visual"));
+
+    LogCapture log;
+    EXPECT_FALSE(db.LoadTemplate("prefabs/Nope"));  // missing is silent, as for data assets
+    EXPECT_FALSE(db.LoadTemplate<Grid>("prefabs/Slot"));
+    EXPECT_THAT(log.Lines(), ElementsAre(::testing::Field(&LogLine::text, "good/prefabs/Slot.prefab.json: the root has no Grid")));
 }
 
 TEST_F(Assets, SceneLoadsWithOverridesAndCreationHooksSeeEveryField) {
@@ -377,6 +382,28 @@ TEST_F(Assets, BadFieldsKeepTheirDefaultsAndTheRestLoads) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errors, 0u);
     EXPECT_EQ(r.roots.size(), 1u);
+}
+
+TEST_F(Assets, OverridesMergeStructsReplaceListsAndReferences) {
+    ScratchFolder folder;
+    folder.Write("prefabs/K.prefab.json", KindsWith(R"({"infos": {"tier": 5}, "ints": [1, 2, 3], "label": "t"})"));
+    folder.Write(kGrid, GridWith(R"({"first": "Slots/Slot_0", "slots": ["Slots/Slot_0", "Slots/Slot_0"], "holder": "."})"));
+    folder.Write("scenes/S.scene.json", R"({"objects": [
+        {"template": "prefabs/K", "overrides": {".": {"Kinds": {"infos": {"family": "Crystal"}, "ints": [7]}}}},
+        {"template": "prefabs/Grid", "overrides": {".": {"Grid": {"slots": [], "first": null, "holder": ""}}}}]})");
+    AssetDatabase db(types, folder.root);
+    Scene scene("Test");
+    ASSERT_TRUE(db.LoadScene("S", scene).ok) << ::testing::PrintToString(db.errors());
+    Kinds* k = scene.Find("/K")->GetComponent<Kinds>();
+    EXPECT_EQ(k->infos.family, Family::Crystal);  // merged over the template's value
+    EXPECT_EQ(k->infos.tier, 5);
+    EXPECT_THAT(k->ints, ElementsAre(7));  // a list is replaced whole
+    EXPECT_EQ(k->label, "t");
+    // The template's references under an override are gone, not written into the new value.
+    Grid* g = scene.Find("/Grid")->GetComponent<Grid>();
+    EXPECT_TRUE(g->slots.empty());
+    EXPECT_FALSE(g->first);
+    EXPECT_FALSE(g->holder);
 }
 
 TEST_F(Assets, PathsThatLeaveTheAssetsFolderAreRefused) {

@@ -410,9 +410,7 @@ std::shared_ptr<const Template> AssetDatabase::LoadTemplateChecked(std::string_v
     Impl::Resolved r;
     std::string why;
     switch (_impl->Resolve(path, ".prefab.json", r, why)) {
-        case Impl::Found::Missing:
-            _impl->Report(fmt::format("Resources: no template \"{}\"", path));
-            return nullptr;
+        case Impl::Found::Missing: return nullptr;  // as for data assets: callers probe numbered names
         case Impl::Found::Refused: _impl->Report(fmt::format("Resources: {}", why)); return nullptr;
         case Impl::Found::Yes: break;
     }

@@ -71,7 +71,7 @@ public:
     // when the path has none. Nothing when missing.
     std::optional<std::string> LoadText(std::string_view path);
 
-    // A template whose root carries a T; empty (and logged) when missing, broken or without T.
+    // A template whose root carries a T; empty when missing (silently), broken or without T (logged).
     template <typename T = GameObject>
     TemplateRef<T> LoadTemplate(std::string_view path) {
         if constexpr (std::is_same_v<T, GameObject>)
