@@ -474,6 +474,24 @@ TEST_F(Assets, UnloadReleasesWhatNothingHolds) {
     EXPECT_EQ(Stats::constructed, made + 1);
 }
 
+TEST_F(Assets, ATemplateMayReferToItself) {
+    ScratchFolder folder;
+    folder.Write("prefabs/Self.prefab.json",
+                 R"({"components": [{"type": "Slot"}, {"type": "Grid", "fields": {"slotTemplate": "prefabs/Self"}}]})");
+    AssetDatabase db(types, folder.root);
+    Scene scene("Test");
+    TemplateRef<Grid> self = db.LoadTemplate<Grid>("prefabs/Self");
+    ASSERT_TRUE(self);
+    EXPECT_THAT(db.errors(), ::testing::IsEmpty());
+    Grid* first = self.Instantiate(scene);
+    ASSERT_TRUE(first->slotTemplate);
+    EXPECT_EQ(first->slotTemplate.get(), self.get());
+    Slot* second = first->slotTemplate.Instantiate(scene);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(&second->gameObject(), &first->gameObject());
+    // It holds itself, so it stays loaded; closing the database lets it go (no leak).
+}
+
 TEST(AssetsRegistry, ProblemsNameWhatIsMissing) {
     struct Loose {
         int x = 0;
