@@ -100,10 +100,10 @@ AssetCheckReport CheckAssets(const TypeRegistry& types, const fs::path& root) {
                 for (GameObject* g : roots) g->SetActive(false);
             }
             for (size_t k = 0; k < created.size(); ++k) {
-                const detail::ComponentSpec& spec = recipe->components[k];
-                if (spec.originFile != r.display) continue;  // checked with the file it comes from
-                ValidationContext ctx(db, fmt::format("{}: {} {}", r.display, spec.originPath, spec.cls->name), sink);
-                RunValidators(*spec.cls, static_cast<const void*>(created[k]), ctx);
+                const detail::RecipeComponent& part = recipe->components[k];
+                if (part.originFile != r.display) continue;  // checked with the file it comes from
+                ValidationContext ctx(db, fmt::format("{}: {} {}", r.display, part.originPath, part.cls->name), sink);
+                RunValidators(*part.cls, static_cast<const void*>(created[k]), ctx);
             }
             continue;
         }

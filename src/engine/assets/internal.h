@@ -67,7 +67,7 @@ struct FieldWrite {
     std::vector<RefPatch> patches;
 };
 
-struct ComponentSpec {
+struct RecipeComponent {
     int object = 0;
     const ClassInfo* cls = nullptr;
     bool enabled = true;
@@ -76,7 +76,7 @@ struct ComponentSpec {
     std::string originPath;  // its object's path in that file
 };
 
-struct ObjectSpec {
+struct RecipeObject {
     int parent = -1;
     std::string name;
     std::string tag = "Untagged";
@@ -96,8 +96,8 @@ struct Pose {
 // A flattened object tree: nested template instances are copied in with their overrides
 // applied, so instantiating never looks anything up.
 struct Recipe {
-    std::vector<ObjectSpec> objects;        // parents before children, file order
-    std::vector<ComponentSpec> components;  // creation order = creation-hook order
+    std::vector<RecipeObject> objects;        // parents before children, file order
+    std::vector<RecipeComponent> components;  // creation order = creation-hook order
 
     // Returns the first object; `roots` and `created` (aligned with `components`) on request.
     GameObject* Instantiate(Scene& scene, Transform* parent, const Pose* pose, std::vector<GameObject*>* roots,

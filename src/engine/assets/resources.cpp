@@ -279,9 +279,9 @@ Component* AssetDatabase::Impl::Prototype(const ClassInfo& cls) {
 bool AssetDatabase::Impl::RootMatches(const Template& t, bool (*matches)(const Component&)) {
     const Recipe* recipe = TemplateAccess::recipe(t);
     if (!recipe) return false;
-    for (const auto& spec : recipe->components)
-        if (spec.object == 0)
-            if (Component* proto = Prototype(*spec.cls); proto && matches(*proto)) return true;
+    for (const auto& part : recipe->components)
+        if (part.object == 0)
+            if (Component* proto = Prototype(*part.cls); proto && matches(*proto)) return true;
     return false;
 }
 
@@ -304,8 +304,8 @@ AssetDatabase::~AssetDatabase() {
     for (auto& [key, e] : _impl->templates)
         if (e.templ)
             if (Recipe* r = TemplateAccess::recipe(*e.templ))
-                for (auto& spec : r->components)
-                    for (auto& w : spec.writes) detail::ResetHandles(types, *w.value.type(), w.value.get());
+                for (auto& part : r->components)
+                    for (auto& w : part.writes) detail::ResetHandles(types, *w.value.type(), w.value.get());
     _impl.reset();
     if (s_active == this) s_active = _previousActive;
 }

@@ -36,7 +36,7 @@ GameObject* Recipe::Instantiate(Scene& scene, Transform* parent, const Pose* pos
     Scene::LoadBatch batch(scene);
     std::vector<GameObject*> objs(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
-        const ObjectSpec& o = objects[i];
+        const RecipeObject& o = objects[i];
         GameObject& g = scene.CreateObject(o.name, o.parent < 0 ? parent : &objs[o.parent]->transform());
         g.tag = o.tag;
         g.layer = o.layer;
@@ -52,11 +52,11 @@ GameObject* Recipe::Instantiate(Scene& scene, Transform* parent, const Pose* pos
 
     std::vector<Component*> comps(components.size());
     for (size_t k = 0; k < components.size(); ++k) {
-        const ComponentSpec& spec = components[k];
-        Component& c = objs[spec.object]->AddComponent(spec.cls->createComponent());
+        const RecipeComponent& part = components[k];
+        Component& c = objs[part.object]->AddComponent(part.cls->createComponent());
         void* owner = static_cast<void*>(&c);
-        for (const FieldWrite& w : spec.writes) w.field->type->assign(w.field->Address(owner), w.value.get());
-        if (!spec.enabled) c.SetEnabled(false);
+        for (const FieldWrite& w : part.writes) w.field->type->assign(w.field->Address(owner), w.value.get());
+        if (!part.enabled) c.SetEnabled(false);
         comps[k] = &c;
     }
     for (size_t k = 0; k < components.size(); ++k) {
@@ -88,7 +88,7 @@ struct DocCompiler {
     }
 
     // The properties every object has; false when `key` is not one of them.
-    bool ObjectProperty(ObjectSpec& o, const std::string& key, const Json& v, const std::string& path) {
+    bool ObjectProperty(RecipeObject& o, const std::string& key, const Json& v, const std::string& path) {
         auto vector3 = [&](vec3& target, bool uniformAllowed) {
             if (uniformAllowed && v.is_number()) {
                 target = vec3(v.get<float>());
@@ -140,7 +140,7 @@ struct DocCompiler {
             return -1;
         }
         if (j.contains("template")) return Instance(j, parent, parentPath);
-        ObjectSpec o;
+        RecipeObject o;
         o.parent = parent;
         o.name = NameOf(j, defaultName, parentPath);
         const std::string path = parentPath + "/" + o.name;
@@ -213,7 +213,7 @@ struct DocCompiler {
             root = Flatten(*inner, parent, path, name);
         } else {
             // Stands in for the missing template so that children and references still resolve.
-            ObjectSpec o;
+            RecipeObject o;
             o.parent = parent;
             o.name = name;
             o.docPath = path;
@@ -239,14 +239,14 @@ struct DocCompiler {
         const int componentBase = static_cast<int>(out.components.size());
         const size_t rootPathLength = in.objects[0].docPath.size();
         for (size_t i = 0; i < in.objects.size(); ++i) {
-            ObjectSpec o = in.objects[i];
+            RecipeObject o = in.objects[i];
             o.parent = o.parent < 0 ? parent : o.parent + objectBase;
             if (i == 0) o.name = name;
             o.docPath = path + o.docPath.substr(std::min(rootPathLength, o.docPath.size()));
             out.objects.push_back(std::move(o));
         }
-        for (const ComponentSpec& spec : in.components) {
-            ComponentSpec c = spec;
+        for (const RecipeComponent& part : in.components) {
+            RecipeComponent c = part;
             c.object += objectBase;
             for (FieldWrite& w : c.writes)
                 for (RefPatch& p : w.patches) {
@@ -322,20 +322,20 @@ struct DocCompiler {
                                              types().Suggest(key, ClassKind::Component)));
                     continue;
                 }
-                ComponentSpec* spec = nullptr;
-                for (ComponentSpec& c : out.components)
+                RecipeComponent* part = nullptr;
+                for (RecipeComponent& c : out.components)
                     if (c.object == target && c.cls->IsA(*cls)) {
-                        spec = &c;
+                        part = &c;
                         break;
                     }
-                if (!spec) {
+                if (!part) {
                     Report(path, fmt::format("has no {} to override", cls->name));
                     continue;
                 }
                 // The values now come from this file: its checks report here.
-                spec->originFile = file;
-                spec->originPath = path;
-                Fields(*spec, v, path);
+                part->originFile = file;
+                part->originPath = path;
+                Fields(*part, v, path);
             }
         }
     }
@@ -360,50 +360,50 @@ struct DocCompiler {
                 Report(path, fmt::format("{} cannot be created from data (abstract, or no default constructor)", typeName));
                 continue;
             }
-            ComponentSpec spec;
-            spec.object = object;
-            spec.cls = cls;
-            spec.originFile = file;
-            spec.originPath = path;
+            RecipeComponent part;
+            part.object = object;
+            part.cls = cls;
+            part.originFile = file;
+            part.originPath = path;
             const Json* fields = nullptr;
             for (const auto& [key, v] : c.items()) {
                 if (key == "type" || Skip(key)) continue;
                 if (key == "fields") fields = &v;
-                else if (key == "enabled" && v.is_boolean()) spec.enabled = v.get<bool>();
+                else if (key == "enabled" && v.is_boolean()) part.enabled = v.get<bool>();
                 else if (key == "enabled") Report(path, fmt::format("{}: enabled: expected a bool, got {}", typeName, Describe(v)));
                 else Report(path, fmt::format("{}: unknown key \"{}\"", typeName, key));
             }
-            out.components.push_back(std::move(spec));
+            out.components.push_back(std::move(part));
             if (fields) Fields(out.components.back(), *fields, path);
         }
     }
 
-    void Fields(ComponentSpec& spec, const Json& fields, const std::string& path) {
-        ValueContext ctx{db, fmt::format("{}: {} {}", file, path, spec.cls->name), scene ? RefMode::Scene : RefMode::Template};
+    void Fields(RecipeComponent& part, const Json& fields, const std::string& path) {
+        ValueContext ctx{db, fmt::format("{}: {} {}", file, path, part.cls->name), scene ? RefMode::Scene : RefMode::Template};
         if (!fields.is_object()) {
             db.Report(fmt::format("{}: fields: expected an object, got {}", ctx.where, Describe(fields)));
             return;
         }
         // Values start from what a new component holds, so a bad one keeps its default.
-        Component* proto = db.Prototype(*spec.cls);
+        Component* proto = db.Prototype(*part.cls);
         for (const auto& [key, v] : fields.items()) {
             if (Skip(key)) continue;
-            const FieldInfo* f = spec.cls->FindField(key);
+            const FieldInfo* f = part.cls->FindField(key);
             if (!f) {
                 std::vector<std::string_view> names;
-                spec.cls->ForEachField([&](const FieldInfo& x) { names.push_back(x.name); });
+                part.cls->ForEachField([&](const FieldInfo& x) { names.push_back(x.name); });
                 db.Report(fmt::format("{}.{}: unknown field{}", ctx.where, key, EditHint(key, names)));
                 continue;
             }
             FieldWrite* w = nullptr;
-            for (FieldWrite& existing : spec.writes)
+            for (FieldWrite& existing : part.writes)
                 if (existing.field == f) w = &existing;
             if (!w) {
                 FieldWrite fresh;
                 fresh.field = f;
                 fresh.value = BoxedValue(*f->type, f->Address(static_cast<void*>(proto)));
-                spec.writes.push_back(std::move(fresh));
-                w = &spec.writes.back();
+                part.writes.push_back(std::move(fresh));
+                w = &part.writes.back();
             }
             ParseField(ctx, *f, v, w->value.get(), &w->patches);
         }
@@ -413,8 +413,8 @@ struct DocCompiler {
     void ResolveReferences() {
         std::vector<std::vector<int>> componentsOf(out.objects.size());
         for (size_t k = 0; k < out.components.size(); ++k) componentsOf[out.components[k].object].push_back(static_cast<int>(k));
-        for (ComponentSpec& spec : out.components)
-            for (FieldWrite& w : spec.writes)
+        for (RecipeComponent& part : out.components)
+            for (FieldWrite& w : part.writes)
                 std::erase_if(w.patches, [&](RefPatch& p) { return !Resolve(p, componentsOf); });
     }
 
