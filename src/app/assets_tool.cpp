@@ -1,0 +1,69 @@
+#include "assets_tool.h"
+
+#include <iostream>
+
+#include "assets/check.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
+#include "camera/camera.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: menagerie assets check [--assets DIR]\n";
+
+void RegisterCameraTypes(eng::TypeRegistry& reg) {
+    reg.Component<eng::Camera>("Camera")
+        .Field("orthographic", &eng::Camera::orthographic)
+        .Field("fieldOfView", &eng::Camera::fieldOfView)
+        .Field("orthographicSize", &eng::Camera::orthographicSize)
+        .Field("nearClipPlane", &eng::Camera::nearClipPlane)
+        .Field("farClipPlane", &eng::Camera::farClipPlane)
+        .Field("depth", &eng::Camera::depth)
+        .Field("backgroundColor", &eng::Camera::backgroundColor);
+}
+
+}  // namespace
+
+void RegisterAppTypes(eng::TypeRegistry& types) {
+    // Each module's Register...Types goes here as it lands.
+    RegisterCameraTypes(types);
+}
+
+int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,
+                  std::ostream& err) {
+    size_t i = 0;
+    if (i < args.size() && args[i] == "assets") ++i;
+    if (i >= args.size() || args[i] != "check") {
+        err << (i < args.size() ? "menagerie assets: unknown command \"" + args[i] + "\"\n" : "") << kUsage;
+        return 2;
+    }
+    std::filesystem::path root = eng::AssetDatabase::DefaultRoot();
+    for (++i; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--assets" && i + 1 < args.size()) {
+            root = args[++i];
+        } else if (a.starts_with("--assets=") && a.size() > 9) {
+            root = a.substr(9);
+        } else if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        } else {
+            err << "menagerie assets check: " << (a == "--assets" ? "--assets needs a folder" : "unknown argument \"" + a + "\"")
+                << "\n"
+                << kUsage;
+            return 2;
+        }
+    }
+    const eng::AssetCheckReport report = eng::CheckAssets(types, root);
+    for (const std::string& line : report.problems) out << line << "\n";
+    out << "assets check: " << report.files << (report.files == 1 ? " file, " : " files, ");
+    if (report.clean()) out << "no problems\n";
+    else out << report.problems.size() << (report.problems.size() == 1 ? " problem\n" : " problems\n");
+    return report.clean() ? 0 : 1;
+}
+
+int RunAssetsTool(const std::vector<std::string>& args) {
+    eng::TypeRegistry types;
+    RegisterAppTypes(types);
+    return RunAssetsTool(args, types, std::cout, std::cerr);
+}
