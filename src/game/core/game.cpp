@@ -76,7 +76,7 @@ void Game::SetState(States value) {
             DisplayMenu(menuLose);
             break;
         case States::Win:
-            if (RESOURCESMANAGER) RESOURCESMANAGER->mapLast = nullptr;
+            if (RESOURCESMANAGER) RESOURCESMANAGER->mapLast.Reset();
             if (OVManager* ov = ovManager()) ov->OnGameFinished(true, 0.0f);
             if (DATAMANAGER) DATAMANAGER->NextLevel();
             HideAllMenus();
