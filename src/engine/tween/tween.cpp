@@ -270,15 +270,9 @@ void TweenHandle::DoSetCallback(Hook hook, TweenCallback fn) const {
     uint32_t i;
     Impl* s = Impl::FromHandle(*this, i);
     if (!s) return;
-    using Cold = Impl::Cold;
-    TweenCallback Cold::*which = &Cold::onStart;
-    switch (hook) {
-        case Hook::Start: which = &Cold::onStart; break;
-        case Hook::Update: which = &Cold::onUpdate; break;
-        case Hook::StepComplete: which = &Cold::onStepComplete; break;
-        case Hook::Complete: which = &Cold::onComplete; break;
-        case Hook::Kill: which = &Cold::onKill; break;
-    }
+    // Hook and the internal slots share their order.
+    static_assert(static_cast<int>(Hook::Kill) == tween_internal::kOnKill);
+    const auto which = static_cast<tween_internal::Hook>(hook);
     s->SetCallback(i, which, std::move(fn));
 }
 

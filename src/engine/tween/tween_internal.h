@@ -51,6 +51,7 @@ struct Hot {
     Ease ease = Ease::OutQuad;
     tween_detail::ValueType valueType = tween_detail::ValueType::Float;
     uint8_t mask = 0x0F;  // components written (AxisConstraint bits)
+    uint8_t hooks = 0;    // bit per Hook that is set, so a step need not look at the callbacks
 
     bool inUse = false;
     bool killed = false;
@@ -93,11 +94,14 @@ struct Hot {
     std::shared_ptr<LifeToken> life;
 };
 
+// A sequence callback and a delayed call keep their function in the OnComplete slot.
+enum Hook : uint8_t { kOnStart, kOnUpdate, kOnStepComplete, kOnComplete, kOnKill, kHookCount };
+
 struct Cold {
     std::function<vec4()> get;
     std::function<void(const vec4&)> set;
     std::function<float(float)> ease;
-    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+    std::array<TweenCallback, kHookCount> callbacks;
 };
 
 struct Block {
@@ -169,7 +173,7 @@ public:
     size_t Capacity() const { return _blocks.size() * tween_internal::kBlockSize; }
     void Reserve(size_t records);
     // Replaces a callback; one replaced from inside a callback lives until nothing runs.
-    void SetCallback(uint32_t i, TweenCallback Cold::*which, TweenCallback fn);
+    void SetCallback(uint32_t i, tween_internal::Hook hook, TweenCallback fn);
 
     // Kill / complete / pause / play every outermost tween matching `pred`.
     template <class Pred, class Action>
@@ -195,7 +199,7 @@ private:
     bool ApplySequence(uint32_t i, int prevLoops, float prevPos, bool wasComplete, Mode mode);
     bool SeqMove(uint32_t seq, float from, float to, bool includeFrom, Mode mode);
     float SeqLocal(uint32_t seq, int loop, float pos);
-    bool Fire(uint32_t i, TweenCallback Cold::*which);
+    bool Fire(uint32_t i, tween_internal::Hook hook);
     void TargetGone(uint32_t i);
 
     TweenSystem& _owner;

@@ -12,6 +12,11 @@ namespace eng {
 
 using tween_internal::Block;
 using tween_internal::kBlockSize;
+using tween_internal::kOnComplete;
+using tween_internal::kOnKill;
+using tween_internal::kOnStart;
+using tween_internal::kOnStepComplete;
+using tween_internal::kOnUpdate;
 
 namespace {
 
@@ -301,14 +306,16 @@ uint32_t TweenSystem::Impl::CreateDelayedCall(float delay, TweenCallback fn, boo
     }
     h.delay = delay;
     h.delayComplete = delay <= 0.0f;
-    cold(i).onComplete = std::move(fn);
+    SetCallback(i, kOnComplete, std::move(fn));
     return i;
 }
 
-void TweenSystem::Impl::SetCallback(uint32_t i, TweenCallback Cold::*which, TweenCallback fn) {
-    TweenCallback& slot = cold(i).*which;
+void TweenSystem::Impl::SetCallback(uint32_t i, tween_internal::Hook hook, TweenCallback fn) {
+    TweenCallback& slot = cold(i).callbacks[hook];
     if (_callbackDepth > 0 && slot) _graveyard.push_back(std::move(slot));
     slot = std::move(fn);
+    if (slot) hot(i).hooks |= static_cast<uint8_t>(1u << hook);
+    else hot(i).hooks &= static_cast<uint8_t>(~(1u << hook));
 }
 
 // ---- Sequences -----------------------------------------------------------------------------
@@ -408,7 +415,7 @@ void TweenSystem::Impl::InsertCallback(uint32_t seq, float at, TweenCallback fn)
     else s.firstChild = c;
     s.lastChild = c;
     s.duration = std::max(s.duration, at);
-    cold(c).onComplete = std::move(fn);
+    SetCallback(c, kOnComplete, std::move(fn));
 }
 
 // ---- Time ----------------------------------------------------------------------------------
@@ -456,24 +463,20 @@ void TweenSystem::Impl::Advance(uint32_t i, float dt) {
     Goto(i, FullPosition(h) + dt, Mode::Update);
 }
 
-bool TweenSystem::Impl::Fire(uint32_t i, TweenCallback Cold::*which) {
-    TweenCallback& fn = cold(i).*which;
-    if (fn) {
+bool TweenSystem::Impl::Fire(uint32_t i, tween_internal::Hook hook) {
+    if (hot(i).hooks & (1u << hook)) {
         ++_callbackDepth;
-        const char* failure = nullptr;
-        std::string what;
+        bool threw = true;
         try {
-            fn();
+            cold(i).callbacks[hook]();
+            threw = false;
         } catch (const std::exception& e) {
-            failure = "threw";
-            what = e.what();
+            Log::Errorf("A tween callback threw ({}); the tween is killed", e.what());
         } catch (...) {
-            failure = "threw";
-            what = "unknown exception";
+            Log::Error("A tween callback threw; the tween is killed");
         }
         --_callbackDepth;
-        if (failure) {
-            Log::Errorf("A tween callback threw ({}); the tween is killed", what);
+        if (threw) {
             Kill(RootOf(i), false);
             return false;
         }
@@ -525,7 +528,7 @@ void TweenSystem::Impl::Kill(uint32_t i, bool fireCallbacks) {
         const Hot& x = hot(c);
         if (x.kind == Kind::SequenceCallback || x.silenced) return;
         if (x.life && !x.life->alive) return;
-        Fire(c, &Cold::onKill);
+        Fire(c, kOnKill);
     });
 }
 
@@ -535,7 +538,7 @@ bool TweenSystem::Impl::Startup(uint32_t i, Mode mode) {
     if (mode == Mode::Update && !h.playedOnce) {
         h.playedOnce = true;
         // Before the start values are read, so OnStart may set the property up.
-        if (!Fire(i, &Cold::onStart)) return false;
+        if (!Fire(i, kOnStart)) return false;
     }
     if (h.life && !h.life->alive) {
         TargetGone(i);
@@ -571,9 +574,15 @@ bool TweenSystem::Impl::Goto(uint32_t i, double toFull, Mode mode) {
         h.position = d;
         h.complete = true;
     } else {
-        const double q = std::floor(toFull / d);
-        h.completedLoops = static_cast<int>(q);
-        h.position = std::clamp(static_cast<float>(toFull - q * d), 0.0f, d);
+        // Most steps stay inside the current loop; skip the division then.
+        const double inLoop = toFull - static_cast<double>(prevLoops) * d;
+        if (!wasComplete && inLoop >= 0.0 && inLoop < d) {
+            h.position = static_cast<float>(inLoop);
+        } else {
+            const double q = std::floor(toFull / d);
+            h.completedLoops = static_cast<int>(q);
+            h.position = std::clamp(static_cast<float>(toFull - q * d), 0.0f, d);
+        }
         h.complete = false;
     }
 
@@ -584,11 +593,11 @@ bool TweenSystem::Impl::Goto(uint32_t i, double toFull, Mode mode) {
     }
 
     if (mode != Mode::Silent) {
-        if (!Fire(i, &Cold::onUpdate)) return false;
+        if (!Fire(i, kOnUpdate)) return false;
         if (!wasComplete)
             for (int s = prevLoops; s < h.completedLoops; ++s)
-                if (!Fire(i, &Cold::onStepComplete)) return false;
-        if (h.complete && !wasComplete && !Fire(i, &Cold::onComplete)) return false;
+                if (!Fire(i, kOnStepComplete)) return false;
+        if (h.complete && !wasComplete && !Fire(i, kOnComplete)) return false;
     }
     // A callback may have restarted it.
     if (h.complete && !wasComplete && h.autoKill && h.parent == kNone) {
@@ -649,7 +658,7 @@ bool TweenSystem::Impl::SeqMove(uint32_t seq, float from, float to, bool include
             if (ch.kind == Kind::SequenceCallback) {
                 const float at = ch.seqStart;
                 if (callbacks && (includeFrom ? at >= from : at > from) && at <= to) {
-                    Fire(c, &Cold::onComplete);
+                    Fire(c, kOnComplete);
                     if (s.killed) return false;
                 }
                 continue;
@@ -665,7 +674,7 @@ bool TweenSystem::Impl::SeqMove(uint32_t seq, float from, float to, bool include
             if (ch.kind == Kind::SequenceCallback) {
                 const float at = ch.seqStart;
                 if (callbacks && at >= to && at < from) {
-                    Fire(c, &Cold::onComplete);
+                    Fire(c, kOnComplete);
                     if (s.killed) return false;
                 }
                 continue;
