@@ -226,6 +226,7 @@ TEST_F(TweenTest, SequenceBuildingRefusesWhatItCannotPlay) {
     owner.Append(owned);
     Tween dead = MoveZ(t, 1, 1);
     dead.Kill();
+    Tween waiting = MoveZ(t, 1, 1).SetDelay(1.0f);  // its delay is running: it is under way
     Step(0.1f);
 
     struct Case {
@@ -236,6 +237,7 @@ TEST_F(TweenTest, SequenceBuildingRefusesWhatItCannotPlay) {
     const std::vector<Case> cases = {
         {"started tween", [&](Sequence& s) { s.Append(running); }, "Tween not added: it has already started, or is a delayed call"},
         {"owned tween", [&](Sequence& s) { s.Join(owned); }, "Tween not added: it already belongs to a sequence"},
+        {"prepended waiting tween", [&](Sequence& s) { s.Prepend(waiting); }, "Tween not added: it has already started, or is a delayed call"},
         {"dead tween", [&](Sequence& s) { s.Append(dead); }, "Append ignored: the tween to add is no longer active"},
         {"itself", [&](Sequence& s) { s.Append(s); }, "Tween not added: a sequence cannot contain itself"},
         {"negative interval", [&](Sequence& s) { s.AppendInterval(-1.0f); }, "AppendInterval ignored: -1 is not a length of time"},

@@ -620,6 +620,14 @@ TEST_F(TweenTest, AThrowingCallbackIsLoggedAndItsTweenKilled) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "A tween callback threw (boom); the tween is killed"));
     EXPECT_FALSE(bad.IsActive());
     EXPECT_TRUE(good.IsActive());
+
+    // A setter is the caller's code as well.
+    Swatch& s = scene.CreateObject("S").AddComponent<Swatch>();
+    Tween badSetter = To(s, [] { return 0.0f; }, [](float) { throw std::runtime_error("no"); }, 1.0f, 1.0f);
+    Step(0.1f);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "A tween failed (no); it is killed"));
+    EXPECT_FALSE(badSetter.IsActive());
+    EXPECT_TRUE(good.IsActive());
 }
 
 TEST_F(TweenTest, BadSettingsAreRefusedWithAMessage) {

@@ -150,6 +150,7 @@ public:
 
     // Sequence building; false (with a warning) when refused.
     bool CanBuild(uint32_t seq, const char* what);
+    bool Accepts(uint32_t seq, uint32_t child);
     void Insert(uint32_t seq, float at, uint32_t child);
     void Prepend(uint32_t seq, uint32_t child);
     void ShiftChildren(uint32_t seq, float by);

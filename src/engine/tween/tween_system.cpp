@@ -337,21 +337,27 @@ bool TweenSystem::Impl::CanBuild(uint32_t seq, const char* what) {
     return true;
 }
 
-void TweenSystem::Impl::Insert(uint32_t seq, float at, uint32_t c) {
-    Hot& s = hot(seq);
-    Hot& ch = hot(c);
+bool TweenSystem::Impl::Accepts(uint32_t seq, uint32_t c) {
+    const Hot& ch = hot(c);
     if (c == seq) {
         Log::Warning("Tween not added: a sequence cannot contain itself");
-        return;
+        return false;
     }
     if (ch.parent != kNone) {
         Log::Warning("Tween not added: it already belongs to a sequence");
-        return;
+        return false;
     }
     if (ch.started || ch.elapsedDelay > 0.0f || ch.kind == Kind::DelayedCall) {
         Log::Warning("Tween not added: it has already started, or is a delayed call");
-        return;
+        return false;
     }
+    return true;
+}
+
+void TweenSystem::Impl::Insert(uint32_t seq, float at, uint32_t c) {
+    if (!Accepts(seq, c)) return;
+    Hot& s = hot(seq);
+    Hot& ch = hot(c);
     if (!(at >= 0.0f)) {
         Log::Warningf("Sequence insert position {} is negative; 0 is used", at);
         at = 0.0f;
@@ -389,11 +395,8 @@ void TweenSystem::Impl::ShiftChildren(uint32_t seq, float by) {
 }
 
 void TweenSystem::Impl::Prepend(uint32_t seq, uint32_t c) {
+    if (!Accepts(seq, c)) return;
     const Hot& ch = hot(c);
-    if (c == seq || ch.parent != kNone || ch.started || ch.kind == Kind::DelayedCall) {
-        Insert(seq, 0.0f, c);  // refused there, with the reason
-        return;
-    }
     const float length = ch.delay + (ch.loops < 0 ? ch.duration : FullDuration(ch));
     ShiftChildren(seq, length);
     Insert(seq, 0.0f, c);
@@ -443,7 +446,16 @@ void TweenSystem::Impl::Update(float dt, float udt) {
             Kill(i, false);
             continue;
         }
-        Advance(i, h.unscaled ? udt : dt);
+        // Getters, setters and custom eases are the caller's code too.
+        try {
+            Advance(i, h.unscaled ? udt : dt);
+        } catch (const std::exception& e) {
+            Log::Errorf("A tween failed ({}); it is killed", e.what());
+            Kill(i, false);
+        } catch (...) {
+            Log::Error("A tween failed; it is killed");
+            Kill(i, false);
+        }
     }
     _updating = false;
     Compact();
