@@ -6,6 +6,8 @@
 #include "tween/tween.h"
 #include "util/curves.h"
 #include "util/extension_method_animation.h"
+#include "ui/image.h"
+#include "ui/text.h"
 
 using namespace menagerie;
 using eng::vec3;
@@ -115,4 +117,27 @@ TEST_F(AnimationTest, JumpInStopsWhenTheJumperGoesAndFliesOnWhenTheTargetGoes) {
     scene.Destroy(egg2);
     Frames(6, 0.1f);
     EXPECT_EQ(actions, 1);
+}
+
+TEST_F(AnimationTest, FadesKeepTheColourAndLeaveTheObjectAsItIs) {
+    eng::Image& image = scene.CreateObject("Icon").AddComponent<eng::Image>();
+    image.SetColor({1, 0.5f, 0, 1});
+    int done = 0;
+    ExtensionMethodAnimation::SetActiveFadeImage(image, true, [&] { ++done; });
+    EXPECT_EQ(image.alpha(), 0.0f);
+    Frames(8);
+    EXPECT_EQ(image.alpha(), 1.0f);
+    EXPECT_EQ(image.color().g, 0.5f);
+    EXPECT_EQ(done, 1);
+
+    // Hiding an inactive label fades it without activating it; a new fade stops the last.
+    eng::Text& label = scene.CreateObject("Label").AddComponent<eng::Text>();
+    label.gameObject().SetActive(false);
+    ExtensionMethodAnimation::SetActiveFadeTMP(label, false, [&] { done += 10; });
+    Frames(2);
+    ExtensionMethodAnimation::SetActiveFadeTMP(label, false, [&] { ++done; });
+    Frames(8);
+    EXPECT_EQ(label.alpha(), 0.0f);
+    EXPECT_FALSE(label.gameObject().activeSelf());
+    EXPECT_EQ(done, 2);
 }

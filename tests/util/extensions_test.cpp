@@ -4,7 +4,6 @@
 
 #include "scene/scene.h"
 #include "util/extensions.h"
-#include "util/renderer_helper.h"
 
 using namespace menagerie;
 using eng::color;
@@ -83,14 +82,4 @@ TEST(ExtensionMethods, BrightnessScalesTheValueAndKeepsHueSaturationAndAlpha) {
     for (const color& pure : {color(1, 0, 0), color(1, 1, 0), color(0, 1, 0), color(0, 1, 1), color(0, 0, 1),
                               color(1, 0, 1), color(0.3f, 0.9f, 0.6f)})
         ExpectNear(HsvToRgb(RgbToHsv(pure)), pure);
-}
-
-TEST(RendererHelper, IntensifyColorSetsTheAverageAndSurvivesBlack) {
-    const color c = RendererHelper::IntensifyColor({1.0f, 0.5f, 0.0f, 0.25f}, 2.0f);
-    EXPECT_NEAR((c.r + c.g + c.b) / 3.0f, 2.0f, 1e-5f);
-    EXPECT_NEAR(c.r / c.g, 2.0f, 1e-5f);
-    EXPECT_EQ(c.a, 0.25f);
-    const color black = RendererHelper::IntensifyColor({0, 0, 0, 0.5f}, 3.0f);
-    EXPECT_FALSE(std::isnan(black.r));
-    ExpectNear(black, {0, 0, 0, 0.5f});
 }

@@ -3,6 +3,9 @@
 #include "core/time.h"
 #include "scene/game_object.h"
 #include "tween/tween.h"
+#include "tween/visual_tweens.h"
+#include "ui/image.h"
+#include "ui/text.h"
 #include "util/curves.h"
 
 namespace menagerie {
@@ -29,7 +32,21 @@ eng::Routine Jump(eng::Ref<eng::GameObject> self, eng::Ref<eng::GameObject> goal
     self->SetActive(activeEnd);
     if (action) action();
 }
+void Fade(eng::Graphic& that, bool active, std::function<void()> onComplete) {
+    eng::DOKill(that);
+    if (active) that.SetAlpha(0.0f);
+    eng::Tween tween = eng::DOFade(that, active ? 1.0f : 0.0f, kShowHideDuration);
+    if (onComplete) tween.OnComplete(std::move(onComplete));
+}
 }  // namespace
+
+void SetActiveFadeImage(eng::Image& that, bool active, std::function<void()> onComplete) {
+    Fade(that, active, std::move(onComplete));
+}
+
+void SetActiveFadeTMP(eng::Text& that, bool active, std::function<void()> onComplete) {
+    Fade(that, active, std::move(onComplete));
+}
 
 void SetActiveAnimated(eng::GameObject& that, bool active, const eng::vec3& normalScale,
                        std::function<void()> onComplete) {

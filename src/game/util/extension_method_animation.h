@@ -7,6 +7,8 @@
 
 namespace eng {
 class GameObject;
+class Image;
+class Text;
 class Transform;
 }  // namespace eng
 
@@ -22,6 +24,11 @@ inline const eng::vec3 NORMAL_SCALE{1.0f, 1.0f, 1.0f};
 // tweens of its transform first. `onComplete` runs at the end.
 void SetActiveAnimated(eng::GameObject& that, bool active, const eng::vec3& normalScale = eng::vec3(0.0f),
                        std::function<void()> onComplete = {});
+
+// Fades the image's (or label's) alpha from 0 up to 1, keeping its colour, or down to 0; 0.35 s.
+// Stops the widget's running tweens first; the object is neither activated nor deactivated.
+void SetActiveFadeImage(eng::Image& that, bool active, std::function<void()> onComplete = {});
+void SetActiveFadeTMP(eng::Text& that, bool active, std::function<void()> onComplete = {});
 
 // A timed routine (start it on a component) that flies `that` along a quadratic arc `jumpHeight`
 // above its start to `target`, following the target as it moves, for `jumpTime` seconds of game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "renderdata/renderer.h"
+#include "scene/game_object.h"
 #include "scene/transform.h"
 
 namespace menagerie {
@@ -74,6 +76,21 @@ eng::color ChangeColorBrightness(const eng::color& oldColor, float newBrightness
     Hsv hsv = RgbToHsv(oldColor);
     hsv.v *= newBrightness;
     return HsvToRgb(hsv, oldColor.a);
+}
+
+void SetChildrenRenderersBrightnessColor(eng::GameObject& root, float brightnessScale) {
+    SetChildrenRenderersBrightnessColor(root.GetComponentsInChildren<eng::Renderer>(true), brightnessScale);
+}
+
+void SetChildrenRenderersBrightnessColor(const std::vector<eng::Renderer*>& renderers, float brightnessScale) {
+    for (eng::Renderer* renderer : renderers) {
+        if (!renderer) continue;
+        std::vector<std::shared_ptr<eng::Material>> materials = renderer->materials();
+        for (const auto& material : materials)
+            if (material && material->HasColor(eng::shader_property::kColor))
+                material->SetColor(ChangeColorBrightness(material->color(), brightnessScale));
+        renderer->SetMaterials(std::move(materials));
+    }
 }
 
 }  // namespace ExtensionMethods

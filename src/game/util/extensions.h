@@ -2,7 +2,11 @@
 #pragma once
 #include "core/math.h"
 
+#include <vector>
+
 namespace eng {
+class GameObject;
+class Renderer;
 class Transform;
 }
 
@@ -32,6 +36,11 @@ namespace ExtensionMethods {
 // The colour with its HSV value multiplied by `newBrightness`; hue, saturation and alpha kept.
 // Values above 1 are allowed, so darkening by 0.5 and brightening by 2 gives the colour back.
 eng::color ChangeColorBrightness(const eng::color& oldColor, float newBrightness);
+// Every renderer under the object, inactive ones included, as below.
+void SetChildrenRenderersBrightnessColor(eng::GameObject& root, float brightnessScale);
+// Each material with a "_Color" gets its colour's brightness scaled. The renderers' own copies
+// are changed, so other objects sharing the designer's material keep their colour.
+void SetChildrenRenderersBrightnessColor(const std::vector<eng::Renderer*>& renderers, float brightnessScale);
 }  // namespace ExtensionMethods
 
 // HSV with every channel in [0, 1] (hue as a fraction of the circle); v may exceed 1.
