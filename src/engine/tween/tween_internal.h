@@ -200,7 +200,13 @@ private:
     bool ApplySequence(uint32_t i, int prevLoops, float prevPos, bool wasComplete, Mode mode);
     bool SeqMove(uint32_t seq, float from, float to, bool includeFrom, Mode mode);
     float SeqLocal(uint32_t seq, int loop, float pos);
-    bool Fire(uint32_t i, tween_internal::Hook hook);
+    // Runs a callback if it is set; false when the tween died or went quiet meanwhile.
+    bool Fire(uint32_t i, tween_internal::Hook hook) {
+        const Hot& h = hot(i);
+        if (h.hooks & (1u << hook)) return FireSet(i, hook);
+        return !h.killed && !h.silenced;
+    }
+    bool FireSet(uint32_t i, tween_internal::Hook hook);
     void TargetGone(uint32_t i);
 
     TweenSystem& _owner;

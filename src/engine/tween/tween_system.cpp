@@ -475,23 +475,21 @@ void TweenSystem::Impl::Advance(uint32_t i, float dt) {
     Goto(i, FullPosition(h) + dt, Mode::Update);
 }
 
-bool TweenSystem::Impl::Fire(uint32_t i, tween_internal::Hook hook) {
-    if (hot(i).hooks & (1u << hook)) {
-        ++_callbackDepth;
-        bool threw = true;
-        try {
-            cold(i).callbacks[hook]();
-            threw = false;
-        } catch (const std::exception& e) {
-            Log::Errorf("A tween callback threw ({}); the tween is killed", e.what());
-        } catch (...) {
-            Log::Error("A tween callback threw; the tween is killed");
-        }
-        --_callbackDepth;
-        if (threw) {
-            Kill(RootOf(i), false);
-            return false;
-        }
+bool TweenSystem::Impl::FireSet(uint32_t i, tween_internal::Hook hook) {
+    ++_callbackDepth;
+    bool threw = true;
+    try {
+        cold(i).callbacks[hook]();
+        threw = false;
+    } catch (const std::exception& e) {
+        Log::Errorf("A tween callback threw ({}); the tween is killed", e.what());
+    } catch (...) {
+        Log::Error("A tween callback threw; the tween is killed");
+    }
+    --_callbackDepth;
+    if (threw) {
+        Kill(RootOf(i), false);
+        return false;
     }
     const Hot& h = hot(i);
     return !h.killed && !h.silenced;
