@@ -6,6 +6,8 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "camera/camera.h"
+#include "game/core/core_types.h"
+#include "game/services/services_types.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ void RegisterCameraTypes(eng::TypeRegistry& reg) {
 void RegisterAppTypes(eng::TypeRegistry& types) {
     // Each module's Register...Types goes here as it lands.
     RegisterCameraTypes(types);
+    menagerie::RegisterCoreTypes(types);
+    menagerie::RegisterServicesTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

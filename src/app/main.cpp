@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "assets_tool.h"
 #include "sim_tool.h"
 #include "store_tool.h"
 
@@ -10,7 +11,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: menagerie <command> [options]\n"
     "  sim      run the game headless (see docs/automation.md)\n"
-    "  store    read and edit a save file\n";
+    "  store    read and edit a save file\n"
+    "  assets   check the designer data (assets check)\n";
 }
 
 int main(int argc, char** argv) {
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     const std::string& cmd = args[0];
     if (cmd == "sim") return RunSimTool(args);
     if (cmd == "store") return RunStoreTool(args);
+    if (cmd == "assets") return RunAssetsTool(args);
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
         std::fputs(kUsage, stdout);
         return 0;

@@ -4,6 +4,10 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
+#include "assets_tool.h"
+#include "physics/layers.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/screen.h"
@@ -38,6 +42,11 @@ int Session::Open(const SessionOptions& options) {
     // A manual clock that moves with the frames keeps a run reproducible.
     eng::Clock::SetManual(options.clock ? *options.clock : eng::Clock::Now());
 
+    _types = std::make_unique<eng::TypeRegistry>();
+    RegisterAppTypes(*_types);
+    _assets = std::make_unique<eng::AssetDatabase>(*_types);
+    eng::PhysicsLayers::LoadFromFile((_assets->root() / "physics/layers.json").string());
+
     _scene = std::make_unique<eng::Scene>(options.scene);
     _app = std::make_unique<eng::App>(*_scene);
     eng::Input::Reset();
@@ -56,8 +65,10 @@ int Session::Open(const SessionOptions& options) {
     _app->onEndOfFrame.ConnectForever([store = _store.get()] { store->CommitIfDirty(); });
     _app->onPause.ConnectForever([store = _store.get()](bool) { store->CommitIfDirty(); });
     _app->onQuit.ConnectForever([store = _store.get()] { store->CommitIfDirty(); });
-    if (!LoadGameScene(options.scene, *_scene)) {
-        std::fprintf(stderr, "menagerie: the scene %s could not be loaded\n", options.scene.c_str());
+    const eng::SceneLoadResult loaded = eng::Resources::LoadScene(options.scene, *_scene);
+    if (!loaded.ok) {
+        std::fprintf(stderr, "menagerie: the scene %s could not be loaded (%zu problems, listed above)\n",
+                     options.scene.c_str(), loaded.errors);
         return 1;
     }
     _store->CommitIfDirty();
@@ -87,6 +98,8 @@ void Session::Close() {
     _inputSampling.reset();
     _app.reset();
     _scene.reset();
+    _assets.reset();
+    _types.reset();
     eng::Input::Reset();
     if (_store) {
         _store->CommitIfDirty();

@@ -11,6 +11,8 @@
 
 namespace eng {
 class App;
+class AssetDatabase;
+class TypeRegistry;
 class InputSource;
 class ScriptInputSource;
 class PrefStore;
@@ -59,6 +61,8 @@ public:
 private:
     SessionOptions _options;
     std::unique_ptr<eng::PrefStore> _store;
+    std::unique_ptr<eng::TypeRegistry> _types;
+    std::unique_ptr<eng::AssetDatabase> _assets;
     std::unique_ptr<eng::Scene> _scene;
     std::unique_ptr<eng::App> _app;
     std::shared_ptr<eng::ScriptInputSource> _scriptInput;
@@ -66,5 +70,3 @@ private:
     bool _closed = false;
 };
 
-// Loads assets/scenes/NAME.scene.json into the scene; false (logged) on failure.
-bool LoadGameScene(const std::string& name, eng::Scene& scene);

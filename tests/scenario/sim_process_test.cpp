@@ -107,3 +107,35 @@ TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
     }
     EXPECT_GT(last, 0);
 }
+
+TEST(SimProcess, SceneThatDoesNotLoadExitsOneNamingTheFile) {
+    TempDir assets;
+    fs::create_directories(assets.path + "/scenes");
+    WriteFile(assets.path + "/scenes/Broken.scene.json",
+              R"({"objects":[{"name":"G","components":[{"type":"Game","fields":{"defaultState":"Sideways"}}]}]})");
+    TempDir dir;
+    ProcessResult r = RunGame({"sim", "--store", dir.path + "/s.db", "--scene", "Broken", "--seconds", "0.1"}, "",
+                              {"MENAGERIE_ASSETS=" + assets.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Broken.scene.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("defaultState"), std::string::npos) << r.err;
+    r = RunGame({"sim", "--store", dir.path + "/s.db", "--scene", "Missing", "--seconds", "0.1"}, "",
+                {"MENAGERIE_ASSETS=" + assets.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Missing"), std::string::npos) << r.err;
+}
+
+TEST(SimProcess, TheGameSceneRunsAndTheSaveRemembersLaunches) {
+    TempDir dir;
+    const std::string save = dir.path + "/save.db";
+    const std::string script = "{\"cmd\":\"frames\",\"n\":5}\n{\"cmd\":\"query\"}\n{\"cmd\":\"quit\"}\n";
+    ProcessResult r = RunGame({"sim", "--store", save, "--quiet", "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"state\":\"Playing\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"menus\":[\"MenuGame\""), std::string::npos) << r.out;
+    r = RunGame({"sim", "--store", save, "--quiet", "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "OV_PLAYER_LAUNCH_COUNT"}).out, "2\n");
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "OV_PLAYER_GAME_COUNT"}).out, "2\n");
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "LEVEL1"}).status, 1);  // never written: level 1 by default
+}
