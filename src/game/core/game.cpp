@@ -5,6 +5,7 @@
 #include "game/services/ov_manager.h"
 #include "game/ui/menus.h"
 #include "scene/scene.h"
+#include "ui/joystick.h"
 
 namespace menagerie {
 
@@ -32,7 +33,10 @@ static eng::GameObject* FindDescendant(eng::Transform& t, std::string_view name)
 void Game::Awake() {
     OVBehaviour::Awake();
     SetGame(this);
-    if (!joystick) joystick = FindDescendant(gameObject().transform(), "Joystick");
+    if (!joystick) {
+        if (auto* stick = gameObject().GetComponentInChildren<eng::Joystick>(true)) joystick = stick->gameObject();
+        else joystick = FindDescendant(gameObject().transform(), "Joystick");
+    }
 }
 
 void Game::Start() {
