@@ -2,33 +2,32 @@
 
 #include <iostream>
 
+#include "anim/anim_types.h"
 #include "assets/check.h"
 #include "assets/resources.h"
 #include "assets/type_registry.h"
-#include "camera/camera.h"
+#include "camera/camera_types.h"
 #include "game/core/core_types.h"
 #include "game/services/services_types.h"
+#include "nav/nav_types.h"
+#include "physics/physics_types.h"
+#include "renderdata/renderdata_types.h"
+#include "ui/ui_types.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: menagerie assets check [--assets DIR]\n";
 
-void RegisterCameraTypes(eng::TypeRegistry& reg) {
-    reg.Component<eng::Camera>("Camera")
-        .Field("orthographic", &eng::Camera::orthographic)
-        .Field("fieldOfView", &eng::Camera::fieldOfView)
-        .Field("orthographicSize", &eng::Camera::orthographicSize)
-        .Field("nearClipPlane", &eng::Camera::nearClipPlane)
-        .Field("farClipPlane", &eng::Camera::farClipPlane)
-        .Field("depth", &eng::Camera::depth)
-        .Field("backgroundColor", &eng::Camera::backgroundColor);
-}
-
 }  // namespace
 
 void RegisterAppTypes(eng::TypeRegistry& types) {
     // Each module's Register...Types goes here as it lands.
-    RegisterCameraTypes(types);
+    eng::RegisterCameraTypes(types);
+    eng::RegisterPhysicsTypes(types);
+    eng::RegisterNavTypes(types);
+    eng::RegisterAnimTypes(types);
+    eng::RegisterRenderDataTypes(types);
+    eng::RegisterUiTypes(types);
     menagerie::RegisterCoreTypes(types);
     menagerie::RegisterServicesTypes(types);
 }

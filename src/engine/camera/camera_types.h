@@ -1,0 +1,8 @@
+#pragma once
+
+namespace eng {
+class TypeRegistry;
+
+// Designer fields of the camera.
+void RegisterCameraTypes(TypeRegistry& reg);
+}  // namespace eng
