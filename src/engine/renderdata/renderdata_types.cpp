@@ -69,6 +69,21 @@ SpriteRef LoadSprite(std::string_view path) {
     return SpriteRef(a.shared(), static_cast<const Sprite*>(a.get()));
 }
 
+// Registered twice when the interface registers too: keep it free of validators, which would
+// then run twice.
+void RegisterSpriteTypes(TypeRegistry& reg) {
+    reg.Asset<SpriteAsset>("Sprite")
+        .Field("texture", &Sprite::texture)
+        .Field("tint", &Sprite::tint)
+        .Field("uvRect", &Sprite::uvRect)
+        .Field("size", &Sprite::size)
+        .Field("border", &Sprite::border)
+        .Field("pivot", &Sprite::pivot)
+        .Field("pixelsPerUnit", &Sprite::pixelsPerUnit);
+    // By resource path; "" for none.
+    reg.Custom<SpriteRef>("Sprite", ParseSprite);
+}
+
 void RegisterRenderDataTypes(TypeRegistry& reg) {
     reg.Enum<MeshKind>("MeshKind", {{"None", MeshKind::None},
                                     {"Box", MeshKind::Box},
@@ -103,17 +118,9 @@ void RegisterRenderDataTypes(TypeRegistry& reg) {
         if (std::find(kShaders.begin(), kShaders.end(), m.shader) == kShaders.end())
             ctx.Error("shader", fmt::format("unknown shader \"{}\" (Lit, Unlit, Particle, Sprite or UI)", m.shader));
     });
-    reg.Asset<SpriteAsset>("Sprite")
-        .Field("texture", &Sprite::texture)
-        .Field("tint", &Sprite::tint)
-        .Field("uvRect", &Sprite::uvRect)
-        .Field("size", &Sprite::size)
-        .Field("border", &Sprite::border)
-        .Field("pivot", &Sprite::pivot)
-        .Field("pixelsPerUnit", &Sprite::pixelsPerUnit);
-    // Fields name them by resource path; a sprite field may be "" for none.
+    // Fields name materials by resource path.
     reg.Custom<std::shared_ptr<Material>>("Material", ParseMaterial);
-    reg.Custom<SpriteRef>("Sprite", ParseSprite);
+    RegisterSpriteTypes(reg);
 
     reg.Struct<MeshShape>("MeshShape")
         .Field("kind", &MeshShape::kind)

@@ -15,6 +15,9 @@ namespace eng {
 class TypeRegistry;
 
 void RegisterRenderDataTypes(TypeRegistry& reg);
+// Only the Sprite data asset and the field kind that names one, for modules whose components
+// show sprites; RegisterRenderDataTypes includes it.
+void RegisterSpriteTypes(TypeRegistry& reg);
 
 // A material file. Every renderer that names the same file shares its one Material (and keeps
 // the file loaded); asking a renderer for its own `material()` copies it as usual.

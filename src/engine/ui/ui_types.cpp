@@ -23,7 +23,7 @@ namespace eng {
 // Values kept behind setters (a graphic's colour, a label's text, alphas, fill amounts, a slider's
 // range and value, a toggle's state) are not designer fields: the loader writes members only.
 void RegisterUiTypes(TypeRegistry& reg) {
-    RegisterRenderDataTypes(reg);  // images name sprites
+    RegisterSpriteTypes(reg);  // images show them
 
     reg.Enum<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                         {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
