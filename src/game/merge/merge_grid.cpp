@@ -1,0 +1,374 @@
+#include "merge/merge_grid.h"
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "game/core/data_manager.h"
+#include "merge/merge_grid_object.h"
+#include "merge/merge_grid_slot.h"
+#include "scene/game_object.h"
+#include "scene/scene.h"
+
+namespace menagerie {
+
+namespace {
+std::string Cell(int x, int y) { return fmt::format("{};{}", x, y); }
+}  // namespace
+
+// ---- lifecycle
+
+void MergeGrid::Awake() {
+    OVBehaviour::Awake();
+    gridParent();
+    ComputePlane();
+    Init();
+    if (_shouldAutoLoad) Load(saveKey);
+    if (_shouldAutoSave) _autoSaveConnection = onIsDirty.Connect([this](MergeGrid*) { _AutoSave(); });
+}
+
+void MergeGrid::LateUpdate() {
+    if (_isDirty) {
+        onIsDirty.Invoke(this);
+        _isDirty = false;
+        hasObjectsChanged = false;
+    }
+    gridParent();
+    ComputePlane();
+}
+
+void MergeGrid::_AutoSave() {
+    // Right after a load the store already holds this content; writing it back would also erase
+    // the parts of a damaged document that could not be loaded before anything changed.
+    if (_storeIsCurrent) return;
+    Save(saveKey);
+}
+
+void MergeGrid::_OnSlotDirty() {
+    _isDirty = true;
+    if (_loading == 0) _storeIsCurrent = false;
+}
+
+eng::Transform& MergeGrid::gridParent() {
+    if (!_gridParent) {
+        eng::Log::Warning("CreateGridParent");
+        eng::GameObject& parent = scene().CreateObject("gridParent", &transform());
+        parent.transform().SetLocalPosition(eng::vec3(0.0f));
+        _gridParent.Reset(&parent);
+    }
+    return _gridParent->transform();
+}
+
+void MergeGrid::ComputePlane() {
+    eng::Transform& parent = gridParent();
+    _plane = eng::Plane(-parent.up(), parent.position());
+}
+
+void MergeGrid::Init() {
+    if (_hasInit) return;
+    _hasInit = true;
+    const bool matches = _hasCells && _list2DSlots.Count() == _gridSize.y &&
+                         (_gridSize.y == 0 || (_list2DSlots.Count() > 0 && _list2DSlots[0].Count() == _gridSize.x));
+    if (_shouldAutoBake && !matches) {
+        BakeGrid();
+        // There is no editor pass here to place freshly baked cells.
+        if (_shouldAutoUpdateSlotPos) UpdateCellsPosition();
+        return;
+    }
+    for (auto& row : _list2DSlots.listArrays)
+        for (auto& slot : row.listCells)
+            if (slot) _HookSlot(*slot);
+}
+
+// ---- cells
+
+void MergeGrid::_HookSlot(MergeGridSlot& slot) {
+    _slotConnections += slot.onIsDirty.Connect([this] { _OnSlotDirty(); });
+}
+
+MergeGridSlot* MergeGrid::_CreateGridSlot(eng::ivec2 coordinates) {
+    eng::Transform& parent = gridParent();
+    eng::GameObject* cellObject = nullptr;
+    if (_prefabGridSlot) cellObject = scene().Instantiate(*_prefabGridSlot, &parent);
+    if (!cellObject) cellObject = &scene().CreateObject("GridSlot", &parent);
+    cellObject->SetName(fmt::format("GridSlot {};{}", coordinates.x, coordinates.y));
+    MergeGridSlot* slot = cellObject->GetComponent<MergeGridSlot>();
+    if (!slot) {
+        if (_prefabGridSlot) eng::Log::Error("MergeGrid : the cell template of " + gameObject().name() + " has no MergeGridSlot");
+        slot = &cellObject->AddComponent<MergeGridSlot>();
+    }
+    _HookSlot(*slot);
+    slot->gridParent.Reset(this);
+    return slot;
+}
+
+void MergeGrid::_CreateGrid(eng::ivec2 size) {
+    _list2DSlots = {};
+    for (int y = 0; y < size.y; ++y) {
+        _list2DSlots.Add({});
+        for (int x = 0; x < size.x; ++x) {
+            MergeGridSlot* slot = _CreateGridSlot({x, y});
+            slot->_cellPos = {x, y};
+            _list2DSlots[static_cast<size_t>(y)].Add(eng::Ref<MergeGridSlot>(slot));
+        }
+    }
+    _hasCells = true;
+}
+
+void MergeGrid::BakeGrid() {
+    _list2DSlots.Clear();
+    _slotConnections.Clear();
+    eng::Transform& parent = gridParent();
+    const auto& children = parent.children();
+    for (size_t i = children.size(); i-- > 0;) {
+        eng::GameObject& child = children[i]->gameObject();
+        if (child.GetComponent<MergeGridSlot>()) scene().Destroy(child);
+    }
+    _CreateGrid(_gridSize);
+}
+
+void MergeGrid::UpdateCellsPosition() {
+    for (int y = 0; y < _list2DSlots.Count(); ++y) {
+        const auto& row = _list2DSlots[static_cast<size_t>(y)];
+        for (int x = 0; x < _gridSize.x; ++x) {
+            MergeGridSlot* slot = x < row.Count() ? row[static_cast<size_t>(x)].get() : nullptr;
+            if (!slot) {
+                eng::Log::Info("GridBase2D : You cell is null (" + Cell(x, y) + ")");
+                break;
+            }
+            eng::Transform& t = slot->transform();
+            t.SetLocalScale(_cellScale);
+            t.SetLocalPosition(eng::axis::right * (_cellSize.x * _cellScale.x * static_cast<float>(x)) +
+                               eng::axis::forward * (_cellSize.y * _cellScale.y * static_cast<float>(y)));
+        }
+    }
+    const int columns = _list2DSlots.Count() > 0 ? _list2DSlots[0].Count() : 0;
+    eng::Transform& parent = gridParent();
+    eng::vec3 p = parent.localPosition();
+    p.x = (1.0f - static_cast<float>(columns)) * 0.5f;
+    parent.SetLocalPosition(p);
+}
+
+MergeGridSlot* MergeGrid::GetSlot(int x, int y, bool checkBounds) {
+    if (checkBounds && !IsInsideBounds(x, y)) {
+        eng::Log::Error("MergeGrid : You tried to get a MergeGridSlot outside of the Grid bounds. " + Cell(x, y));
+        return nullptr;
+    }
+    // Unchecked reads still stay inside the matrix as it was built.
+    if (y < 0 || y >= _list2DSlots.Count()) return nullptr;
+    const auto& row = _list2DSlots[static_cast<size_t>(y)];
+    if (x < 0 || x >= row.Count()) return nullptr;
+    return row[static_cast<size_t>(x)].get();
+}
+
+MergeGridSlot* MergeGrid::GetSlot(eng::vec2 pos) {
+    return GetSlot(static_cast<int>(pos.x), static_cast<int>(pos.y), true);
+}
+
+bool MergeGrid::IsInsideBounds(int x, int y) const { return x >= 0 && x < _gridSize.x && y >= 0 && y < _gridSize.y; }
+
+bool MergeGrid::IsInsideBounds(eng::vec2 pos) const {
+    return IsInsideBounds(static_cast<int>(pos.x), static_cast<int>(pos.y));
+}
+
+bool MergeGrid::IsSlotEmpty(int x, int y) {
+    if (!IsInsideBounds(x, y)) {
+        eng::Log::Warning("MergeGrid : You tried to get a GridSot outside of the Grid bounds. " + Cell(x, y));
+        return false;
+    }
+    MergeGridSlot* slot = GetSlot(x, y, false);
+    if (!slot) {
+        eng::Log::Error("MergeGrid : GridSlot null at pos : " + Cell(x, y));
+        return false;
+    }
+    return slot->IsEmpty();
+}
+
+MergeGridSlot* MergeGrid::GetEmptyGridSlot(bool allowLockedSlots) {
+    for (auto& row : _list2DSlots.listArrays)
+        for (auto& ref : row.listCells) {
+            MergeGridSlot* slot = ref.get();
+            if (slot && slot->IsEmpty() && (allowLockedSlots || !slot->isLocked)) return slot;
+        }
+    return nullptr;
+}
+
+bool MergeGrid::HasFreeSpace() { return GetEmptyGridSlot(false) != nullptr; }
+
+std::vector<MergeGridObject*> MergeGrid::GetMergeGridObjects() const {
+    std::vector<MergeGridObject*> out;
+    for (MergeGridSlot* slot : gameObject().GetComponentsInChildren<MergeGridSlot>(false)) {
+        MergeGridObject* object = slot->gridObject();
+        if (object && !object->IsDestroyed()) out.push_back(object);
+    }
+    return out;
+}
+
+// ---- placing objects
+
+MergeGridObject* MergeGrid::Add(MergeGridObject* gridObject) {
+    if (!gridObject) return nullptr;
+    MergeGridSlot* slot = GetEmptyGridSlot(false);
+    if (!slot) {
+        eng::Log::Warning(gameObject().name() + " : No empty slot available. Cant add " + ToString(gridObject->family()) +
+                          std::to_string(gridObject->tier()));
+        return nullptr;
+    }
+    return Add(gridObject, slot);
+}
+
+MergeGridObject* MergeGrid::Add(MergeFamily familly, int tier) {
+    MergeGridSlot* slot = GetEmptyGridSlot(false);
+    if (!slot) {
+        eng::Log::Warning(gameObject().name() + " : No empty slot available. Cant add " + ToString(familly) +
+                          std::to_string(tier));
+        return nullptr;
+    }
+    return Add(familly, tier, slot->cellPos().x, slot->cellPos().y);
+}
+
+MergeGridObject* MergeGrid::Add(MergeFamily familly, int tier, int x, int y) {
+    // The cell first, so that a bad cell leaves no stray object behind.
+    MergeGridSlot* slot = GetSlot(x, y, false);
+    if (!slot || !IsInsideBounds(x, y)) {
+        eng::Log::Error("MergeGrid : You tried to get a GridSlot but its null. " + Cell(x, y));
+        return nullptr;
+    }
+    SO_MergeDatas* datas = mergeData();
+    MergeGridObject* object = datas ? datas->CreateGridObject(familly, tier) : nullptr;
+    if (!object) return nullptr;
+    return Add(object, slot);
+}
+
+MergeGridObject* MergeGrid::Add(MergeGridObject* gridObject, int x, int y) {
+    MergeGridSlot* slot = IsInsideBounds(x, y) ? GetSlot(x, y, false) : nullptr;
+    if (!slot) {
+        eng::Log::Error("MergeGrid : You tried to get a GridSlot but its null. " + Cell(x, y));
+        return nullptr;
+    }
+    return Add(gridObject, slot);
+}
+
+MergeGridObject* MergeGrid::Add(MergeGridObject* gridObject, MergeGridSlot* slot) {
+    if (!slot) {
+        eng::Log::Error("MergeGrid : You gave a  --> slot null <--  to insert the object " +
+                        (gridObject ? gridObject->gameObject().name() : std::string("null")));
+        return nullptr;
+    }
+    if (!gridObject) return nullptr;
+    slot->SetGridObject(gridObject, true, true);
+    if (auto* mergeable = dynamic_cast<MergeGridObjectMergeable*>(gridObject)) {
+        // Dies with the object; the grid may go first.
+        mergeable->onSpawnedViaMerge.ConnectForever(
+            [grid = eng::Ref<MergeGrid>(this)](MergeGridObjectMergeable*, MergeGridObjectMergeable*,
+                                              MergeGridObjectMergeable*) {
+                if (grid) grid->hasObjectsChanged = true;
+            });
+    }
+    onAddObject.Invoke(this, gridObject);
+    return gridObject;
+}
+
+// ---- document
+
+MergeGridSave MergeGrid::CreateSave() const {
+    MergeGridSave save;
+    save.matrixSave.listArrays.reserve(_list2DSlots.listArrays.size());
+    for (const auto& row : _list2DSlots.listArrays) {
+        ListSerializable<MergeSlotSave> savedRow;
+        savedRow.listCells.reserve(row.listCells.size());
+        for (const auto& slot : row.listCells) {
+            MergeSlotSave cell;
+            if (slot) cell = slot->CreateSave();
+            else cell.isEmpty = true;
+            savedRow.Add(cell);
+        }
+        save.matrixSave.Add(std::move(savedRow));
+    }
+    return save;
+}
+
+void MergeGrid::Save(const std::string& key) {
+    DataManager* data = dataManager();
+    if (!data) {
+        eng::Log::Error("MergeGrid : no DataManager, the grid " + key + " is not saved");
+        return;
+    }
+    data->SetObject(key, CreateSave());
+    if (key == saveKey) _storeIsCurrent = true;
+    onSave.Invoke(this);
+}
+
+bool MergeGrid::HasSave() const {
+    const DataManager* data = dataManager();
+    return data && data->HasKey(saveKey);
+}
+
+void MergeGrid::Load(const std::string& key) {
+    if (!_hasCells) _CreateGrid(_gridSize);
+    DataManager* data = dataManager();
+    if (!data || !data->HasKey(key)) return;
+    MergeGridSave save;
+    // A document that does not read is reported by the store and left in it, untouched.
+    if (!data->TryGetObject(key, save)) return;
+    // What the document holds is what the store holds: loading is no change to save.
+    ++_loading;
+    for (auto& row : _list2DSlots.listArrays)
+        for (auto& slot : row.listCells)
+            if (slot && !slot->IsEmpty()) slot->UnsetGridObject(true);
+    LoadSave(save, key);
+    --_loading;
+    if (key == saveKey) _storeIsCurrent = true;
+}
+
+void MergeGrid::LoadSave(const MergeGridSave& save, const std::string& key) {
+    std::vector<std::string> problems;
+    const auto& savedRows = save.matrixSave.listArrays;
+    const int rows = std::min(_list2DSlots.Count(), static_cast<int>(savedRows.size()));
+    if (static_cast<int>(savedRows.size()) != _list2DSlots.Count())
+        problems.push_back(fmt::format("{} rows for {}", savedRows.size(), _list2DSlots.Count()));
+    for (int y = 0; y < rows; ++y) {
+        auto& row = _list2DSlots[static_cast<size_t>(y)];
+        const auto& savedRow = savedRows[static_cast<size_t>(y)];
+        if (savedRow.Count() != row.Count())
+            problems.push_back(fmt::format("row {} has {} cells for {}", y, savedRow.Count(), row.Count()));
+        const int columns = std::min(row.Count(), savedRow.Count());
+        for (int x = 0; x < columns; ++x) {
+            MergeGridSlot* slot = row[static_cast<size_t>(x)].get();
+            if (!slot) continue;
+            if (!slot->IsEmpty()) {
+                eng::Log::Info("GridSlot _Load() : Found an existing grid slot that wasn't empty " + Cell(x, y));
+                slot->UnsetGridObject(true);
+            }
+            _AddObjectFromSave(savedRow[static_cast<size_t>(x)], *slot, x, y, problems);
+        }
+    }
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& p : problems) text += (text.empty() ? "" : ", ") + p;
+        eng::Log::Warning("MergeGrid : the grid document " + key + " does not fit the grid (" + text +
+                          "); what fits is loaded, the rest stays empty");
+    }
+    onLoad.Invoke(this);
+}
+
+void MergeGrid::_AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slot, int x, int y,
+                                   std::vector<std::string>& problems) {
+    const MergeObjectSave& object = cell.objectSave;
+    if (cell.isEmpty || object.famillyType == MergeFamily::None) return;
+    SO_MergeDatas* datas = mergeData();
+    if (!datas) return;
+    const SO_MergeFamily* family = datas->GetFamily(object.famillyType, false);
+    if (!family) {
+        problems.push_back(fmt::format("cell {} names the unknown family {}", Cell(x, y),
+                                       static_cast<int32_t>(object.famillyType)));
+        return;
+    }
+    if (!family->DoesTierExist(object.tier)) {
+        problems.push_back(fmt::format("cell {} names tier {} that {} does not have", Cell(x, y), object.tier,
+                                       ToString(object.famillyType)));
+        return;
+    }
+    if (MergeGridObject* created = datas->CreateGridObject(object.famillyType, object.tier)) Add(created, &slot);
+}
+
+}  // namespace menagerie

@@ -1,0 +1,109 @@
+// A rectangle of cells on a plane. It places objects in cells, saves every cell's content as one
+// document under its save key at the end of any frame in which a cell changed, and rebuilds the
+// objects from that document.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/event.h"
+#include "core/math.h"
+#include "game/core/ov_behaviour.h"
+#include "merge/merge_family.h"
+#include "merge/merge_grid_save.h"
+#include "scene/object.h"
+
+namespace menagerie {
+
+class MergeGridSlot;
+class MergeGridObject;
+
+class MergeGrid : public OVBehaviour {
+public:
+    eng::Event<MergeGrid*, MergeGridObject*> onAddObject;  // after an object was placed through Add
+    eng::Event<MergeGrid*> onSave;                          // after the document was written
+    eng::Event<MergeGrid*> onLoad;                          // after a document was loaded
+    eng::Event<MergeGrid*> onIsDirty;                       // once at the end of a frame in which a cell changed
+
+    bool _canChangeSaveKey = false;
+    std::string saveKey = "MergeGrid0";   // store key of the document
+    std::string _saveKey = "MergeGrid0";  // designer value
+    eng::ivec2 _gridSize{1, 1};           // (columns, rows) [Limit: >= 0]
+    PrefabRef _prefabGridSlot;            // cell template; unset: an empty object with a plain MergeGridSlot
+    Matrix2D<eng::Ref<MergeGridSlot>> _list2DSlots;
+    bool _hasCells = false;               // _list2DSlots was built
+    eng::Ref<eng::GameObject> _gridParent;
+    bool _shouldAutoUpdateSlotPos = true;  // lay the cells out when the grid bakes them
+    bool _shouldAutoSave = true;
+    bool _shouldAutoLoad = true;
+    eng::vec2 _cellSize{1.0f, 1.0f};      // [Units: wu] cell pitch before scaling
+    eng::vec3 _cellScale{1.0f, 1.0f, 1.0f};
+    bool _hasAMoveOccured = false;
+    bool _hasInit = false;
+    bool _isDirty = false;
+    eng::Plane _plane;
+    float _planeGizmoSize = 10.0f;
+    bool hasObjectsChanged = false;  // an object placed by Add came out of a merge this frame
+
+    static constexpr bool _shouldAutoBake = true;
+
+    eng::ivec2 gridSize() const { return _gridSize; }
+    eng::vec2 cellSize() const { return _cellSize; }
+    eng::vec2 cellScale() const { return {_cellScale.x, _cellScale.y}; }
+    const eng::Plane& plane() const { return _plane; }
+    const Matrix2D<eng::Ref<MergeGridSlot>>& list2DSlots() const { return _list2DSlots; }
+    eng::Transform& gridParent();
+    const std::string& SaveKey() const { return saveKey; }
+    static SO_MergeDatas* mergeData() { return SO_MergeDatas::Instance(); }
+
+    MergeGridSlot* GetSlot(int x, int y, bool checkBounds);
+    MergeGridSlot* GetSlot(eng::vec2 pos);
+    bool IsInsideBounds(int x, int y) const;
+    bool IsInsideBounds(eng::vec2 pos) const;
+    bool IsSlotEmpty(int x, int y);
+    MergeGridSlot* GetEmptyGridSlot(bool allowLockedSlots);
+    bool HasFreeSpace();
+    std::vector<MergeGridObject*> GetMergeGridObjects() const;
+
+    MergeGridObject* Add(MergeGridObject* gridObject);
+    MergeGridObject* Add(MergeFamily familly, int tier);
+    MergeGridObject* Add(MergeFamily familly, int tier, int x, int y);
+    MergeGridObject* Add(MergeGridObject* gridObject, int x, int y);
+    MergeGridObject* Add(MergeGridObject* gridObject, MergeGridSlot* slot);
+
+    void Save() { Save(saveKey); }
+    void Save(const std::string& key);
+    bool HasSave() const;
+    void Load() { Load(saveKey); }
+    // Rebuilds the objects from the stored document. Without a document (or with one that does
+    // not read) the cells are left as they are.
+    void Load(const std::string& key);
+    // The document of the current content, row by row.
+    MergeGridSave CreateSave() const;
+    // Fills the cells from a document; `key` names it in messages.
+    void LoadSave(const MergeGridSave& save, const std::string& key);
+
+    virtual void BakeGrid();
+    void UpdateCellsPosition();
+    void Init();
+    void ComputePlane();
+
+    void Awake() override;
+    void LateUpdate() override;
+
+protected:
+    virtual MergeGridSlot* _CreateGridSlot(eng::ivec2 coordinates);
+    void _CreateGrid(eng::ivec2 size);
+    void _HookSlot(MergeGridSlot& slot);
+    void _AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slot, int x, int y, std::vector<std::string>& problems);
+
+private:
+    void _OnSlotDirty();
+    void _AutoSave();
+
+    eng::ConnectionBag _slotConnections;
+    eng::ScopedConnection _autoSaveConnection;
+    int _loading = 0;
+    bool _storeIsCurrent = false;  // the stored document already holds the current content
+};
+
+}  // namespace menagerie

@@ -1,0 +1,75 @@
+#include "merge/merge_grid_slot.h"
+
+#include "merge/merge_grid_object.h"
+#include "scene/game_object.h"
+#include "scene/scene.h"
+
+namespace menagerie {
+
+namespace {
+
+// The rotation that turns `from` onto `to` by the shortest way.
+eng::quat FromToRotation(const eng::vec3& from, const eng::vec3& to) {
+    const eng::vec3 a = glm::normalize(from), b = glm::normalize(to);
+    const float d = glm::dot(a, b);
+    if (d >= 1.0f - 1e-6f) return eng::kIdentity;
+    if (d <= -1.0f + 1e-6f) {
+        eng::vec3 axis = glm::cross(eng::axis::right, a);
+        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(eng::axis::forward, a);
+        return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+    }
+    return glm::angleAxis(std::acos(d), glm::normalize(glm::cross(a, b)));
+}
+
+}  // namespace
+
+eng::Transform& MergeGridSlot::objectParent() const {
+    return _objectParent ? _objectParent->transform() : transform();
+}
+
+void MergeGridSlot::Awake() {
+    OVBehaviour::Awake();
+    _selfConnections += onSetObject.Connect([this] { SetDirty(true); });
+    _selfConnections += onUnsetObject.Connect([this] { SetDirty(true); });
+}
+
+void MergeGridSlot::SetGridObject(MergeGridObject* gridObject, bool shoulTeleport, bool shouldParent) {
+    if (!gridObject) {
+        UnsetGridObject(false);
+        return;
+    }
+    MergeGridSlot* previous = gridObject->gridSlot();
+    if (previous && previous != this && previous->gridObject() == gridObject) previous->UnsetGridObject(false);
+    _gridObject.Reset(gridObject);
+    eng::Transform& t = gridObject->transform();
+    t.SetRotation(FromToRotation(t.up(), transform().up()) * t.rotation());
+    if (shouldParent) t.SetParent(&objectParent(), true);
+    if (shoulTeleport) t.SetLocalPosition(eng::vec3(0.0f));
+    gridObject->SetGridSlot(this);
+    gridObject->onSetVisual.Invoke();
+    onSetObject.Invoke();
+}
+
+void MergeGridSlot::UnsetGridObject(bool shouldDestroy) {
+    MergeGridObject* object = _gridObject.get();
+    if (!object) return;
+    object->SetGridSlot(nullptr);
+    _gridObject.Reset();
+    onUnsetObject.Invoke();
+    if (shouldDestroy) scene().Destroy(object->gameObject());
+}
+
+void MergeGridSlot::SetDirty(bool value) {
+    _isDirty = value;
+    if (value) onIsDirty.Invoke();
+}
+
+MergeSlotSave MergeGridSlot::CreateSave() const {
+    MergeSlotSave save;
+    const MergeGridObject* object = gridObject();
+    save.isEmpty = object == nullptr;
+    if (object) save.objectSave = object->CreateSave();
+    return save;
+}
+
+}  // namespace menagerie

@@ -1,0 +1,46 @@
+// One cell of a merge grid; it holds at most one grid object.
+#pragma once
+#include "core/event.h"
+#include "core/math.h"
+#include "game/core/ov_behaviour.h"
+#include "merge/merge_grid_save.h"
+#include "scene/object.h"
+
+namespace menagerie {
+
+class MergeGrid;
+class MergeGridObject;
+
+class MergeGridSlot : public OVBehaviour {
+public:
+    bool isLocked = false;              // takes nothing through Add and is skipped by the free-cell search
+    eng::Ref<MergeGrid> gridParent;     // the owning grid, set when the grid makes the cell
+    eng::ivec2 _cellPos{0, 0};          // (column, row), set when the grid makes the cell
+    eng::Event<> onSetObject;
+    eng::Event<> onUnsetObject;
+    eng::Event<> onIsDirty;
+    eng::Ref<eng::GameObject> _visualSelf;    // designer-set visual of the cell
+    eng::Ref<eng::GameObject> _objectParent;  // designer-set parent of the cell's object; the cell itself when unset
+    eng::Ref<MergeGridObject> _gridObject;
+    bool _isDirty = false;
+
+    eng::ivec2 cellPos() const { return _cellPos; }
+    eng::GameObject* visualSelf() const { return _visualSelf.get(); }
+    MergeGridObject* gridObject() const { return _gridObject.get(); }
+    eng::Transform& objectParent() const;
+
+    bool IsEmpty() const { return !_gridObject; }
+    // Takes `gridObject` out of any other cell and keeps it; null empties the cell.
+    void SetGridObject(MergeGridObject* gridObject, bool shoulTeleport, bool shouldParent);
+    void UnsetGridObject(bool shouldDestroy);
+    void SetDirty(bool value);
+    virtual void SetIsLocked(bool locked) { isLocked = locked; }
+    MergeSlotSave CreateSave() const;
+
+    void Awake() override;
+
+private:
+    eng::ConnectionBag _selfConnections;
+};
+
+}  // namespace menagerie
