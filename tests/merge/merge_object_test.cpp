@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "core/log.h"
+#include "merge_fixture.h"
+
+using namespace menagerie;
+using namespace menagerie::test;
+using F = MergeFamily;
+
+namespace {
+
+// Crystal (4 tiers) and a monster family that takes crystals as partners.
+struct ObjectFixture : MergeFixture {
+    SO_MergeFamily& crystal = Add(MakeFamily(F::Crystal, {4}));
+    SO_MergeFamily& fenno = Add(MakeFamily(F::MonsterFennominion, {3, 3}));
+    MergeGrid* grid = nullptr;
+    ObjectFixture() {
+        fenno.listAdditionalFamiliesYouCanMergeWith.push_back({F::Crystal, MergeConditions::Default});
+        grid = &MakeGrid({3, 1}, "Objects");
+    }
+    MergeGridObjectMergeable* At(int x) {
+        MergeGridSlot* slot = grid->GetSlot(x, 0, true);
+        return slot ? dynamic_cast<MergeGridObjectMergeable*>(slot->gridObject()) : nullptr;
+    }
+    MergeGridObjectMergeable* Put(F family, int tier, int x) {
+        return dynamic_cast<MergeGridObjectMergeable*>(grid->Add(family, tier, x, 0));
+    }
+};
+
+}  // namespace
+
+TEST(MergeObjects, TwoEqualCrystalsMergeIntoTheReceiversCell) {
+    ObjectFixture f;
+    auto* giver = f.Put(F::Crystal, 1, 0);
+    auto* receiver = f.Put(F::Crystal, 1, 1);
+    f.Frames(1);
+    int saves = 0;
+    f.grid->onSave.ConnectForever([&](MergeGrid*) { ++saves; });
+    std::vector<std::string> events;
+    giver->onMergeGive.ConnectForever([&](MergeGridObjectMergeable* g, MergeGridObjectMergeable* r) {
+        events.push_back(std::string("give ") + (g == giver ? "G" : "?") + (r == receiver ? "R" : "?"));
+    });
+    f.grid->onAddObject.ConnectForever([&](MergeGrid*, MergeGridObject*) { events.push_back("add"); });
+
+    ASSERT_EQ(giver->CanMergeWith(receiver), ResultCanMergeWith::Yes);
+    ASSERT_TRUE(giver->MergeWith(receiver, false));
+    MergeGridObjectMergeable* made = f.At(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, receiver);
+    EXPECT_EQ(made->family(), F::Crystal);
+    EXPECT_EQ(made->tier(), 2);
+    EXPECT_EQ(f.At(0), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"give GR", "add"}), events);
+    EXPECT_TRUE(f.grid->hasObjectsChanged);
+
+    f.Frames(1);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(f.grid->hasObjectsChanged);
+    f.Frames(10);  // the feedback ends and takes both away
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(f.grid->GetMergeGridObjects(), (std::vector<MergeGridObject*>{made}));
+    EXPECT_EQ(f.scene->FindObjectsOfType<MergeGridObject>().size(), 1u);
+    EXPECT_EQ(f.grid->CreateSave().matrixSave(0, 1).objectSave.tier, 2);
+}
+
+TEST(MergeObjects, AReversedMergeUsesTheReceiversRuleAndCell) {
+    ObjectFixture f;
+    auto* crystal = f.Put(F::Crystal, 0, 0);
+    auto* monster = f.Put(F::MonsterFennominion, 0, 2);
+    EXPECT_EQ(crystal->CanMergeWith(monster), ResultCanMergeWith::No);
+    EXPECT_EQ(monster->CanMergeWith(crystal), ResultCanMergeWith::Yes);
+    MergeGridObjectMergeable *spawned = nullptr, *giver = nullptr, *receiver = nullptr;
+    f.grid->onAddObject.ConnectForever([&](MergeGrid*, MergeGridObject* o) {
+        if (auto* m = dynamic_cast<MergeGridObjectMergeable*>(o))
+            m->onSpawnedViaMerge.ConnectForever([&](auto* n, auto* g, auto* r) { spawned = n, giver = g, receiver = r; });
+    });
+    ASSERT_TRUE(crystal->MergeWith(monster, true));
+    EXPECT_EQ(f.At(0), nullptr);
+    ASSERT_NE(f.At(2), nullptr);
+    EXPECT_EQ(f.At(2)->family(), F::MonsterFennominion);
+    EXPECT_EQ(f.At(2)->tier(), 1);
+    EXPECT_EQ(spawned, f.At(2));
+    EXPECT_EQ(giver, crystal);
+    EXPECT_EQ(receiver, monster);
+}
+
+TEST(MergeObjects, AResultThatCannotBeMadeLeavesBothInPlace) {
+    ObjectFixture f;
+    // The crystal family continues into a family whose template is broken.
+    f.crystal.hasNextFamily = true;
+    f.crystal.nextFamily = F::Egg;
+    SO_MergeFamily& egg = f.Add(MakeFamily(F::Egg, {2}));
+    egg._prefabBaseObject = MakeTemplate([](eng::Scene& s, eng::Transform* p) { return &s.CreateObject("Broken", p); });
+    auto* a = f.Put(F::Crystal, 3, 0);
+    auto* b = f.Put(F::Crystal, 3, 1);
+    f.Frames(1);
+    const std::string stored = f.Stored("Objects");
+    ASSERT_EQ(a->CanMergeWith(b), ResultCanMergeWith::Yes);
+    eng::LogCapture log;
+    EXPECT_FALSE(a->MergeWith(b, false));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Crystal3 and Crystal3 give no object that can be made"));
+    f.Frames(10);
+    EXPECT_EQ(f.At(0), a);
+    EXPECT_EQ(f.At(1), b);
+    EXPECT_EQ(a->gridSlot(), f.grid->GetSlot(0, 0, true));
+    EXPECT_FALSE(a->IsDestroyed());
+    EXPECT_FALSE(b->IsDestroyed());
+    EXPECT_EQ(f.Stored("Objects"), stored);
+}
+
+TEST(MergeObjects, DestroyingAnObjectFreesItsCell) {
+    ObjectFixture f;
+    auto* crystal = f.Put(F::Crystal, 2, 1);
+    f.Frames(1);
+    f.scene->Destroy(crystal->gameObject());
+    f.Frames(2);
+    EXPECT_TRUE(f.grid->GetSlot(1, 0, true)->IsEmpty());
+    EXPECT_EQ(f.grid->CreateSave().matrixSave(0, 1).isEmpty, true);
+    EXPECT_TRUE(f.store->GetString("Objects1").find("\"isEmpty\":false") == std::string::npos);
+}
+
+TEST(MergeObjects, FamilyNoneIsReportedAndMergesWithNothing) {
+    ObjectFixture f;
+    auto* a = f.Put(F::Crystal, 0, 0);
+    auto* b = f.Put(F::Crystal, 0, 1);
+    a->SetFamily(F::None);
+    eng::LogCapture log;
+    EXPECT_EQ(a->CanMergeWith(b), ResultCanMergeWith::No);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "ObjectMergeable : family is None, is it normal ? GridObject"));
+}
+
+TEST(MergeObjects, EvolveAndNextEvolution) {
+    ObjectFixture f;
+    auto* a = f.Put(F::Crystal, 1, 0);
+    f.Frames(1);
+    int saves = 0;
+    f.grid->onSave.ConnectForever([&](MergeGrid*) { ++saves; });
+    ASSERT_NE(a->Evolve(), nullptr);
+    EXPECT_EQ(a->tier(), 2);
+    EXPECT_EQ(a->visualObject()->name(), "Crystal_2");
+    f.Frames(1);
+    EXPECT_EQ(saves, 1) << "a tier change is a change of the cell";
+
+    MergeGridObjectMergeable* next = a->GetNextEvolution();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->tier(), 3);
+    EXPECT_EQ(next->gridSlot(), nullptr);
+}
