@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "camera/camera.h"
+#include "core/log.h"
+#include "merge/merge_grid_cursor.h"
+#include "merge_fixture.h"
+
+using namespace menagerie;
+using namespace menagerie::test;
+using F = MergeFamily;
+
+namespace {
+
+// A 3 x 2 grid seen from above, the plane cursor working on it. The grid parent is centred, so
+// cell (x, y) lies at world (x - 1, 0, y) and cell (1, 0) sits on the world origin.
+struct CursorFixture : MergeFixture {
+    MergeGrid* grid = nullptr;
+    MergeGridCursor* cursor = nullptr;
+    eng::Camera* cam = nullptr;
+    std::vector<std::string> events;
+
+    explicit CursorFixture(eng::vec3 cameraAt = {0, 10, 0.5f}, eng::vec3 lookAt = {0, 0, 0.501f}) {
+        Add(MakeFamily(F::Crystal, {4}));
+        Add(MakeFamily(F::CubeTest, {3, 2}));
+        eng::GameObject& c = scene->CreateObject("Camera");
+        c.tag = "MainCamera";
+        cam = &c.AddComponent<eng::Camera>();
+        c.transform().SetPosition(cameraAt);
+        c.transform().LookAt(lookAt);
+        grid = &MakeGrid({3, 2}, "Cursor");
+        cursor = &scene->CreateObject("Cursor").AddComponent<MergeGridCursor>();
+        cursor->SetMergeGrid(grid);
+        cursor->onClick.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("click ") + Name(o)); });
+        cursor->onRelease.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("release ") + Name(o)); });
+        Frames(1);
+    }
+    ~CursorFixture() { MergeGridCursor::s_pointer = {0, 0}; }
+
+    static std::string Name(const MergeGridObject* o) {
+        return o ? ToString(o->family()) + std::to_string(o->tier()) : "null";
+    }
+    MergeGridObject* Put(F family, int tier, int x, int y) {
+        MergeGridObject* o = grid->Add(family, tier, x, y);
+        const std::string name = Name(o);
+        o->onReleaseClick.ConnectForever([this, name] { events.push_back("tap " + name); });
+        o->onReleaseHold.ConnectForever([this, name] { events.push_back("releaseHold " + name); });
+        o->onGrab.ConnectForever([this, name] { events.push_back("grab " + name); });
+        return o;
+    }
+    MergeGridObject* At(int x, int y) { return grid->GetSlot(x, y, true)->gridObject(); }
+    eng::vec2 Screen(eng::vec3 world) const {
+        const eng::vec3 s = cam->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    eng::vec2 CellOnScreen(float x, float y) const { return Screen({x - 1.0f, 0.0f, y}); }
+
+    void Press(eng::vec2 at) {
+        MergeGridCursor::s_pointer = at;
+        Frames(1);
+        cursor->OnClick();
+    }
+    void Hold(eng::vec2 at, int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            MergeGridCursor::s_pointer = at;
+            Frames(1);
+            cursor->OnHoldClick();
+        }
+    }
+    void Release(eng::vec2 at) {
+        MergeGridCursor::s_pointer = at;
+        Frames(1);
+        cursor->OnReleaseClick();
+    }
+    // Press on one cell, move in steps to a screen point, let go there.
+    void Drag(eng::vec2 from, eng::vec2 to, int steps = 10) {
+        Press(from);
+        for (int i = 1; i <= steps; ++i) Hold(from + (to - from) * (static_cast<float>(i) / steps));
+        Release(to);
+    }
+};
+
+}  // namespace
+
+TEST(MergeCursor, FingerToCellRoundsHalfToEven) {
+    CursorFixture f;
+    struct Case {
+        float x, z;
+        eng::ivec2 cell;
+    } cases[] = {{-1.0f, 0.0f, {0, 0}}, {0.49f, 0.2f, {1, 0}}, {-0.5f, 0.5f, {0, 0}}, {0.5f, 1.5f, {2, 2}},
+                 {1.0f, 1.0f, {2, 1}},  {-1.6f, 0.0f, {-1, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MergeGridCursor::WorldToCell(*f.grid, {c.x, 0.0f, c.z}), c.cell) << c.x << "," << c.z;
+    MergeGridCursor::s_pointer = f.CellOnScreen(2, 1);
+    ASSERT_TRUE(f.cursor->_MouseToCellPos(*f.grid).has_value());
+    EXPECT_EQ(*f.cursor->_MouseToCellPos(*f.grid), eng::ivec2(2, 1));
+    EXPECT_FALSE(f.cursor->IsCursorOutOfGrid());
+    MergeGridCursor::s_pointer = f.CellOnScreen(3, 1);
+    EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
+}
+
+TEST(MergeCursor, ATapReportsToTheObjectAndMovesNothing) {
+    CursorFixture f;
+    MergeGridObject* a = f.Put(F::Crystal, 1, 0, 0);
+    f.Put(F::Crystal, 1, 1, 0);
+    const eng::vec2 at = f.CellOnScreen(0, 0);
+    f.Press(at);
+    EXPECT_EQ(f.cursor->currentHoldedObject(), a);
+    // Within the dead zone (0.2 of a cell) the object does not follow.
+    f.Hold(f.CellOnScreen(0.2f, 0.0f), 5);
+    EXPECT_EQ(a->transform().localPosition(), eng::vec3(0.0f));
+    f.Release(f.CellOnScreen(1, 0));  // released over the twin, still a tap
+    EXPECT_EQ((std::vector<std::string>{"grab Crystal1", "click Crystal1", "release Crystal1", "tap Crystal1",
+                                        "releaseHold Crystal1"}),
+              f.events);
+    EXPECT_EQ(f.At(0, 0), a);
+    EXPECT_EQ(f.At(1, 0)->tier(), 1);
+    EXPECT_FALSE(f.cursor->isHoldingObject());
+}
+
+TEST(MergeCursor, DragMovesIntoAFreeCellAndMergesWithATwin) {
+    CursorFixture f;
+    MergeGridObject* a = f.Put(F::Crystal, 1, 0, 0);
+    f.Put(F::Crystal, 1, 2, 1);
+    f.Frames(1);
+
+    f.Press(f.CellOnScreen(0, 0));
+    for (int i = 1; i <= 10; ++i) f.Hold(f.CellOnScreen(0.1f * i, 0.0f));
+    // The held object follows the finger above the grid.
+    EXPECT_NEAR(a->transform().position().x, 0.0f, 0.15f);
+    EXPECT_NEAR(a->transform().position().y, 1.0f, 0.15f);
+    f.Release(f.CellOnScreen(1, 0));
+    EXPECT_EQ(f.At(1, 0), a);
+    EXPECT_EQ(f.At(0, 0), nullptr);
+    EXPECT_EQ(a->transform().localPosition(), eng::vec3(0.0f));
+    f.Frames(1);
+    EXPECT_NE(f.Stored("Cursor").find(R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":12}})"),
+              std::string::npos);
+
+    f.Drag(f.CellOnScreen(1, 0), f.CellOnScreen(2, 1));
+    f.Frames(10);
+    EXPECT_EQ(f.At(1, 0), nullptr);
+    ASSERT_NE(f.At(2, 1), nullptr);
+    EXPECT_EQ(f.At(2, 1)->tier(), 2);
+    EXPECT_NE(f.Stored("Cursor").find(R"({"isEmpty":false,"objectSave":{"tier":2,"famillyType":12}}],"Count":3}],"Count":2}})"),
+              std::string::npos);
+    EXPECT_EQ(f.grid->GetMergeGridObjects().size(), 1u);
+}
+
+TEST(MergeCursor, DropsThatChangeNothingSnapBack) {
+    struct Case {
+        const char* name;
+        eng::vec2 (*to)(CursorFixture&);
+    } cases[] = {
+        {"outside the grid", [](CursorFixture& f) { return f.CellOnScreen(4, 0); }},
+        {"onto a locked cell", [](CursorFixture& f) { return f.CellOnScreen(1, 1); }},
+        {"onto its own cell", [](CursorFixture& f) { return f.CellOnScreen(0.4f, 1.0f); }},
+        {"onto an object it cannot merge with", [](CursorFixture& f) { return f.CellOnScreen(2, 1); }},
+    };
+    for (const Case& c : cases) {
+        CursorFixture f;
+        MergeGridObject* a = f.Put(F::Crystal, 1, 0, 1);
+        f.Put(F::CubeTest, 1, 2, 1);
+        f.grid->GetSlot(1, 1, true)->SetIsLocked(true);
+        f.Frames(1);
+        const std::string stored = f.Stored("Cursor");
+        f.events.clear();
+        f.Drag(f.CellOnScreen(0, 1), c.to(f));
+        EXPECT_EQ(f.At(0, 1), a) << c.name;
+        EXPECT_EQ(a->transform().localPosition(), eng::vec3(0.0f)) << c.name;
+        EXPECT_EQ(f.events.back(), "releaseHold Crystal1") << c.name;
+        EXPECT_EQ(std::count(f.events.begin(), f.events.end(), "tap Crystal1"), 0) << c.name;
+        f.Frames(2);
+        EXPECT_EQ(f.Stored("Cursor"), stored) << c.name;
+    }
+}
+
+TEST(MergeCursor, PressesOnNothingPickNothingUp) {
+    CursorFixture f;
+    f.Put(F::Crystal, 0, 1, 1);
+    f.grid->GetSlot(1, 1, true)->SetIsLocked(true);  // an object in a locked cell stays put
+    f.Press(f.CellOnScreen(0, 0));
+    f.Release(f.CellOnScreen(0, 0));
+    f.Press(f.CellOnScreen(1, 1));
+    f.Release(f.CellOnScreen(1, 1));
+    f.Press(f.CellOnScreen(5, 5));
+    f.Release(f.CellOnScreen(5, 5));
+    EXPECT_EQ((std::vector<std::string>{"click null", "release null", "click null", "release null", "click null",
+                                        "release null"}),
+              f.events);
+}
+
+TEST(MergeCursor, AFingerThatMissesThePlaneIsOutsideTheGrid) {
+    // A camera low over the grid: the top of the screen looks at the sky.
+    CursorFixture f({0, 1, -6}, {0, 0.8f, 0});
+    f.Put(F::Crystal, 0, 1, 0);  // on the world origin
+    MergeGridObject* a = f.Put(F::Crystal, 2, 0, 0);
+    const eng::vec2 sky{270.0f, 5.0f};
+    MergeGridCursor::s_pointer = sky;
+    ASSERT_FALSE(f.cursor->_GetMouseToPlanePos(f.grid->plane()).has_value());
+    EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
+
+    f.Press(sky);
+    EXPECT_FALSE(f.cursor->isHoldingObject());
+    f.Release(sky);
+
+    // A drag released in the sky snaps back instead of landing in the origin's cell.
+    f.grid->GetSlot(1, 0, true)->UnsetGridObject(true);
+    f.Drag(f.CellOnScreen(0, 0), sky);
+    EXPECT_EQ(f.At(0, 0), a);
+    EXPECT_EQ(f.At(1, 0), nullptr);
+}
+
+TEST(MergeCursor, HoverFollowsTheFingerAndStaysWhenItLeavesTheGrid) {
+    CursorFixture f;
+    f.Put(F::Crystal, 1, 0, 0);
+    MergeGridObject* b = f.Put(F::Crystal, 1, 1, 0);
+    MergeGridObject* c = f.Put(F::CubeTest, 0, 2, 0);
+    int hovered = 0, stopped = 0;
+    MergeGridObject* hoveredBy = nullptr;
+    b->onIsHoveredByGridObject.ConnectForever([&](MergeGridObject* o) { ++hovered, hoveredBy = o; });
+    b->onStoppedBeingHovered.ConnectForever([&] { ++stopped; });
+
+    f.Press(f.CellOnScreen(0, 0));
+    f.Hold(f.CellOnScreen(0.4f, 0.0f));
+    EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr) << "its own cell";
+    f.Hold(f.CellOnScreen(1, 0), 3);
+    EXPECT_EQ(hovered, 3);
+    EXPECT_EQ(hoveredBy, f.At(0, 0));
+    EXPECT_TRUE(b->isHovered());
+    f.Hold(f.CellOnScreen(1, 3), 2);  // off the grid
+    EXPECT_EQ(f.cursor->currentHoveredObject(), b);
+    EXPECT_EQ(stopped, 0);
+    f.Hold(f.CellOnScreen(2, 0));
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(b->isHovered());
+    EXPECT_EQ(f.cursor->currentHoveredObject(), c);
+    f.Release(f.CellOnScreen(1, 5));
+    EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr);
+    EXPECT_FALSE(c->isHovered());
+}
+
+TEST(MergeCursor, ASecondPressDuringADragKeepsTheFirstObject) {
+    CursorFixture f;
+    MergeGridObject* a = f.Put(F::Crystal, 1, 0, 0);
+    MergeGridObject* b = f.Put(F::Crystal, 3, 2, 1);
+    f.Press(f.CellOnScreen(0, 0));
+    f.Hold(f.CellOnScreen(1, 1), 4);
+    eng::LogCapture log;
+    f.Press(f.CellOnScreen(2, 1));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "You are currently holding an object. wtf"));
+    EXPECT_EQ(f.cursor->currentHoldedObject(), a);
+    f.Hold(f.CellOnScreen(1, 1), 4);
+    f.Release(f.CellOnScreen(1, 1));
+    EXPECT_EQ(f.At(1, 1), a);
+    EXPECT_EQ(f.At(2, 1), b);
+    EXPECT_FALSE(f.cursor->isHoldingObject());
+}
+
+TEST(MergeCursor, AnObjectTakenOutOfItsCellDuringReleaseIsNotDropped) {
+    CursorFixture f;
+    MergeGridObject* a = f.Put(F::Crystal, 1, 0, 0);
+    // As the trash bin does: the release listener takes the object out of its cell.
+    f.cursor->onRelease.ConnectForever([](MergeGridObject* o) {
+        if (o && o->gridSlot()) o->gridSlot()->UnsetGridObject(false);
+    });
+    f.Drag(f.CellOnScreen(0, 0), f.CellOnScreen(2, 1));
+    EXPECT_TRUE(f.grid->GetSlot(2, 1, true)->IsEmpty());
+    EXPECT_EQ(a->gridSlot(), nullptr);
+    EXPECT_FALSE(f.cursor->isHoldingObject());
+}
