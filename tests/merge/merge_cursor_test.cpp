@@ -3,6 +3,7 @@
 #include "camera/camera.h"
 #include "core/log.h"
 #include "merge/merge_grid_cursor.h"
+#include "merge/merge_query.h"
 #include "merge_fixture.h"
 
 using namespace menagerie;
@@ -267,4 +268,31 @@ TEST(MergeCursor, AnObjectTakenOutOfItsCellDuringReleaseIsNotDropped) {
     EXPECT_TRUE(f.grid->GetSlot(2, 1, true)->IsEmpty());
     EXPECT_EQ(a->gridSlot(), nullptr);
     EXPECT_FALSE(f.cursor->isHoldingObject());
+}
+
+TEST(MergeQuery, GridsHeldObjectAndCellsOnScreen) {
+    CursorFixture f;
+    f.Put(F::Crystal, 2, 1, 0);
+    f.grid->GetSlot(0, 1, true)->SetIsLocked(true);
+    const std::vector<GridState> grids = QueryGrids(*f.scene);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0].name, "Cursor");
+    EXPECT_EQ(grids[0].size, eng::ivec2(3, 2));
+    ASSERT_EQ(grids[0].cells.size(), 6u);
+    EXPECT_FALSE(grids[0].cells[1].empty);
+    EXPECT_EQ(grids[0].cells[1].family, F::Crystal);
+    EXPECT_EQ(grids[0].cells[1].tier, 2);
+    EXPECT_TRUE(grids[0].cells[3].locked);
+    EXPECT_EQ(grids[0].cells[3].x, 0);
+    EXPECT_EQ(grids[0].cells[3].y, 1);
+
+    EXPECT_EQ(LocateCell(*f.scene, "Cursor", {3, 0}), std::nullopt);
+    EXPECT_EQ(LocateCell(*f.scene, "Nope", {0, 0}), std::nullopt);
+    const std::optional<CellOnScreen> at = LocateCell(*f.scene, "Cursor", {1, 0});
+    ASSERT_TRUE(at.has_value());
+    EXPECT_TRUE(at->onScreen);
+    EXPECT_EQ(QueryHeld(*f.scene), std::nullopt);
+    f.Press(at->point);
+    ASSERT_TRUE(QueryHeld(*f.scene).has_value());
+    EXPECT_EQ(QueryHeld(*f.scene)->tier, 2);
 }

@@ -54,6 +54,9 @@ public:
     eng::Transform& gridParent();
     const std::string& SaveKey() const { return saveKey; }
     static SO_MergeDatas* mergeData() { return SO_MergeDatas::Instance(); }
+    // How tools name the grid and which level it shows (grids that grow override these).
+    virtual std::string SnapshotName() const { return saveKey; }
+    virtual int SnapshotLevel() const { return 0; }
 
     MergeGridSlot* GetSlot(int x, int y, bool checkBounds);
     MergeGridSlot* GetSlot(eng::vec2 pos);
