@@ -3,6 +3,8 @@
 #include "camera/camera.h"
 #include "core/log.h"
 #include "merge/merge_grid_cursor.h"
+#include "merge/merge_grid_cursor_slot_collision.h"
+#include "physics/collider.h"
 #include "merge/merge_query.h"
 #include "merge_fixture.h"
 
@@ -295,4 +297,155 @@ TEST(MergeQuery, GridsHeldObjectAndCellsOnScreen) {
     f.Press(at->point);
     ASSERT_TRUE(QueryHeld(*f.scene).has_value());
     EXPECT_EQ(QueryHeld(*f.scene)->tier, 2);
+}
+
+namespace {
+
+// Two grids of collider cells seen from above, one slot-collision cursor for both: grid A's cell
+// (x, y) lies at world (x - 1, 0, y), grid B's at (x - 1, 0, y + 3).
+struct CollisionFixture : MergeFixture {
+    MergeGrid* a = nullptr;
+    MergeGrid* b = nullptr;
+    MergeGridCursor_SlotCollision* cursor = nullptr;
+    eng::Camera* cam = nullptr;
+    std::vector<std::string> events;
+
+    explicit CollisionFixture(bool maskedRay = true) {
+        Add(MakeFamily(F::Crystal, {4}));
+        SO_MergeFamily& fenno = Add(MakeFamily(F::MonsterFennominion, {3, 3}));
+        fenno.listAdditionalFamiliesYouCanMergeWith.push_back({F::Crystal, MergeConditions::Default});
+        eng::GameObject& c = scene->CreateObject("Camera");
+        c.tag = "MainCamera";
+        cam = &c.AddComponent<eng::Camera>();
+        c.transform().SetPosition({0, 12, 1.5f});
+        c.transform().LookAt({0, 0, 1.501f});
+        const PrefabRef cell = MakeTemplate([](eng::Scene& s, eng::Transform* parent) {
+            eng::Scene::LoadBatch batch(s);
+            eng::GameObject& g = s.CreateObject("Cell", parent);
+            g.layer = 7;
+            g.AddComponent<eng::BoxCollider>().size = {1.0f, 0.1f, 1.0f};
+            g.AddComponent<MergeGridSlot_Collisionable>();
+            return &g;
+        });
+        a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { g._prefabGridSlot = cell; });
+        b = &MakeGrid({3, 2}, "GridB", [&](MergeGrid& g) {
+            g._prefabGridSlot = cell;
+            g.transform().SetPosition({0, 0, 3});
+        });
+        cursor = &scene->CreateObject("Cursor").AddComponent<MergeGridCursor_SlotCollision>();
+        if (maskedRay) cursor->layerSlotDetection = eng::LayerMask::Layer(7);
+        cursor->onClick.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("click ") + CursorFixture::Name(o)); });
+        Frames(1);
+    }
+    ~CollisionFixture() { MergeGridCursor::s_pointer = {0, 0}; }
+
+    MergeGridObject* Put(MergeGrid& grid, F family, int tier, int x, int y) {
+        MergeGridObject* o = grid.Add(family, tier, x, y);
+        o->onHold.ConnectForever([this] { events.push_back("hold"); });
+        o->onReleaseHold.ConnectForever([this] { events.push_back("releaseHold"); });
+        o->onReleaseClick.ConnectForever([this] { events.push_back("tap"); });
+        return o;
+    }
+    MergeGridObject* At(MergeGrid& grid, int x, int y) { return grid.GetSlot(x, y, true)->gridObject(); }
+    eng::vec2 On(const MergeGrid& grid, float x, float y) const {
+        const float z = &grid == b ? 3.0f : 0.0f;
+        const eng::vec3 s = cam->WorldToScreenPoint({x - 1.0f, 0.0f, y + z});
+        return {s.x, s.y};
+    }
+    void Step(eng::vec2 at, void (MergeGridCursor::*call)()) {
+        MergeGridCursor::s_pointer = at;
+        Frames(1);
+        (cursor->*call)();
+    }
+    void Drag(eng::vec2 from, eng::vec2 to, int steps = 12) {
+        Step(from, &MergeGridCursor::OnClick);
+        for (int i = 1; i <= steps; ++i) Step(from + (to - from) * (static_cast<float>(i) / steps), &MergeGridCursor::OnHoldClick);
+        Step(to, &MergeGridCursor::OnReleaseClick);
+    }
+};
+
+}  // namespace
+
+TEST(MergeCollisionCursor, MovesBetweenGridsAndMergesEitherWay) {
+    for (bool masked : {true, false}) {
+        CollisionFixture f(masked);
+        MergeGridObject* crystal = f.Put(*f.a, F::Crystal, 0, 0, 0);
+        f.Put(*f.b, F::MonsterFennominion, 0, 2, 1);
+        f.Put(*f.a, F::Crystal, 1, 2, 0);
+        f.Frames(1);
+
+        f.Drag(f.On(*f.a, 0, 0), f.On(*f.b, 1, 0));
+        EXPECT_EQ(f.At(*f.b, 1, 0), crystal) << masked;
+        EXPECT_EQ(f.At(*f.a, 0, 0), nullptr) << masked;
+        f.Frames(1);
+        EXPECT_NE(f.Stored("GridB").find(R"({"isEmpty":false,"objectSave":{"tier":0,"famillyType":12}})"), std::string::npos);
+
+        // The crystal's own rule refuses the monster; the monster's accepts it: the crystal still
+        // gives itself, into the monster's cell.
+        f.Drag(f.On(*f.b, 1, 0), f.On(*f.b, 2, 1));
+        f.Frames(10);
+        EXPECT_EQ(f.At(*f.b, 1, 0), nullptr) << masked;
+        ASSERT_NE(f.At(*f.b, 2, 1), nullptr) << masked;
+        EXPECT_EQ(f.At(*f.b, 2, 1)->family(), F::MonsterFennominion) << masked;
+        EXPECT_EQ(f.At(*f.b, 2, 1)->tier(), 1) << masked;
+
+        // Now the held monster's own rule accepts the tier-1 crystal in the other grid.
+        f.Drag(f.On(*f.b, 2, 1), f.On(*f.a, 2, 0));
+        f.Frames(10);
+        EXPECT_EQ(f.At(*f.b, 2, 1), nullptr) << masked;
+        ASSERT_NE(f.At(*f.a, 2, 0), nullptr) << masked;
+        EXPECT_EQ(f.At(*f.a, 2, 0)->family(), F::MonsterFennominion) << masked;
+        EXPECT_EQ(f.At(*f.a, 2, 0)->tier(), 2) << masked;
+    }
+}
+
+TEST(MergeCollisionCursor, ALockedCellUnderTheFingerTurnsTheObjectButIsNoHold) {
+    CollisionFixture f;
+    MergeGridObject* crystal = f.Put(*f.a, F::Crystal, 1, 0, 0);
+    MergeGridSlot* locked = f.b->GetSlot(0, 0, true);
+    locked->SetIsLocked(true);
+    locked->transform().SetLocalRotation(eng::EulerDegrees({0, 90, 0}));
+    f.Frames(1);
+
+    f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnClick);
+    for (int i = 1; i <= 6; ++i) f.Step(f.On(*f.a, 0, 0.5f * i), &MergeGridCursor::OnHoldClick);  // to B (0, 0)
+    f.events.clear();
+    const float before = eng::ToEulerDegrees(crystal->transform().rotation()).y;
+    f.Step(f.On(*f.b, 0, 0), &MergeGridCursor::OnHoldClick);
+    f.Step(f.On(*f.b, 0, 0), &MergeGridCursor::OnHoldClick);
+    const float after = eng::ToEulerDegrees(crystal->transform().rotation()).y;
+    EXPECT_TRUE(f.events.empty()) << "no hold over a locked cell";
+    EXPECT_GT(after, before + 1.0f) << "turns towards the locked cell";
+    EXPECT_LE(after, before + 2 * 450.0f / 60.0f + 0.5f) << "at most 450 degrees a second";
+    EXPECT_GT(crystal->transform().position().z, 2.0f) << "follows the finger";
+
+    f.Step(f.On(*f.b, 0, 0), &MergeGridCursor::OnReleaseClick);
+    EXPECT_EQ(f.At(*f.a, 0, 0), crystal);
+    EXPECT_TRUE(locked->IsEmpty());
+    EXPECT_EQ(crystal->transform().localPosition(), eng::vec3(0.0f));
+    EXPECT_NEAR(eng::ToEulerDegrees(crystal->transform().rotation()).y, 0.0f, 1e-3f) << "its cell's rotation again";
+}
+
+TEST(MergeCollisionCursor, PressesOnNothingAreIgnoredAndDropsOutsideSnapBack) {
+    CollisionFixture f;
+    MergeGridObject* crystal = f.Put(*f.a, F::Crystal, 1, 1, 1);
+    f.Put(*f.a, F::Crystal, 2, 2, 1);
+    f.a->GetSlot(2, 1, true)->SetIsLocked(true);
+    f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnClick);     // empty cell
+    f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnReleaseClick);
+    f.Step(f.On(*f.a, 2, 1), &MergeGridCursor::OnClick);     // locked cell
+    f.Step(f.On(*f.a, 2, 1), &MergeGridCursor::OnReleaseClick);
+    f.Step(f.On(*f.a, 5, 1.5f), &MergeGridCursor::OnClick);  // between and beside the grids
+    f.Step(f.On(*f.a, 5, 1.5f), &MergeGridCursor::OnReleaseClick);
+    EXPECT_TRUE(f.events.empty());
+
+    f.Drag(f.On(*f.a, 1, 1), f.On(*f.a, 1, 2));  // between the grids
+    EXPECT_EQ(f.At(*f.a, 1, 1), crystal);
+    ASSERT_FALSE(f.events.empty());
+    EXPECT_EQ(f.events.front(), "click Crystal1");
+    EXPECT_EQ(f.events.back(), "releaseHold");
+
+    eng::LogCapture log;
+    EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Cursor : This Cursor doesnt handle the \"OutOfGrid\" thing"));
 }

@@ -1,6 +1,8 @@
 #include "merge/merge_grid_slot.h"
 
+#include "core/log.h"
 #include "merge/merge_grid_object.h"
+#include "physics/collider.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
 
@@ -70,6 +72,39 @@ MergeSlotSave MergeGridSlot::CreateSave() const {
     save.isEmpty = object == nullptr;
     if (object) save.objectSave = object->CreateSave();
     return save;
+}
+
+// ---- collisionable and inventory cells
+
+void MergeGridSlot_Collisionable::Awake() {
+    MergeGridSlot::Awake();
+    if (!_collider) _collider.Reset(GetComponent<eng::Collider>());
+    if (!_collider) {
+        eng::Log::Error("MergeGridSlot_Collisionable : no collider on " + gameObject().name() + ", the cursor cannot find it");
+        return;
+    }
+    _collider->SetEnabled(true);
+}
+
+void MergeGridSlot_Inventory::Awake() {
+    MergeGridSlot_Collisionable::Awake();
+    if (lockedVisual) lockedVisual->SetActive(isLocked);
+    if (unlockedVisual) unlockedVisual->SetActive(!isLocked);
+}
+
+void MergeGridSlot_Inventory::SetIsLocked(bool locked) {
+    isLocked = locked;
+    if (locked) {
+        if (lockedVisual) lockedVisual->SetActive(true);
+        if (unlockedVisual) unlockedVisual->SetActive(false);
+        return;
+    }
+    // TODO(tween): the lock shrinks to 0 in 0.4 s (InBack), then the open cell grows from 0 to 1 in 0.4 s (OutBack).
+    if (lockedVisual) lockedVisual->SetActive(false);
+    if (unlockedVisual) {
+        unlockedVisual->SetActive(true);
+        unlockedVisual->transform().SetLocalScale(eng::vec3(1.0f));
+    }
 }
 
 }  // namespace menagerie

@@ -6,6 +6,10 @@
 #include "merge/merge_grid_save.h"
 #include "scene/object.h"
 
+namespace eng {
+class Collider;
+}
+
 namespace menagerie {
 
 class MergeGrid;
@@ -41,6 +45,28 @@ public:
 
 private:
     eng::ConnectionBag _selfConnections;
+};
+
+// A cell with its own collider, found by the slot-collision cursor's ray.
+class MergeGridSlot_Collisionable : public MergeGridSlot {
+public:
+    bool _showGizmoCollider = false;
+    eng::Ref<eng::Collider> _collider;  // the cell's own collider, fetched and switched on at creation
+
+    void Awake() override;
+};
+
+// An inventory or team cell: shows its locked or unlocked visual.
+class MergeGridSlot_Inventory : public MergeGridSlot_Collisionable {
+public:
+    MergeGridSlot_Inventory() { _showGizmoCollider = true; }
+
+    eng::Ref<eng::GameObject> unlockedVisual;
+    eng::Ref<eng::GameObject> lockedVisual;
+
+    // Locking shows the lock at once; unlocking shrinks the lock away and pops the open cell in.
+    void SetIsLocked(bool locked) override;
+    void Awake() override;
 };
 
 }  // namespace menagerie

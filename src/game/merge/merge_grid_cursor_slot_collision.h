@@ -1,0 +1,32 @@
+// The cursor of grids whose cells carry colliders: a physics ray finds the cell under the finger,
+// so one cursor serves several grids (the haven bag's inventory and team).
+#pragma once
+#include "merge/merge_grid_cursor.h"
+#include "physics/layers.h"
+
+namespace menagerie {
+
+class MergeGridCursor_SlotCollision : public MergeGridCursor {
+public:
+    eng::LayerMask layerSlotDetection;      // layers of the cells' colliders; empty: every layer
+    float _rotationSpeedHoldedObj = 450.0f;  // [Units: degrees/s] turn of the held object towards the cell under it
+    eng::Ref<MergeGrid> _previousHoveredGrid;
+
+    // The cell under the finger; locked cells only when allowed.
+    MergeGridSlot* TryGetSlot(bool allowLockedSlots);
+
+    void OnClick() override;
+    void OnHoldClick() override;
+    void OnReleaseClick() override;
+    bool IsCursorOutOfGrid() override;
+    void _ComputeHoveredObject() override;
+
+    void Awake() override;
+
+    static constexpr float kSlotRayLength = 40.0f;  // [Units: wu]
+
+private:
+    eng::ScopedConnection _rotateOnRelease;
+};
+
+}  // namespace menagerie
