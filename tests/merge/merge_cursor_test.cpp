@@ -5,6 +5,10 @@
 #include "merge/merge_grid_cursor.h"
 #include "merge/merge_grid_cursor_slot_collision.h"
 #include "physics/collider.h"
+#include "ui/canvas.h"
+#include "ui/event_system.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
 #include "merge/merge_query.h"
 #include "merge_fixture.h"
 
@@ -37,7 +41,6 @@ struct CursorFixture : MergeFixture {
         cursor->onRelease.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("release ") + Name(o)); });
         Frames(1);
     }
-    ~CursorFixture() { MergeGridCursor::s_pointer = {0, 0}; }
 
     static std::string Name(const MergeGridObject* o) {
         return o ? ToString(o->family()) + std::to_string(o->tier()) : "null";
@@ -58,19 +61,19 @@ struct CursorFixture : MergeFixture {
     eng::vec2 CellOnScreen(float x, float y) const { return Screen({x - 1.0f, 0.0f, y}); }
 
     void Press(eng::vec2 at) {
-        MergeGridCursor::s_pointer = at;
+        hand->position = at;
         Frames(1);
         cursor->OnClick();
     }
     void Hold(eng::vec2 at, int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            MergeGridCursor::s_pointer = at;
+            hand->position = at;
             Frames(1);
             cursor->OnHoldClick();
         }
     }
     void Release(eng::vec2 at) {
-        MergeGridCursor::s_pointer = at;
+        hand->position = at;
         Frames(1);
         cursor->OnReleaseClick();
     }
@@ -93,11 +96,13 @@ TEST(MergeCursor, FingerToCellRoundsHalfToEven) {
                  {1.0f, 1.0f, {2, 1}},  {-1.6f, 0.0f, {-1, 0}}};
     for (const Case& c : cases)
         EXPECT_EQ(MergeGridCursor::WorldToCell(*f.grid, {c.x, 0.0f, c.z}), c.cell) << c.x << "," << c.z;
-    MergeGridCursor::s_pointer = f.CellOnScreen(2, 1);
+    f.hand->position = f.CellOnScreen(2, 1);
+    f.Frames(1);
     ASSERT_TRUE(f.cursor->_MouseToCellPos(*f.grid).has_value());
     EXPECT_EQ(*f.cursor->_MouseToCellPos(*f.grid), eng::ivec2(2, 1));
     EXPECT_FALSE(f.cursor->IsCursorOutOfGrid());
-    MergeGridCursor::s_pointer = f.CellOnScreen(3, 1);
+    f.hand->position = f.CellOnScreen(3, 1);
+    f.Frames(1);
     EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
 }
 
@@ -198,7 +203,8 @@ TEST(MergeCursor, AFingerThatMissesThePlaneIsOutsideTheGrid) {
     f.Put(F::Crystal, 0, 1, 0);  // on the world origin
     MergeGridObject* a = f.Put(F::Crystal, 2, 0, 0);
     const eng::vec2 sky{270.0f, 5.0f};
-    MergeGridCursor::s_pointer = sky;
+    f.hand->position = sky;
+    f.Frames(1);
     ASSERT_FALSE(f.cursor->_GetMouseToPlanePos(f.grid->plane()).has_value());
     EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
 
@@ -337,7 +343,6 @@ struct CollisionFixture : MergeFixture {
         cursor->onClick.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("click ") + CursorFixture::Name(o)); });
         Frames(1);
     }
-    ~CollisionFixture() { MergeGridCursor::s_pointer = {0, 0}; }
 
     MergeGridObject* Put(MergeGrid& grid, F family, int tier, int x, int y) {
         MergeGridObject* o = grid.Add(family, tier, x, y);
@@ -353,7 +358,7 @@ struct CollisionFixture : MergeFixture {
         return {s.x, s.y};
     }
     void Step(eng::vec2 at, void (MergeGridCursor::*call)()) {
-        MergeGridCursor::s_pointer = at;
+        hand->position = at;
         Frames(1);
         (cursor->*call)();
     }
@@ -448,4 +453,26 @@ TEST(MergeCollisionCursor, PressesOnNothingAreIgnoredAndDropsOutsideSnapBack) {
     eng::LogCapture log;
     EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Cursor : This Cursor doesnt handle the \"OutOfGrid\" thing"));
+}
+
+TEST(MergeCursor, APressOverAWidgetOfTheInterfaceLayerPicksNothingUp) {
+    for (int layer : {5, 0}) {
+        CursorFixture f;
+        f.scene->CreateObject("EventSystem").AddComponent<eng::EventSystem>();
+        eng::GameObject& canvas = f.scene->CreateObject("Canvas");
+        canvas.layer = 5;
+        canvas.AddComponent<eng::Canvas>();
+        eng::GameObject& panel = f.scene->CreateObject("Panel", &canvas.transform());
+        panel.layer = layer;
+        auto& rt = panel.AddComponent<eng::RectTransform>();
+        rt.anchorMin = eng::vec2(0.0f);
+        rt.anchorMax = eng::vec2(1.0f);  // the whole screen
+        panel.AddComponent<eng::Image>();
+        MergeGridObject* a = f.Put(F::Crystal, 1, 0, 0);
+        f.Frames(1);
+        f.Press(f.CellOnScreen(0, 0));
+        EXPECT_EQ(f.cursor->currentHoldedObject(), layer == 5 ? nullptr : a) << layer;
+        EXPECT_EQ(f.events.back(), layer == 5 ? "click null" : "click Crystal1") << layer;
+        f.Release(f.CellOnScreen(0, 0));
+    }
 }

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "core/time.h"
 #include "game/core/data_manager.h"
+#include "input/input.h"
 #include "merge/merge_family.h"
 #include "merge/merge_grid.h"
 #include "merge/merge_grid_object.h"
@@ -67,8 +68,20 @@ inline std::shared_ptr<SO_MergeFamily> MakeFamily(MergeFamily type, std::vector<
     return f;
 }
 
+// A finger the test moves by hand; each frame samples where it is.
+struct HandInput final : eng::InputSource {
+    eng::vec2 position{0.0f};
+    bool down = false;
+    void Sample(float, eng::InputFrame& frame) override {
+        frame.pointerPosition = position;
+        frame.pointerDown = down;
+    }
+};
+
 struct MergeFixture {
     std::unique_ptr<eng::PrefStore> store = eng::PrefStore::OpenInMemory();
+    std::shared_ptr<HandInput> hand = std::make_shared<HandInput>();
+    eng::ScopedConnection sampling;
     eng::Prefs::Scope prefsScope{*store};
     std::shared_ptr<SO_MergeDatas> datas = std::make_shared<SO_MergeDatas>();
     std::unique_ptr<eng::Scene> scene;
@@ -79,19 +92,25 @@ struct MergeFixture {
         StartScene();
     }
     ~MergeFixture() {
+        sampling.Disconnect();
         app.reset();
         scene.reset();
         SO_MergeDatas::SetInstance(nullptr);
+        eng::Input::Reset();
     }
 
     void StartScene() {
         eng::Time::Reset();
+        eng::Input::Reset();
+        eng::Input::SetSource(hand);
         scene = std::make_unique<eng::Scene>("Merge");
         app = std::make_unique<eng::App>(*scene);
+        sampling = eng::Input::SampleEveryFrame(*app);
         scene->CreateObject("Managers").AddComponent<DataManager>();
     }
     // A new app start on the same store and catalogue.
     void Restart() {
+        sampling.Disconnect();
         app.reset();
         scene.reset();
         StartScene();

@@ -6,10 +6,12 @@
 
 #include "core/log.h"
 #include "core/time.h"
+#include "input/input.h"
 #include "merge/merge_grid.h"
 #include "merge/merge_grid_object.h"
 #include "merge/merge_grid_slot.h"
 #include "scene/game_object.h"
+#include "ui/event_system.h"
 
 namespace menagerie {
 
@@ -39,7 +41,7 @@ void MergeGridCursor::_FindCamera() {
     if (!_mainCamera) _mainCamera.Reset(eng::Camera::main());
 }
 
-eng::vec2 MergeGridCursor::PointerPosition() const { return s_pointer; }
+eng::vec2 MergeGridCursor::PointerPosition() const { return eng::Input::mousePosition(); }
 
 std::optional<eng::vec3> MergeGridCursor::_GetMouseToPlanePos(const eng::Plane& plane) const {
     const eng::Camera* cam = camera();
@@ -66,7 +68,15 @@ std::optional<eng::ivec2> MergeGridCursor::_MouseToCellPos(MergeGrid& grid) cons
     return WorldToCell(grid, *p);
 }
 
-bool MergeGridCursor::_IsRaycastBlocked() const { return false; }
+bool MergeGridCursor::_IsRaycastBlocked() const {
+    const eng::EventSystem* events = eng::EventSystem::current();
+    if (!events) return false;
+    std::vector<eng::UIRaycastHit> hits;
+    events->RaycastAll(_pointerData, hits);
+    for (const eng::UIRaycastHit& hit : hits)
+        if (hit.gameObject && blockingLayers.Contains(hit.gameObject->layer)) return true;
+    return false;
+}
 
 bool MergeGridCursor::IsCursorOutOfGrid() {
     MergeGrid* grid = currentMergeGrid.get();

@@ -8,6 +8,7 @@
 #include "core/event.h"
 #include "core/math.h"
 #include "game/core/ov_behaviour.h"
+#include "physics/layers.h"
 #include "scene/object.h"
 
 namespace menagerie {
@@ -19,7 +20,7 @@ class MergeGridObject;
 class MergeGridCursor : public OVBehaviour {
 public:
     eng::Ref<MergeGrid> currentMergeGrid;        // the grid the plane cursor works on
-    int blockingLayers = 1 << 5;                 // interface layers that block grid input
+    eng::LayerMask blockingLayers = eng::LayerMask::Layer(5);  // interface layers that block grid input
     eng::vec3 offsetPosHoldedObject{0, 1, 0};    // [Units: wu] held object above the finger's point
     float _speedObjectFollowCursor = 60.0f;      // [Limit: > 0] follow speed factor
     float _deadZoneRadius = 0.25f;               // [Units: wu] travel on the plane before a press is a drag
@@ -59,9 +60,6 @@ public:
 
     void Awake() override;
     void Start() override;
-
-    // Where the finger is on the screen. Until the input layer drives it, it is set by hand.
-    static inline eng::vec2 s_pointer{0.0f};
 
 protected:
     void _GrabObject(MergeGridObject* object);
