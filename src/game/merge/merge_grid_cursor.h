@@ -8,6 +8,7 @@
 #include "core/event.h"
 #include "core/math.h"
 #include "game/core/ov_behaviour.h"
+#include "merge/merge_grid_object.h"
 #include "physics/layers.h"
 #include "scene/object.h"
 

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "camera/camera.h"
+#include "merge/grid_test_manager.h"
+#include "merge/merge_grid_cursor_slot_collision.h"
+#include "merge/merge_query.h"
+#include "merge_fixture.h"
+#include "physics/collider.h"
+
+using namespace menagerie;
+using namespace menagerie::test;
+using F = MergeFamily;
+
+namespace {
+
+// The grid test scene as its file describes it: a camera over one 4 x 3 grid of collider cells,
+// the slot-collision cursor, and the manager that feeds it the finger.
+struct GridTestScene : MergeFixture {
+    MergeGrid* grid = nullptr;
+
+    GridTestScene() {
+        Add(MakeFamily(F::CubeTest, {3, 2}));
+        Add(MakeFamily(F::Crystal, {4}));
+        Build();
+    }
+    void Build() {
+        SO_MergeDatas::SetInstance(datas);
+        eng::Scene::LoadBatch batch(*scene);
+        eng::GameObject& c = scene->CreateObject("Camera");
+        c.tag = "MainCamera";
+        c.AddComponent<eng::Camera>();
+        c.transform().SetPosition({0, 9, -2});
+        c.transform().LookAt({0, 0, 1});
+        eng::GameObject& g = scene->CreateObject("Grid");
+        grid = &g.AddComponent<MergeGrid>();
+        grid->_gridSize = {4, 3};
+        grid->saveKey = "GridTest";
+        grid->_prefabGridSlot = MakeTemplate([](eng::Scene& s, eng::Transform* parent) {
+            eng::Scene::LoadBatch inner(s);
+            eng::GameObject& cell = s.CreateObject("Cell", parent);
+            cell.layer = 7;
+            cell.AddComponent<eng::BoxCollider>().size = {1.0f, 0.1f, 1.0f};
+            cell.AddComponent<MergeGridSlot_Collisionable>();
+            return &cell;
+        });
+        eng::GameObject& m = scene->CreateObject("GridTestManager");
+        auto& cursor = m.AddComponent<MergeGridCursor_SlotCollision>();
+        cursor.layerSlotDetection = eng::LayerMask::Layer(7);
+        auto& manager = m.AddComponent<GridTestManager>();
+        manager.grid.Reset(grid);
+        manager.cursor.Reset(&cursor);
+        manager.firstRunObjects = {{F::CubeTest, 0}, {F::CubeTest, 0}, {F::Crystal, 1}, {F::CubeTest, 2}};
+    }
+    void Restart() {
+        MergeFixture::Restart();
+        Build();
+    }
+
+    eng::vec2 Cell(int x, int y) { return LocateCell(*scene, "GridTest", {x, y})->point; }
+    // The finger goes down, moves there in a straight line over `frames` frames, and comes up.
+    void Drag(eng::vec2 from, eng::vec2 to, int frames = 18) {
+        hand->position = from;
+        hand->down = true;
+        Frames(1);
+        for (int i = 1; i <= frames; ++i) {
+            hand->position = from + (to - from) * (static_cast<float>(i) / frames);
+            Frames(1);
+        }
+        hand->down = false;
+        Frames(1);
+        Frames(10);  // feedback ends
+    }
+    std::string Cells() {
+        std::string out;
+        const std::vector<GridState> grids = QueryGrids(*scene);
+        for (const GridCellState& c : grids.at(0).cells) {
+            if (c.x == 0 && c.y > 0) out += '|';
+            else if (c.x > 0) out += ' ';
+            out += c.empty ? "." : (c.family == F::Crystal ? "C" : "Q") + std::to_string(c.tier);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(GridTestScene, AFirstRunIsFilledThenDragsMoveMergeAndSnapBack) {
+    GridTestScene s;
+    s.Frames(1);
+    EXPECT_EQ(s.Cells(), "Q0 Q0 C1 Q2|. . . .|. . . .");
+    EXPECT_TRUE(s.grid->HasSave()) << "the first fill is saved at once";
+
+    s.Drag(s.Cell(0, 0), s.Cell(1, 0));
+    EXPECT_EQ(s.Cells(), ". Q1 C1 Q2|. . . .|. . . .");
+    const std::string merged = s.Stored("GridTest");
+    EXPECT_NE(merged.find(R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":1}})"),
+              std::string::npos)
+        << merged;
+
+    s.Drag(s.Cell(2, 0), s.Cell(3, 2));
+    EXPECT_EQ(s.Cells(), ". Q1 . Q2|. . . .|. . . C1");
+
+    s.Drag(s.Cell(1, 0), s.Cell(1, 0) + eng::vec2(0.0f, -400.0f));  // far off the grid
+    EXPECT_EQ(s.Cells(), ". Q1 . Q2|. . . .|. . . C1");
+    EXPECT_EQ(s.grid->GetSlot(1, 0, true)->gridObject()->transform().localPosition(), eng::vec3(0.0f));
+
+    s.Restart();
+    s.Frames(1);
+    EXPECT_EQ(s.Cells(), ". Q1 . Q2|. . . .|. . . C1") << "loaded, not filled again";
+}
