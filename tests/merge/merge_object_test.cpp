@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "merge_fixture.h"
+#include "renderdata/mesh_renderer.h"
 
 using namespace menagerie;
 using namespace menagerie::test;
@@ -145,4 +146,31 @@ TEST(MergeObjects, EvolveAndNextEvolution) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->tier(), 3);
     EXPECT_EQ(next->gridSlot(), nullptr);
+}
+
+TEST(MergeObjects, DimmingAndRestoringGivesTheColourBack) {
+    ObjectFixture f;
+    f.crystal.listSubFamilies[0].listPrefabTier[0] = MakeTemplate([](eng::Scene& s, eng::Transform* parent) {
+        eng::GameObject& v = s.CreateObject("Shard", parent);
+        auto& material = *v.AddComponent<eng::MeshRenderer>().material();
+        material.SetColor({0.8f, 0.4f, 0.2f, 0.5f});
+        eng::GameObject& hidden = s.CreateObject("Hidden", &v.transform());
+        hidden.AddComponent<eng::MeshRenderer>().material()->SetColor({0.1f, 0.6f, 0.3f, 1.0f});
+        hidden.SetActive(false);
+        return &v;
+    });
+    auto* a = f.Put(F::Crystal, 0, 0);
+    const auto all = a->visualObject()->GetComponentsInChildren<eng::MeshRenderer>(true);
+    ASSERT_EQ(all.size(), 2u);
+    a->ChangeToNotMergeableColor();
+    EXPECT_NEAR(all[0]->material()->color().r, 0.4f, 1e-5f);
+    EXPECT_NEAR(all[0]->material()->color().g, 0.2f, 1e-5f);
+    EXPECT_NEAR(all[1]->material()->color().g, 0.3f, 1e-5f) << "inactive renderers too";
+    a->ChangeToMergeableColor();
+    const eng::color back = all[0]->material()->color();
+    EXPECT_NEAR(back.r, 0.8f, 1e-5f);
+    EXPECT_NEAR(back.g, 0.4f, 1e-5f);
+    EXPECT_NEAR(back.b, 0.2f, 1e-5f);
+    EXPECT_EQ(back.a, 1.0f);
+    EXPECT_NEAR(all[1]->material()->color().g, 0.6f, 1e-5f);
 }
