@@ -35,14 +35,7 @@ struct GridTestScene : MergeFixture {
         grid = &g.AddComponent<MergeGrid>();
         grid->_gridSize = {4, 3};
         grid->saveKey = "GridTest";
-        grid->_prefabGridSlot = MakeTemplate([](eng::Scene& s, eng::Transform* parent) {
-            eng::Scene::LoadBatch inner(s);
-            eng::GameObject& cell = s.CreateObject("Cell", parent);
-            cell.layer = 7;
-            cell.AddComponent<eng::BoxCollider>().size = {1.0f, 0.1f, 1.0f};
-            cell.AddComponent<MergeGridSlot_Collisionable>();
-            return &cell;
-        });
+        grid->_prefabGridSlot = Template<MergeGridSlot>("Cell");
         eng::GameObject& m = scene->CreateObject("GridTestManager");
         auto& cursor = m.AddComponent<MergeGridCursor_SlotCollision>();
         cursor.layerSlotDetection = eng::LayerMask::Layer(7);

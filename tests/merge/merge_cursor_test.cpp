@@ -325,14 +325,7 @@ struct CollisionFixture : MergeFixture {
         cam = &c.AddComponent<eng::Camera>();
         c.transform().SetPosition({0, 12, 1.5f});
         c.transform().LookAt({0, 0, 1.501f});
-        const PrefabRef cell = MakeTemplate([](eng::Scene& s, eng::Transform* parent) {
-            eng::Scene::LoadBatch batch(s);
-            eng::GameObject& g = s.CreateObject("Cell", parent);
-            g.layer = 7;
-            g.AddComponent<eng::BoxCollider>().size = {1.0f, 0.1f, 1.0f};
-            g.AddComponent<MergeGridSlot_Collisionable>();
-            return &g;
-        });
+        const auto cell = Template<MergeGridSlot>("Cell");
         a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { g._prefabGridSlot = cell; });
         b = &MakeGrid({3, 2}, "GridB", [&](MergeGrid& g) {
             g._prefabGridSlot = cell;

@@ -1,72 +1,34 @@
-// A small merge world built in code: a scene with a store and a DataManager, and a catalogue
-// whose templates are plain objects, so each test says exactly which families exist.
+// A small merge world: a throwaway assets folder with the templates a test needs, a scene with a
+// store and a DataManager, and a catalogue whose families each test builds in code, so a test
+// says exactly which families exist.
 #pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
 #include "core/time.h"
+#include "game/core/core_types.h"
 #include "game/core/data_manager.h"
 #include "input/input.h"
 #include "merge/merge_family.h"
 #include "merge/merge_grid.h"
 #include "merge/merge_grid_object.h"
 #include "merge/merge_grid_slot.h"
+#include "merge/merge_types.h"
+#include "physics/collider.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 
 namespace menagerie::test {
-
-// A template that runs a function.
-struct FnTemplate final : eng::ObjectTemplate {
-    std::function<eng::GameObject*(eng::Scene&, eng::Transform*)> build;
-    eng::GameObject* Instantiate(eng::Scene& scene, eng::Transform* parent) const override {
-        return build(scene, parent);
-    }
-};
-
-inline PrefabRef MakeTemplate(std::function<eng::GameObject*(eng::Scene&, eng::Transform*)> build) {
-    auto t = std::make_shared<FnTemplate>();
-    t->build = std::move(build);
-    return t;
-}
-
-// A tier visual: an empty object named after its family and tier.
-inline PrefabRef VisualTemplate(std::string name) {
-    return MakeTemplate([name](eng::Scene& s, eng::Transform* parent) { return &s.CreateObject(name, parent); });
-}
-
-// A grid object with a "Visual" child as its visual parent.
-template <class T = MergeGridObjectMergeable>
-PrefabRef GridObjectTemplate() {
-    return MakeTemplate([](eng::Scene& s, eng::Transform* parent) {
-        eng::Scene::LoadBatch batch(s);
-        eng::GameObject& g = s.CreateObject("GridObject", parent);
-        eng::GameObject& visual = s.CreateObject("Visual", &g.transform());
-        g.AddComponent<T>()._visualTransform.Reset(&visual);
-        return &g;
-    });
-}
-
-// A family whose sub-families have the given sizes, startIndex and index filled in.
-inline std::shared_ptr<SO_MergeFamily> MakeFamily(MergeFamily type, std::vector<int> subFamilySizes) {
-    auto f = std::make_shared<SO_MergeFamily>();
-    f->mergeFamilyType = type;
-    f->name = "Family_" + ToString(type);
-    int start = 0;
-    for (size_t i = 0; i < subFamilySizes.size(); ++i) {
-        SubMergeFamily sub;
-        sub.index = static_cast<int>(i);
-        sub.startIndex = start;
-        for (int t = 0; t < subFamilySizes[i]; ++t)
-            sub.listPrefabTier.push_back(VisualTemplate(ToString(type) + "_" + std::to_string(start + t)));
-        start += subFamilySizes[i];
-        f->listSubFamilies.push_back(std::move(sub));
-    }
-    return f;
-}
 
 // A finger the test moves by hand; each frame samples where it is.
 struct HandInput final : eng::InputSource {
@@ -78,17 +40,60 @@ struct HandInput final : eng::InputSource {
     }
 };
 
+// "<tmp>/menagerie-merge-N/assets", removed afterwards.
+struct ScratchAssets {
+    std::filesystem::path base;
+    std::filesystem::path root;
+    ScratchAssets() {
+        static int counter = 0;
+        base = std::filesystem::temp_directory_path() /
+               ("menagerie-merge-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        root = base / "assets";
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(root);
+    }
+    ~ScratchAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(base, ec);
+    }
+    void Write(const std::string& relative, const std::string& text) const {
+        const std::filesystem::path p = root / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+};
+
+inline void RegisterTestTypes(eng::TypeRegistry& types) {
+    RegisterCoreTypes(types);
+    RegisterMergeTypes(types);
+    types.Component<eng::BoxCollider>("BoxCollider")
+        .Field("isTrigger", &eng::BoxCollider::isTrigger)
+        .Field("center", &eng::BoxCollider::center)
+        .Field("size", &eng::BoxCollider::size);
+}
+
 struct MergeFixture {
+    ScratchAssets files;
+    eng::TypeRegistry types;
+    std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::PrefStore> store = eng::PrefStore::OpenInMemory();
+    eng::Prefs::Scope prefsScope{*store};
     std::shared_ptr<HandInput> hand = std::make_shared<HandInput>();
     eng::ScopedConnection sampling;
-    eng::Prefs::Scope prefsScope{*store};
     std::shared_ptr<SO_MergeDatas> datas = std::make_shared<SO_MergeDatas>();
     std::unique_ptr<eng::Scene> scene;
     std::unique_ptr<eng::App> app;
 
     MergeFixture() {
-        datas->prefabBaseGridObject = GridObjectTemplate<>();
+        RegisterTestTypes(types);
+        WriteTemplate("GridObject", GridObjectJson("MergeGridObjectMergeable"));
+        WriteTemplate("Resource", GridObjectJson("MergeGridObjectMergeable_Resource"));
+        WriteTemplate("Cell", R"({"name": "Cell", "layer": 7, "components": [
+            {"type": "BoxCollider", "fields": {"size": [1, 0.1, 1]}},
+            {"type": "MergeGridSlot_Collisionable", "fields": {}}]})");
+        WriteTemplate("Broken", R"({"name": "Broken"})");
+        db = std::make_unique<eng::AssetDatabase>(types, files.root);
+        datas->prefabBaseGridObject = Template<MergeGridObject>("GridObject");
         StartScene();
     }
     ~MergeFixture() {
@@ -97,6 +102,40 @@ struct MergeFixture {
         scene.reset();
         SO_MergeDatas::SetInstance(nullptr);
         eng::Input::Reset();
+    }
+
+    static std::string GridObjectJson(const char* component) {
+        return std::string(R"({"name": "GridObject", "components": [{"type": ")") + component +
+               R"(", "fields": {"_visualTransform": "Visual"}}], "children": [{"name": "Visual"}]})";
+    }
+    void WriteTemplate(const std::string& name, const std::string& json) {
+        files.Write("prefabs/test/" + name + ".prefab.json", json);
+    }
+    template <class T = eng::GameObject>
+    eng::TemplateRef<T> Template(const std::string& name) {
+        return db->LoadTemplate<T>("prefabs/test/" + name);
+    }
+    // A tier visual: an empty object of that name.
+    PrefabRef Visual(const std::string& name) {
+        if (_visuals.insert(name).second) WriteTemplate("v/" + name, R"({"name": ")" + name + R"("})");
+        return Template("v/" + name);
+    }
+    // A family whose sub-families have the given sizes, index and startIndex filled in, each tier
+    // shown by an object named after the family and the tier ("Crystal_2").
+    std::shared_ptr<SO_MergeFamily> MakeFamily(MergeFamily type, std::vector<int> subFamilySizes) {
+        auto f = std::make_shared<SO_MergeFamily>();
+        f->mergeFamilyType = type;
+        f->displayName = "Family_" + ToString(type);
+        int start = 0;
+        for (size_t i = 0; i < subFamilySizes.size(); ++i) {
+            SubMergeFamily sub;
+            sub.index = static_cast<int>(i);
+            sub.startIndex = start;
+            for (int t = 0; t < subFamilySizes[i]; ++t) sub.listPrefabTier.push_back(Visual(ToString(type) + "_" + std::to_string(start + t)));
+            start += subFamilySizes[i];
+            f->listSubFamilies.push_back(std::move(sub));
+        }
+        return f;
     }
 
     void StartScene() {
@@ -117,7 +156,7 @@ struct MergeFixture {
     }
 
     SO_MergeFamily& Add(std::shared_ptr<SO_MergeFamily> family) {
-        datas->listMergeFamillies.push_back(family);
+        datas->listMergeFamillies.emplace_back(family);
         SO_MergeDatas::SetInstance(datas);
         return *family;
     }
@@ -140,6 +179,9 @@ struct MergeFixture {
         for (int i = 0; i < n; ++i) app->Frame(1.0f / 60.0f);
     }
     std::string Stored(const std::string& key) const { return store->GetString(key + "1"); }
+
+private:
+    std::set<std::string> _visuals;
 };
 
 }  // namespace menagerie::test

@@ -87,11 +87,13 @@ TEST(MergeObjects, AReversedMergeUsesTheReceiversRuleAndCell) {
 
 TEST(MergeObjects, AResultThatCannotBeMadeLeavesBothInPlace) {
     ObjectFixture f;
-    // The crystal family continues into a family whose template is broken.
+    // The crystal family continues into a family that has no grid object template: only the
+    // crystals have their own, the catalogue has none.
+    f.crystal._prefabBaseObject = f.Template<MergeGridObjectMergeable>("GridObject");
     f.crystal.hasNextFamily = true;
     f.crystal.nextFamily = F::Egg;
-    SO_MergeFamily& egg = f.Add(MakeFamily(F::Egg, {2}));
-    egg._prefabBaseObject = MakeTemplate([](eng::Scene& s, eng::Transform* p) { return &s.CreateObject("Broken", p); });
+    f.Add(f.MakeFamily(F::Egg, {2}));
+    f.datas->prefabBaseGridObject.Reset();
     auto* a = f.Put(F::Crystal, 3, 0);
     auto* b = f.Put(F::Crystal, 3, 1);
     f.Frames(1);
@@ -150,17 +152,13 @@ TEST(MergeObjects, EvolveAndNextEvolution) {
 
 TEST(MergeObjects, DimmingAndRestoringGivesTheColourBack) {
     ObjectFixture f;
-    f.crystal.listSubFamilies[0].listPrefabTier[0] = MakeTemplate([](eng::Scene& s, eng::Transform* parent) {
-        eng::GameObject& v = s.CreateObject("Shard", parent);
-        auto& material = *v.AddComponent<eng::MeshRenderer>().material();
-        material.SetColor({0.8f, 0.4f, 0.2f, 0.5f});
-        eng::GameObject& hidden = s.CreateObject("Hidden", &v.transform());
-        hidden.AddComponent<eng::MeshRenderer>().material()->SetColor({0.1f, 0.6f, 0.3f, 1.0f});
-        hidden.SetActive(false);
-        return &v;
-    });
     auto* a = f.Put(F::Crystal, 0, 0);
-    const auto all = a->visualObject()->GetComponentsInChildren<eng::MeshRenderer>(true);
+    eng::GameObject& shard = *a->visualObject();
+    shard.AddComponent<eng::MeshRenderer>().material()->SetColor({0.8f, 0.4f, 0.2f, 0.5f});
+    eng::GameObject& hidden = f.scene->CreateObject("Hidden", &shard.transform());
+    hidden.AddComponent<eng::MeshRenderer>().material()->SetColor({0.1f, 0.6f, 0.3f, 1.0f});
+    hidden.SetActive(false);
+    const auto all = shard.GetComponentsInChildren<eng::MeshRenderer>(true);
     ASSERT_EQ(all.size(), 2u);
     a->ChangeToNotMergeableColor();
     EXPECT_NEAR(all[0]->material()->color().r, 0.4f, 1e-5f);
@@ -171,6 +169,6 @@ TEST(MergeObjects, DimmingAndRestoringGivesTheColourBack) {
     EXPECT_NEAR(back.r, 0.8f, 1e-5f);
     EXPECT_NEAR(back.g, 0.4f, 1e-5f);
     EXPECT_NEAR(back.b, 0.2f, 1e-5f);
-    EXPECT_EQ(back.a, 1.0f);
+    EXPECT_EQ(back.a, 0.5f) << "the alpha is kept";
     EXPECT_NEAR(all[1]->material()->color().g, 0.6f, 1e-5f);
 }

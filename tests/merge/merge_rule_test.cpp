@@ -121,7 +121,7 @@ TEST(MergeRule, AFamilyWithoutSubFamiliesHasTiersButNoSubFamily) {
     RuleFixture f;
     auto old = std::make_shared<SO_MergeFamily>();
     old->mergeFamilyType = F::Egg;
-    old->listPrefabTier_obsolete = {VisualTemplate("Egg0"), VisualTemplate("Egg1")};
+    old->listPrefabTier_obsolete = {f.Visual("Egg0"), f.Visual("Egg1")};
     f.Add(old);
     EXPECT_TRUE(old->DoesTierExist(1));
     EXPECT_FALSE(old->DoesTierExist(2));
@@ -169,7 +169,7 @@ TEST(MergeCatalogue, LookupAndCreation) {
     EXPECT_EQ(made->gridSlot(), nullptr);
 
     // A family's own template wins over the catalogue's.
-    f.crystal._prefabBaseObject = GridObjectTemplate<MergeGridObjectMergeable_Resource>();
+    f.crystal._prefabBaseObject = f.Template<MergeGridObjectMergeable>("Resource");
     EXPECT_NE(dynamic_cast<MergeGridObjectMergeable_Resource*>(f.datas->CreateGridObject(F::Crystal, 0)), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "merge/merge_grid_object.h"
 
@@ -15,14 +16,14 @@ constexpr std::array<std::string_view, kMergeFamilyCount> kFamilyNames = {
     "Crystal",       "MonsterKitteno", "MonsterLileaf", "Egg",
 };
 
-std::shared_ptr<SO_MergeDatas>& CachedCatalogue() {
-    static std::shared_ptr<SO_MergeDatas> cached;
-    return cached;
-}
+struct CachedCatalogue {
+    std::shared_ptr<SO_MergeDatas> datas;
+    const eng::AssetDatabase* from = nullptr;  // null: set by hand
+};
 
-SO_MergeDatas::Loader& CatalogueLoader() {
-    static SO_MergeDatas::Loader loader = nullptr;
-    return loader;
+CachedCatalogue& Cache() {
+    static CachedCatalogue cache;
+    return cache;
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ std::optional<MergeFamily> MergeFamilyFromName(std::string_view name) {
 
 bool SubMergeFamily::IsContainingTier(int tierToCheck) const {
     if (startIndex == -1) {
-        eng::Log::Info("startIndex d'un SubMergeFamily est flingué sur " + (mainFamily ? mainFamily->name : std::string()));
+        eng::Log::Info("startIndex d'un SubMergeFamily est flingué sur " + (mainFamily ? mainFamily->AssetName() : std::string()));
         return false;
     }
     return startIndex <= tierToCheck && tierToCheck <= startIndex + Count() - 1;
@@ -88,23 +89,24 @@ int SO_MergeFamily::TierCount() const {
     return total;
 }
 
-SO_MergeDatas* SO_MergeFamily::mergeDatas() const { return _mergeDatas ? _mergeDatas : SO_MergeDatas::Instance(); }
+void SO_MergeFamily::LinkSubFamilies() {
+    for (SubMergeFamily& sub : listSubFamilies) sub.mainFamily = this;
+}
 
-const PrefabRef& SO_MergeFamily::GetPrefabBaseObject() const {
-    static const PrefabRef none;
-    if (_prefabBaseObject) return _prefabBaseObject;
-    const SO_MergeDatas* datas = mergeDatas();
-    return datas ? datas->prefabBaseGridObject : none;
+const eng::Template* SO_MergeFamily::GetPrefabBaseObject() const {
+    if (_prefabBaseObject) return _prefabBaseObject.get();
+    const SO_MergeDatas* datas = SO_MergeDatas::Instance();
+    return datas ? datas->prefabBaseGridObject.get() : nullptr;
 }
 
 MergeGridObject* SO_MergeFamily::CreateObject(int tier) const {
-    const PrefabRef& prefab = GetPrefabBaseObject();
+    const eng::Template* prefab = GetPrefabBaseObject();
     eng::Scene* scene = eng::Scene::Active();
     if (!prefab || !scene) {
         eng::Log::Error("SO_MergeFamily : no grid object template for " + ToString(mergeFamilyType));
         return nullptr;
     }
-    eng::GameObject* instance = scene->Instantiate(*prefab, nullptr);
+    eng::GameObject* instance = prefab->Instantiate(*scene, nullptr);
     if (!instance) return nullptr;
     MergeGridObject* object = instance->GetComponent<MergeGridObject>();
     if (!object) {
@@ -121,7 +123,7 @@ MergeGridObject* SO_MergeFamily::CreateObject(int tier) const {
 
 bool SO_MergeFamily::CanMergeWithFamily(MergeFamily familyYouTryToMergeWith) const {
     if (familyYouTryToMergeWith == mergeFamilyType) return true;
-    if (const SO_MergeDatas* datas = mergeDatas()) {
+    if (const SO_MergeDatas* datas = SO_MergeDatas::Instance()) {
         const SO_MergeFamily* other = datas->GetFamily(familyYouTryToMergeWith, false);
         if (other && other->hasNextFamily && other->needSpecificObjectToUpgradeFamily &&
             other->specificObjectFamily == mergeFamilyType)
@@ -200,7 +202,7 @@ const PrefabRef* SO_MergeFamily::_TryFamilyUpgrade(int t, MergeFamily b, int u, 
         infos = {MergeFamily::None, 0};
         return nullptr;
     }
-    const SO_MergeDatas* datas = mergeDatas();
+    const SO_MergeDatas* datas = SO_MergeDatas::Instance();
     const SO_MergeFamily* next = datas ? datas->GetFamily(nextFamily, true) : nullptr;
     const PrefabRef* first = next ? next->GetTier(0) : nullptr;
     if (!first) return nullptr;
@@ -211,41 +213,41 @@ const PrefabRef* SO_MergeFamily::_TryFamilyUpgrade(int t, MergeFamily b, int u, 
 // ---- SO_MergeDatas
 
 SO_MergeDatas* SO_MergeDatas::Instance() {
-    std::shared_ptr<SO_MergeDatas>& cached = CachedCatalogue();
-    if (!cached) {
-        if (Loader load = CatalogueLoader()) cached = load();
-        if (!cached) {
-            eng::Log::Errorf("SO_MergeDatas : cannot load the catalogue \"{}\"", RESOURCES_PATH);
-            return nullptr;
-        }
-        cached->Link();
+    CachedCatalogue& cache = Cache();
+    const eng::AssetDatabase* db = eng::AssetDatabase::Active();
+    // One set by hand stays; one loaded goes with the database it came from.
+    if (cache.datas && (cache.from == nullptr || cache.from == db)) return cache.datas.get();
+    cache = {};
+    if (db) cache.datas = eng::Resources::Load<SO_MergeDatas>(RESOURCES_PATH).shared();
+    if (!cache.datas) {
+        eng::Log::Errorf("SO_MergeDatas : cannot load the catalogue \"{}\"", RESOURCES_PATH);
+        return nullptr;
     }
-    return cached.get();
+    cache.from = db;
+    return cache.datas.get();
 }
 
 void SO_MergeDatas::SetInstance(std::shared_ptr<SO_MergeDatas> datas) {
     if (datas) datas->Link();
-    CachedCatalogue() = std::move(datas);
+    Cache() = {std::move(datas), nullptr};
 }
-
-void SO_MergeDatas::SetLoader(Loader loader) { CatalogueLoader() = loader; }
 
 void SO_MergeDatas::Link() {
     for (auto& slot : _familyByType) slot = nullptr;
     for (const auto& family : listMergeFamillies) {
         if (!family) continue;
-        family->_mergeDatas = this;
-        for (SubMergeFamily& sub : family->listSubFamilies) sub.mainFamily = family.get();
+        family->LinkSubFamilies();
         const auto v = static_cast<int32_t>(family->mergeFamilyType);
         if (IsMergeFamilyMember(v) && !_familyByType[v]) _familyByType[v] = family.get();
     }
+    _linkedCount = listMergeFamillies.size();
     _linked = true;
 }
 
 SO_MergeFamily* SO_MergeDatas::GetFamily(MergeFamily mergeFamillyType, bool logError) const {
     SO_MergeFamily* found = nullptr;
     const auto v = static_cast<int32_t>(mergeFamillyType);
-    if (_linked) {
+    if (_linked && _linkedCount == listMergeFamillies.size()) {
         if (IsMergeFamilyMember(v)) found = _familyByType[v];
     } else {
         for (const auto& family : listMergeFamillies)
@@ -273,7 +275,7 @@ MergeGridObject* SO_MergeDatas::CreateBubbleObject(MergeFamily family, int tier)
     const SO_MergeFamily* f = GetFamily(family, true);
     eng::Scene* scene = eng::Scene::Active();
     if (!f || !f->DoesTierExist(tier) || !prefabBubble || !scene) return nullptr;
-    eng::GameObject* instance = scene->Instantiate(*prefabBubble, nullptr);
+    eng::GameObject* instance = prefabBubble->Instantiate(*scene, nullptr);
     if (!instance) return nullptr;
     MergeGridObject* bubble = instance->GetComponent<MergeGridObject>();
     if (!bubble) {

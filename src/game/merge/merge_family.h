@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/handles.h"
 #include "scene/scene.h"
 
 namespace menagerie {
@@ -61,8 +62,10 @@ struct FamilyMergeCondition {
 
 enum class ResultCanMergeWith : int32_t { No = 0, Yes = 1, No_ButYourTargetCan = 2 };
 
-// A designer template (prefab): tier visuals, grid object bases, cells.
-using PrefabRef = std::shared_ptr<const eng::ObjectTemplate>;
+class MergeGridObjectMergeable;
+
+// A tier visual: a designer template of any object.
+using PrefabRef = eng::TemplateRef<eng::GameObject>;
 
 class SO_MergeFamily;
 
@@ -85,16 +88,11 @@ struct SubMergeFamily {
 };
 
 // One family: its tiers, grouped in sub-families, and what it may merge with.
-class SO_MergeFamily {
+class SO_MergeFamily : public eng::DataAsset {
 public:
-    SO_MergeFamily() = default;
-    virtual ~SO_MergeFamily() = default;
-    SO_MergeFamily(const SO_MergeFamily&) = delete;
-    SO_MergeFamily& operator=(const SO_MergeFamily&) = delete;
-
-    std::string name;  // the asset's name, for messages
+    std::string displayName;  // for messages when the family was made in code; the asset's name otherwise
     MergeFamily mergeFamilyType = MergeFamily::None;
-    PrefabRef _prefabBaseObject;  // unset: the catalogue's prefabBaseGridObject
+    eng::TemplateRef<MergeGridObjectMergeable> _prefabBaseObject;  // unset: the catalogue's prefabBaseGridObject
     MergeConditions selfMergeConditions = MergeConditions::Default;
     std::vector<PrefabRef> listPrefabTier_obsolete;  // tiers of a family without sub-families
     std::vector<SubMergeFamily> listSubFamilies;
@@ -111,7 +109,9 @@ public:
     bool DoesTierExist(int tier) const { return GetTier(tier) != nullptr; }
     const SubMergeFamily* GetTier_SubFamily(int tier) const;
     int TierCount() const;
-    const PrefabRef& GetPrefabBaseObject() const;
+    // The template objects of this family are made from; null when neither it nor the catalogue has one.
+    const eng::Template* GetPrefabBaseObject() const;
+    const std::string& AssetName() const { return name().empty() ? displayName : name(); }
 
     // A new unplaced grid object of this family; the tier is not checked.
     MergeGridObject* CreateObject(int tier) const;
@@ -126,46 +126,40 @@ public:
     const PrefabRef* GetMergeResult(int yourOwnTier, MergeFamily yourTargetFamily, int yourTargetTier,
                                     MergeItemInfos& itemInfos) const;
 
-    // The catalogue this family belongs to (set when the catalogue links its families).
-    SO_MergeDatas* mergeDatas() const;
+    // Points the sub-families back at this family.
+    void LinkSubFamilies();
+
+protected:
+    void OnLoaded() override { LinkSubFamilies(); }
 
 private:
-    friend class SO_MergeDatas;
     const PrefabRef* _TryTierUpgrade(int t, MergeFamily b, int u, MergeItemInfos& infos) const;
     const PrefabRef* _TrySubFamilyUpgrade(int t, MergeFamily b, int u, MergeItemInfos& infos) const;
     const PrefabRef* _TryFamilyUpgrade(int t, MergeFamily b, int u, MergeItemInfos& infos) const;
-
-    SO_MergeDatas* _mergeDatas = nullptr;  // not owned
 };
 
 // A monster family also names the base stats its monsters start from.
 class SO_MergeFamily_Monster : public SO_MergeFamily {
 public:
-    std::shared_ptr<const SO_BaseStatsMonster> _baseStat;
+    eng::AssetRef<SO_BaseStatsMonster> _baseStat;
 };
 
-// The catalogue of every family; one per game, loaded from the resources path "MergeDatas".
-class SO_MergeDatas {
+// The catalogue of every family; one per game, loaded from the resources path "merge/MergeDatas".
+class SO_MergeDatas : public eng::DataAsset {
 public:
-    static constexpr const char* RESOURCES_PATH = "MergeDatas";
+    static constexpr const char* RESOURCES_PATH = "merge/MergeDatas";
 
-    SO_MergeDatas() = default;
-    SO_MergeDatas(const SO_MergeDatas&) = delete;
-    SO_MergeDatas& operator=(const SO_MergeDatas&) = delete;
+    std::vector<eng::AssetRef<SO_MergeFamily>> listMergeFamillies;
+    eng::TemplateRef<MergeGridObject> prefabBaseGridObject;
+    eng::TemplateRef<MergeGridObject> prefabBubble;  // the grid test scene only
 
-    std::vector<std::shared_ptr<SO_MergeFamily>> listMergeFamillies;
-    PrefabRef prefabBaseGridObject;
-    PrefabRef prefabBubble;  // the grid test scene only
-
-    // The catalogue, loaded on first use; null (with an error) when it cannot be loaded.
+    // The catalogue, loaded on first use and kept while the same asset database is open; null
+    // (with an error) when it cannot be loaded.
     static SO_MergeDatas* Instance();
-    // Replaces the cached catalogue (tests and tools); null forgets it so the next use loads.
+    // Replaces the kept catalogue (tests and tools); null forgets it so the next use loads.
     static void SetInstance(std::shared_ptr<SO_MergeDatas> datas);
-    // How Instance loads when nothing is cached; the assets layer installs the real one.
-    using Loader = std::shared_ptr<SO_MergeDatas> (*)();
-    static void SetLoader(Loader loader);
 
-    // Points every family (and its sub-families) back at this catalogue; run after filling the list.
+    // Builds the lookup by family; run again after changing the list in code.
     void Link();
 
     SO_MergeFamily* GetFamily(MergeFamily mergeFamillyType, bool logError) const;
@@ -177,8 +171,12 @@ public:
     // A bubble wrapping the visual of that family and tier; null when there is no such visual.
     MergeGridObject* CreateBubbleObject(MergeFamily family, int tier) const;
 
+protected:
+    void OnLoaded() override { Link(); }
+
 private:
     SO_MergeFamily* _familyByType[kMergeFamilyCount] = {};
+    size_t _linkedCount = 0;  // the list's size when the lookup was built
     bool _linked = false;
 };
 

@@ -88,7 +88,7 @@ void MergeGrid::_HookSlot(MergeGridSlot& slot) {
 MergeGridSlot* MergeGrid::_CreateGridSlot(eng::ivec2 coordinates) {
     eng::Transform& parent = gridParent();
     eng::GameObject* cellObject = nullptr;
-    if (_prefabGridSlot) cellObject = scene().Instantiate(*_prefabGridSlot, &parent);
+    if (_prefabGridSlot) cellObject = _prefabGridSlot->Instantiate(scene(), &parent);
     if (!cellObject) cellObject = &scene().CreateObject("GridSlot", &parent);
     cellObject->SetName(fmt::format("GridSlot {};{}", coordinates.x, coordinates.y));
     MergeGridSlot* slot = cellObject->GetComponent<MergeGridSlot>();

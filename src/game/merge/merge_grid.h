@@ -28,7 +28,7 @@ public:
     std::string saveKey = "MergeGrid0";   // store key of the document
     std::string _saveKey = "MergeGrid0";  // designer value
     eng::ivec2 _gridSize{1, 1};           // (columns, rows) [Limit: >= 0]
-    PrefabRef _prefabGridSlot;            // cell template; unset: an empty object with a plain MergeGridSlot
+    eng::TemplateRef<MergeGridSlot> _prefabGridSlot;  // cell template; unset: an empty object with a plain MergeGridSlot
     Matrix2D<eng::Ref<MergeGridSlot>> _list2DSlots;
     bool _hasCells = false;               // _list2DSlots was built
     eng::Ref<eng::GameObject> _gridParent;

@@ -3,53 +3,11 @@
 #include "core/log.h"
 #include "merge/merge_grid.h"
 #include "merge/merge_grid_slot.h"
-#include "renderdata/renderer.h"
+#include "game/util/extensions.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
 
 namespace menagerie {
-
-namespace {
-
-// The brightness (HSV value) of a colour scaled; the result is opaque. Not clamped, so scaling by
-// 0.5 and then by 2 gives the colour back.
-eng::color ScaleValue(const eng::color& c, float factor) {
-    const float maxC = std::max({c.r, c.g, c.b});
-    const float minC = std::min({c.r, c.g, c.b});
-    const float v = maxC;
-    const float delta = maxC - minC;
-    const float s = maxC > 0.0f ? delta / maxC : 0.0f;
-    float h = 0.0f;
-    if (delta > 0.0f) {
-        if (maxC == c.r) h = std::fmod((c.g - c.b) / delta, 6.0f);
-        else if (maxC == c.g) h = (c.b - c.r) / delta + 2.0f;
-        else h = (c.r - c.g) / delta + 4.0f;
-        if (h < 0.0f) h += 6.0f;
-    }
-    const float nv = v * factor;
-    const float chroma = nv * s;
-    const float x = chroma * (1.0f - std::abs(std::fmod(h, 2.0f) - 1.0f));
-    const float m = nv - chroma;
-    float r = 0, g = 0, b = 0;
-    switch (static_cast<int>(h) % 6) {
-        case 0: r = chroma, g = x; break;
-        case 1: r = x, g = chroma; break;
-        case 2: g = chroma, b = x; break;
-        case 3: g = x, b = chroma; break;
-        case 4: r = x, b = chroma; break;
-        default: r = chroma, b = x; break;
-    }
-    return {r + m, g + m, b + m, 1.0f};
-}
-
-}  // namespace
-
-void ScaleColorBrightness(eng::GameObject& root, float factor) {
-    for (eng::Renderer* renderer : root.GetComponentsInChildren<eng::Renderer>(true))
-        for (const auto& material : renderer->materials())
-            if (material && material->HasColor(eng::shader_property::kColor))
-                material->SetColor(ScaleValue(material->color(), factor));
-}
 
 // ---- MergeGridObject
 
@@ -84,7 +42,7 @@ eng::GameObject* MergeGridObject::CreateObjectVisual(MergeFamily family, int tie
         eng::Log::Error("No prefab of tier " + std::to_string(tier) + " in mergeFamilly " + ToString(family));
         return nullptr;
     }
-    return scene().Instantiate(**prefab, &transform());
+    return prefab->Instantiate(scene(), &transform());
 }
 
 void MergeGridObject::SetObjectVisual(eng::GameObject* theObjectVisual) {
@@ -193,11 +151,11 @@ void MergeGridObjectMergeable::_Feedback_OnMergeReceive(MergeGridObject*, MergeG
 }
 
 void MergeGridObjectMergeable::ChangeToNotMergeableColor() {
-    if (eng::GameObject* visual = visualObject()) ScaleColorBrightness(*visual, 0.5f);
+    if (eng::GameObject* visual = visualObject()) ExtensionMethods::SetChildrenRenderersBrightnessColor(*visual, 0.5f);
 }
 
 void MergeGridObjectMergeable::ChangeToMergeableColor() {
-    if (eng::GameObject* visual = visualObject()) ScaleColorBrightness(*visual, 2.0f);
+    if (eng::GameObject* visual = visualObject()) ExtensionMethods::SetChildrenRenderersBrightnessColor(*visual, 2.0f);
 }
 
 void MergeGridObjectMergeable::_OnStartBeingHovered(MergeGridObject* objectThatHover) {

@@ -11,10 +11,6 @@ namespace menagerie {
 
 class MergeGridSlot;
 
-// Scales the brightness of every "_Color" of every renderer under `root` (inactive ones too), each
-// renderer's own copy of its materials; colours come out opaque.
-void ScaleColorBrightness(eng::GameObject& root, float factor);
-
 class MergeGridObject : public OVBehaviour {
 public:
     MergeGridObject() = default;
