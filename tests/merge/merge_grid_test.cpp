@@ -223,3 +223,31 @@ TEST(MergeGrid, BadDocumentsLoadWhatIsValidAndStayStoredUntilTheGridChanges) {
         EXPECT_NE(f.Stored("Bad"), c.text) << c.name << ": written at the first change";
     }
 }
+
+TEST(MergeGrid, InventoryCellsShowTheirLock) {
+    GridFixture f;
+    f.WriteTemplate("InventoryCell", R"({"name": "Cell", "components": [
+        {"type": "BoxCollider", "fields": {"size": [1, 0.1, 1]}},
+        {"type": "MergeGridSlot_Inventory", "fields": {"lockedVisual": "Locked", "unlockedVisual": "Open", "isLocked": true}}],
+        "children": [{"name": "Locked"}, {"name": "Open"}]})");
+    MergeGrid& grid = f.MakeGrid({2, 1}, "Inventory", [&](MergeGrid& g) { g._prefabGridSlot = f.Template<MergeGridSlot>("InventoryCell"); });
+    auto* cell = dynamic_cast<MergeGridSlot_Inventory*>(grid.GetSlot(1, 0, true));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->lockedVisual->activeSelf());
+    EXPECT_FALSE(cell->unlockedVisual->activeSelf());
+    EXPECT_EQ(grid.Add(F::Crystal, 0), nullptr) << "both cells are locked";
+
+    cell->SetIsLocked(false);
+    EXPECT_TRUE(cell->lockedVisual->activeSelf()) << "the lock shrinks first";
+    f.Frames(30);
+    EXPECT_FALSE(cell->lockedVisual->activeSelf());
+    EXPECT_TRUE(cell->unlockedVisual->activeSelf());
+    f.Frames(30);
+    EXPECT_NEAR(cell->unlockedVisual->transform().localScale().x, 1.0f, 1e-4f);
+    EXPECT_NE(grid.Add(F::Crystal, 0), nullptr);
+    EXPECT_EQ(cell->gridObject()->family(), F::Crystal);
+
+    cell->SetIsLocked(true);
+    EXPECT_TRUE(cell->lockedVisual->activeSelf());
+    EXPECT_FALSE(cell->unlockedVisual->activeSelf());
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
+// Before the asset headers: both name a ValueType in eng.
+#include "tween/tween.h"
 #include "merge_fixture.h"
 #include "renderdata/mesh_renderer.h"
 
@@ -171,4 +173,57 @@ TEST(MergeObjects, DimmingAndRestoringGivesTheColourBack) {
     EXPECT_NEAR(back.b, 0.2f, 1e-5f);
     EXPECT_EQ(back.a, 0.5f) << "the alpha is kept";
     EXPECT_NEAR(all[1]->material()->color().g, 0.6f, 1e-5f);
+}
+
+TEST(MergeObjects, HoverAndReleaseFeedbackScaleTheVisual) {
+    ObjectFixture f;
+    auto* held = f.Put(F::Crystal, 1, 0);
+    auto* twin = f.Put(F::Crystal, 1, 1);
+    auto* other = f.Put(F::Crystal, 3, 2);
+    eng::Transform& twinVisual = twin->visualTransform();
+    eng::Transform& otherVisual = other->visualTransform();
+
+    other->onIsHoveredByGridObject.Invoke(held);
+    EXPECT_TRUE(other->isHovered());
+    f.Frames(20);
+    EXPECT_EQ(otherVisual.localScale(), eng::vec3(1.0f)) << "cannot merge: no change";
+    other->onStoppedBeingHovered.Invoke();
+    EXPECT_FALSE(eng::IsTweening(otherVisual)) << "already at 1: no tween";
+
+    twin->onIsHoveredByGridObject.Invoke(held);
+    f.Frames(20);
+    EXPECT_NEAR(twinVisual.localScale().x, 1.35f, 1e-4f);
+    twin->onStoppedBeingHovered.Invoke();
+    EXPECT_TRUE(eng::IsTweening(twinVisual));
+    f.Frames(20);
+    EXPECT_NEAR(twinVisual.localScale().x, 1.0f, 1e-4f);
+
+    // Let go: back into the cell with a small bounce of the visual.
+    held->transform().SetPosition({5, 1, 5});
+    held->onReleaseHold.Invoke();
+    EXPECT_EQ(held->transform().localPosition(), eng::vec3(0.0f));
+    f.Frames(6);
+    EXPECT_LT(held->visualTransform().localScale().x, 1.0f);
+    f.Frames(20);
+    EXPECT_NEAR(held->visualTransform().localScale().x, 1.0f, 1e-4f);
+}
+
+TEST(MergeObjects, MergeFeedbackTakesGiverAndReceiverAwayAndPopsTheNewObject) {
+    ObjectFixture f;
+    auto* giver = f.Put(F::Crystal, 0, 0);
+    auto* receiver = f.Put(F::Crystal, 0, 2);
+    eng::Ref<MergeGridObject> g(giver), r(receiver);
+    ASSERT_TRUE(giver->MergeWith(receiver, false));
+    MergeGridObject* made = f.At(2);
+    EXPECT_EQ(made->transform().localScale(), eng::vec3(0.0f));
+    f.Frames(2);  // 0.033 s: both still there, the giver on its way
+    EXPECT_TRUE(g && r);
+    EXPECT_GT(giver->transform().position().x, -1.0f);
+    f.Frames(4);  // 0.1 s: past both delays
+    EXPECT_FALSE(g) << "gone when its shrink ends";
+    EXPECT_FALSE(r) << "gone 0.05 s after the merge";
+    f.Frames(4);
+    EXPECT_GT(made->transform().localScale().x, 1.0f) << "the pop overshoots";
+    f.Frames(20);
+    EXPECT_NEAR(made->transform().localScale().x, 1.0f, 1e-4f);
 }

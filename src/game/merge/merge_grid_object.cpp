@@ -6,6 +6,7 @@
 #include "game/util/extensions.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
+#include "tween/tween.h"
 
 namespace menagerie {
 
@@ -29,6 +30,7 @@ void MergeGridObject::OnDestroy() {
     OVBehaviour::OnDestroy();
     MergeGridSlot* slot = gridSlot();
     if (slot && slot->gridObject() == this) slot->UnsetGridObject(false);
+    eng::DOKill(transform());
     _KillVisualTweens();
 }
 
@@ -63,14 +65,18 @@ void MergeGridObject::OnRelease() {
     if (!gridSlot()) return;
     transform().SetLocalPosition(eng::vec3(0.0f));
     _KillVisualTweens();
-    // TODO(tween): 0.9 in 0.1 s, 1.07 in 0.1 s, 1 in 0.07 s.
-    visualTransform().SetLocalScale(eng::vec3(1.0f));
+    eng::Transform& visual = visualTransform();
+    eng::MakeSequence(&scene())
+        .Append(eng::DOScale(visual, 0.9f, 0.1f))
+        .Append(eng::DOScale(visual, 1.07f, 0.1f))
+        .Append(eng::DOScale(visual, 1.0f, 0.07f))
+        .SetTarget(visual);
 }
 
 void MergeGridObject::_OnStartBeingHovered(MergeGridObject*) { _isHovered = true; }
 void MergeGridObject::_OnStopBeingHovered() { _isHovered = false; }
 
-void MergeGridObject::_KillVisualTweens() {}
+void MergeGridObject::_KillVisualTweens() { eng::DOKill(visualTransform()); }
 
 // ---- MergeGridObjectMergeable
 
@@ -140,14 +146,31 @@ MergeGridObjectMergeable* MergeGridObjectMergeable::GetNextEvolution() {
 
 void MergeGridObjectMergeable::_Feedback_OnMergeGive(MergeGridObjectMergeable* receiver) {
     MergeGridSlot* slot = receiver ? receiver->gridSlot() : nullptr;
-    if (slot) transform().SetPosition(slot->transform().position());
-    // TODO(tween): move in 0.05 s, scale to 0.2 in 0.07 s, destroy at its end.
-    Invoke(0.07f, [this] { scene().Destroy(gameObject()); });
+    eng::Transform& t = transform();
+    eng::DOKill(t);
+    if (slot) eng::DOMove(t, slot->transform().position(), 0.05f);
+    eng::DOScale(t, 0.2f, 0.07f).OnComplete([ref = eng::Ref<MergeGridObjectMergeable>(this)] {
+        if (ref) ref->scene().Destroy(ref->gameObject());
+    });
 }
 
-void MergeGridObjectMergeable::_Feedback_OnMergeReceive(MergeGridObject*, MergeGridObject* oldObject) {
-    if (oldObject) oldObject->Invoke(0.05f, [oldObject] { oldObject->scene().Destroy(oldObject->gameObject()); });
-    // TODO(tween): the new object's pop.
+void MergeGridObjectMergeable::_Feedback_OnMergeReceive(MergeGridObject* newObject, MergeGridObject* oldObject) {
+    if (oldObject)
+        eng::DelayedCall(0.05f, [ref = eng::Ref<MergeGridObject>(oldObject)] {
+            if (ref) ref->scene().Destroy(ref->gameObject());
+        }, false, &scene());
+    if (!newObject) return;
+    eng::Transform& t = newObject->transform();
+    const float b = t.localScale().x;
+    t.SetLocalScale(eng::vec3(0.0f));
+    eng::DOKill(t);
+    eng::MakeSequence(&scene())
+        .Append(eng::DOScale(t, b + 0.2f, 0.1f))
+        .Append(eng::DOScale(t, b - 0.2f, 0.1f))
+        .Append(eng::DOScale(t, b, 0.1f))
+        .SetDelay(0.05f)
+        .OnStart([&t] { t.SetLocalScale(eng::vec3(0.2f)); })
+        .SetTarget(t);
 }
 
 void MergeGridObjectMergeable::ChangeToNotMergeableColor() {
@@ -164,7 +187,7 @@ void MergeGridObjectMergeable::_OnStartBeingHovered(MergeGridObject* objectThatH
     if (!other) return;
     if (other->CanMergeWith(this) == ResultCanMergeWith::Yes || CanMergeWith(other) == ResultCanMergeWith::Yes) {
         _KillVisualTweens();
-        visualTransform().SetLocalScale(eng::vec3(1.35f));  // TODO(tween): in 0.15 s
+        eng::DOScale(visualTransform(), 1.35f, 0.15f);
     }
 }
 
@@ -172,7 +195,7 @@ void MergeGridObjectMergeable::_OnStopBeingHovered() {
     MergeGridObject::_OnStopBeingHovered();
     if (visualTransform().localScale() != eng::vec3(1.0f)) {
         _KillVisualTweens();
-        visualTransform().SetLocalScale(eng::vec3(1.0f));  // TODO(tween): in 0.2 s, OutBack
+        eng::DOScale(visualTransform(), 1.0f, 0.2f).SetEase(eng::Ease::OutBack);
     }
 }
 

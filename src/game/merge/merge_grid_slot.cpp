@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "merge/merge_grid_object.h"
 #include "physics/collider.h"
+#include "tween/tween.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
 
@@ -94,17 +95,26 @@ void MergeGridSlot_Inventory::Awake() {
 
 void MergeGridSlot_Inventory::SetIsLocked(bool locked) {
     isLocked = locked;
+    if (lockedVisual) eng::DOKill(lockedVisual->transform());
+    if (unlockedVisual) eng::DOKill(unlockedVisual->transform());
     if (locked) {
         if (lockedVisual) lockedVisual->SetActive(true);
         if (unlockedVisual) unlockedVisual->SetActive(false);
         return;
     }
-    // TODO(tween): the lock shrinks to 0 in 0.4 s (InBack), then the open cell grows from 0 to 1 in 0.4 s (OutBack).
-    if (lockedVisual) lockedVisual->SetActive(false);
-    if (unlockedVisual) {
-        unlockedVisual->SetActive(true);
-        unlockedVisual->transform().SetLocalScale(eng::vec3(1.0f));
+    auto reveal = [locked = lockedVisual, unlocked = unlockedVisual] {
+        if (unlocked) {
+            unlocked->SetActive(true);
+            unlocked->transform().SetLocalScale(eng::vec3(0.0f));
+            eng::DOScale(unlocked->transform(), 1.0f, 0.4f).SetEase(eng::Ease::OutBack);
+        }
+        if (locked) locked->SetActive(false);
+    };
+    if (!lockedVisual) {
+        reveal();
+        return;
     }
+    eng::DOScale(lockedVisual->transform(), 0.0f, 0.4f).SetEase(eng::Ease::InBack).OnComplete(reveal);
 }
 
 }  // namespace menagerie
