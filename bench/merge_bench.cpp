@@ -1,9 +1,18 @@
 #include <benchmark/benchmark.h>
 
-#include <functional>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "app/app.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
+#include "game/core/core_types.h"
+#include "merge/merge_types.h"
 #include "core/log.h"
 #include "core/time.h"
 #include "game/core/data_manager.h"
@@ -18,53 +27,54 @@ using namespace menagerie;
 
 namespace {
 
-struct FnTemplate final : eng::ObjectTemplate {
-    std::function<eng::GameObject*(eng::Scene&, eng::Transform*)> build;
-    eng::GameObject* Instantiate(eng::Scene& scene, eng::Transform* parent) const override { return build(scene, parent); }
+// A throwaway assets folder shaped like the game's: a grid object with a visual parent, tier
+// visuals of three objects, three families of three sub-families.
+struct BenchAssets {
+    std::filesystem::path root;
+    eng::TypeRegistry types;
+    std::unique_ptr<eng::AssetDatabase> db;
+
+    BenchAssets() {
+        root = std::filesystem::temp_directory_path() / ("menagerie-merge-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        Write("prefabs/GridObject.prefab.json", R"({"components": [{"type": "MergeGridObjectMergeable",
+            "fields": {"_visualTransform": "Visual"}}], "children": [{"name": "Visual"}]})");
+        Write("prefabs/Tier.prefab.json", R"({"children": [{"name": "Body"}, {"name": "Head"}]})");
+        std::string list;
+        for (const char* family : {"Crystal", "MonsterPompom", "EvoResRed"}) {
+            std::string subs;
+            for (int s = 0; s < 3; ++s)
+                subs += fmt::format(R"({}{{"index": {}, "startIndex": {}, "listPrefabTier": ["prefabs/Tier", "prefabs/Tier", "prefabs/Tier"]{}}})",
+                                    s ? ", " : "", s, 3 * s,
+                                    std::string_view(family) == "MonsterPompom" && s < 2
+                                        ? R"(, "_needSpecificObjToUpSubFamily": true, "_specificObjectFamily": "EvoResRed", "_specificObjectTier": 1)"
+                                        : "");
+            Write(fmt::format("merge/families/{}.asset.json", family),
+                  fmt::format(R"({{"type": "SO_MergeFamily", "fields": {{"mergeFamilyType": "{}", "listSubFamilies": [{}],
+                      "listAdditionalFamiliesYouCanMergeWith": [{{"family": "Crystal"}}]}}}})", family, subs));
+            list += fmt::format(R"({}"merge/families/{}")", list.empty() ? "" : ", ", family);
+        }
+        Write("merge/MergeDatas.asset.json", fmt::format(R"({{"type": "SO_MergeDatas", "fields": {{
+            "prefabBaseGridObject": "prefabs/GridObject", "listMergeFamillies": [{}]}}}})", list));
+        RegisterCoreTypes(types);
+        RegisterMergeTypes(types);
+        db = std::make_unique<eng::AssetDatabase>(types, root);
+        SO_MergeDatas::SetInstance(nullptr);
+    }
+    ~BenchAssets() {
+        SO_MergeDatas::SetInstance(nullptr);
+        db.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    void Write(const std::string& rel, const std::string& text) const {
+        std::filesystem::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    }
 };
 
-PrefabRef Template(std::function<eng::GameObject*(eng::Scene&, eng::Transform*)> build) {
-    auto t = std::make_shared<FnTemplate>();
-    t->build = std::move(build);
-    return t;
-}
-
-// A catalogue like the game's: a grid object with a visual parent, tier visuals of a few objects.
-std::shared_ptr<SO_MergeDatas> Catalogue() {
-    auto datas = std::make_shared<SO_MergeDatas>();
-    datas->prefabBaseGridObject = Template([](eng::Scene& s, eng::Transform* p) {
-        eng::Scene::LoadBatch batch(s);
-        eng::GameObject& g = s.CreateObject("GridObject", p);
-        eng::GameObject& visual = s.CreateObject("Visual", &g.transform());
-        g.AddComponent<MergeGridObjectMergeable>()._visualTransform.Reset(&visual);
-        return &g;
-    });
-    const PrefabRef visual = Template([](eng::Scene& s, eng::Transform* p) {
-        eng::GameObject& v = s.CreateObject("Tier", p);
-        s.CreateObject("Body", &v.transform());
-        s.CreateObject("Head", &v.transform());
-        return &v;
-    });
-    for (MergeFamily type : {MergeFamily::Crystal, MergeFamily::MonsterPompom, MergeFamily::EvoResRed}) {
-        auto f = std::make_shared<SO_MergeFamily>();
-        f->mergeFamilyType = type;
-        int start = 0;
-        for (int s = 0; s < 3; ++s) {
-            SubMergeFamily sub;
-            sub.index = s;
-            sub.startIndex = start;
-            sub.listPrefabTier.assign(3, visual);
-            start += 3;
-            f->listSubFamilies.push_back(std::move(sub));
-        }
-        datas->listMergeFamillies.push_back(f);
-    }
-    datas->listMergeFamillies[1]->listAdditionalFamiliesYouCanMergeWith.push_back({MergeFamily::Crystal, {}});
-    datas->listMergeFamillies[1]->listSubFamilies[2]._specificObjectFamily = MergeFamily::EvoResRed;
-    return datas;
-}
-
 struct GridWorld {
+    BenchAssets assets;
     std::unique_ptr<eng::PrefStore> store = eng::PrefStore::OpenInMemory();
     eng::Prefs::Scope prefs{*store};
     eng::Scene scene{"Bench"};
@@ -74,7 +84,6 @@ struct GridWorld {
     GridWorld() {
         eng::Log::SetMinimumLevel(eng::LogLevel::Error);
         eng::Time::Reset();
-        SO_MergeDatas::SetInstance(Catalogue());
         scene.CreateObject("Managers").AddComponent<DataManager>();
         eng::Scene::LoadBatch batch(scene);
         MergeGrid& g = scene.CreateObject("Grid").AddComponent<MergeGrid>();
@@ -83,10 +92,7 @@ struct GridWorld {
         g._shouldAutoSave = false;
         grid = &g;
     }
-    ~GridWorld() {
-        eng::Log::SetMinimumLevel(eng::LogLevel::Info);
-        SO_MergeDatas::SetInstance(nullptr);
-    }
+    ~GridWorld() { eng::Log::SetMinimumLevel(eng::LogLevel::Info); }
     void Fill() {
         const MergeFamily families[] = {MergeFamily::Crystal, MergeFamily::MonsterPompom, MergeFamily::EvoResRed};
         for (int i = 0; i < 30; ++i) grid->Add(families[i % 3], i % 9);
@@ -122,7 +128,7 @@ BENCHMARK(BM_GridLoad)->Name("BM_GridLoad/6x5");
 
 // One evaluation of the merge rule: a monster with a crystal partner, the tier upgrade attempt.
 static void BM_MergeRule(benchmark::State& state) {
-    SO_MergeDatas::SetInstance(Catalogue());
+    BenchAssets assets;
     const SO_MergeFamily* pompom = SO_MergeDatas::GetFamily_Static(MergeFamily::MonsterPompom, true);
     int tier = 0;
     for (auto _ : state) {
@@ -131,6 +137,5 @@ static void BM_MergeRule(benchmark::State& state) {
         benchmark::DoNotOptimize(infos);
         tier = (tier + 1) % 8;
     }
-    SO_MergeDatas::SetInstance(nullptr);
 }
 BENCHMARK(BM_MergeRule);

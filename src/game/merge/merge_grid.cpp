@@ -368,7 +368,7 @@ void MergeGrid::_AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slo
                                        ToString(object.famillyType)));
         return;
     }
-    if (MergeGridObject* created = datas->CreateGridObject(object.famillyType, object.tier)) Add(created, &slot);
+    if (MergeGridObject* created = family->CreateObject(object.tier)) Add(created, &slot);
 }
 
 }  // namespace menagerie

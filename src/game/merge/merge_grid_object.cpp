@@ -44,13 +44,15 @@ eng::GameObject* MergeGridObject::CreateObjectVisual(MergeFamily family, int tie
         eng::Log::Error("No prefab of tier " + std::to_string(tier) + " in mergeFamilly " + ToString(family));
         return nullptr;
     }
-    return prefab->Instantiate(scene(), &transform());
+    // Made under the visual parent straight away: SetObjectVisual then has nothing to move.
+    return prefab->Instantiate(scene(), &visualTransform());
 }
 
 void MergeGridObject::SetObjectVisual(eng::GameObject* theObjectVisual) {
     if (theObjectVisual) {
-        theObjectVisual->transform().SetParent(&visualTransform(), false);
-        theObjectVisual->transform().SetLocalPosition(eng::vec3(0.0f));
+        eng::Transform& t = theObjectVisual->transform();
+        if (t.parent() != &visualTransform()) t.SetParent(&visualTransform(), false);
+        t.SetLocalPosition(eng::vec3(0.0f));
     }
     _currentVisualObject.Reset(theObjectVisual);
     onSetVisual.Invoke();
