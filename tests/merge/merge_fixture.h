@@ -15,6 +15,9 @@
 #include "app/app.h"
 #include "assets/resources.h"
 #include "assets/type_registry.h"
+#include "camera/camera_types.h"
+#include "physics/physics_types.h"
+#include "renderdata/renderdata_types.h"
 #include "core/time.h"
 #include "game/core/core_types.h"
 #include "game/core/data_manager.h"
@@ -64,12 +67,11 @@ struct ScratchAssets {
 };
 
 inline void RegisterTestTypes(eng::TypeRegistry& types) {
+    eng::RegisterCameraTypes(types);
+    eng::RegisterPhysicsTypes(types);
+    eng::RegisterRenderDataTypes(types);
     RegisterCoreTypes(types);
     RegisterMergeTypes(types);
-    types.Component<eng::BoxCollider>("BoxCollider")
-        .Field("isTrigger", &eng::BoxCollider::isTrigger)
-        .Field("center", &eng::BoxCollider::center)
-        .Field("size", &eng::BoxCollider::size);
 }
 
 struct MergeFixture {
