@@ -111,13 +111,13 @@ def pips(count, y=0.04, z=-0.45):
     return out
 
 
-def monster_visual(family, spec, form, step):
+def monster_visual(family, look, form, step):
     size = 0.55 + 0.07 * step + 0.12 * form       # grows within a form, jumps between forms
-    body_mat = material(f"{family}Body", spec["body"])
-    accent_mat = material(f"{family}Accent", spec["accent"])
+    body_mat = material(f"{family}Body", look["body"])
+    accent_mat = material(f"{family}Accent", look["accent"])
     eye_mat = material("Eye", COMMON["Eye"])
     r = size * 0.5
-    shape = spec["shape"]
+    shape = look["shape"]
     if shape == "Sphere":
         mesh, top = sphere(r), 2 * r
     elif shape == "Capsule":
@@ -129,7 +129,7 @@ def monster_visual(family, spec, form, step):
     # Eyes look at the camera, which stands behind the grid (-z) and above it.
     for sx in (-1, 1):
         children.append(part(f"Eye{'L' if sx < 0 else 'R'}", sphere(r * 0.14), eye_mat, (sx * r * 0.35, cy + r * 0.25, -r * 0.85)))
-    trait = spec["trait"]
+    trait = look["trait"]
     grow = 1 + 0.35 * form
     if trait in ("ears", "cat", "fox"):
         h = r * (0.5 if trait == "ears" else 0.7) * grow
@@ -275,14 +275,14 @@ def main():
     resource_base = f"{PREFABS}/ResourceObject"
     families = []
     families.append(family_asset("CubeTest", CUBE_SUBFAMILIES, cube_visual))
-    for family, spec in MONSTERS.items():
-        def extra(fields, spec=spec):
+    for family, look in MONSTERS.items():
+        def extra(fields, look=look):
             # Crystals feed every monster tier for tier; the evolution resources open its forms.
             fields["listAdditionalFamiliesYouCanMergeWith"] = [{"family": "Crystal"}]
-            for i, (res, tier) in enumerate(spec["evolve"]):
+            for i, (res, tier) in enumerate(look["evolve"]):
                 sub = fields["listSubFamilies"][i]
                 sub.update({"_needSpecificObjToUpSubFamily": True, "_specificObjectFamily": res, "_specificObjectTier": tier})
-        visual = lambda t, family=family, spec=spec: monster_visual(family, spec, t // TIERS_PER_FORM, t % TIERS_PER_FORM)
+        visual = lambda t, family=family, look=look: monster_visual(family, look, t // TIERS_PER_FORM, t % TIERS_PER_FORM)
         families.append(family_asset(family, [TIERS_PER_FORM] * MONSTER_FORMS, visual, "SO_MergeFamily_Monster", extra))
     for family, colour in RESOURCES.items():
         mat = material(family, colour)
