@@ -8,6 +8,7 @@
 #include "assets/type_registry.h"
 #include "camera/camera_types.h"
 #include "game/core/core_types.h"
+#include "merge/merge_types.h"
 #include "game/services/services_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
@@ -30,6 +31,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     eng::RegisterUiTypes(types);
     menagerie::RegisterCoreTypes(types);
     menagerie::RegisterServicesTypes(types);
+    menagerie::RegisterMergeTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -16,6 +16,7 @@
 #include "input/input_source.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
+#include "merge/merge_query.h"
 #include "script.h"
 #include "app/app.h"
 #include "session.h"
@@ -160,8 +161,14 @@ private:
             } else {
                 eng::Log::Warningf("locate: no object {}", c.object);
             }
+        } else if (const auto cell = menagerie::LocateCell(_s.scene(), c.grid, c.cell)) {
+            j["x"] = cell->point.x;
+            j["y"] = cell->point.y;
+            j["onScreen"] = cell->onScreen;
+            Print(j.dump());
+            return;
         } else {
-            eng::Log::Warningf("locate: no grid \"{}\" in this scene", c.grid);
+            eng::Log::Warningf("locate: no cell [{}, {}] of a grid \"{}\" in this scene", c.cell.x, c.cell.y, c.grid);
         }
         eng::Camera* cam = eng::Camera::main();
         if (found && cam) {

@@ -7,6 +7,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
 #include "game/ui/menus.h"
+#include "merge/merge_query.h"
 #include "scene/scene.h"
 #include "session.h"
 
@@ -54,6 +55,38 @@ std::string Snapshot(Session& session) {
         c["Gem"] = cm->GetCurrency(CurrencyType::Gem);
         c["Key"] = cm->GetCurrency(CurrencyType::Key);
         j["currencies"] = c;
+    }
+    const std::vector<GridState> grids = QueryGrids(scene);
+    if (!grids.empty()) {
+        Json all = Json::object();
+        for (const GridState& g : grids) {
+            Json cells = Json::array();
+            for (const GridCellState& c : g.cells) {
+                Json cell;
+                cell["x"] = c.x;
+                cell["y"] = c.y;
+                cell["locked"] = c.locked;
+                if (!c.empty) {
+                    cell["family"] = ToString(c.family);
+                    cell["tier"] = c.tier;
+                }
+                cells.push_back(std::move(cell));
+            }
+            Json grid;
+            grid["size"] = {g.size.x, g.size.y};
+            grid["level"] = g.level;
+            grid["cells"] = std::move(cells);
+            all[g.name] = std::move(grid);
+        }
+        j["grids"] = std::move(all);
+        if (const auto held = QueryHeld(scene)) {
+            Json h;
+            h["family"] = ToString(held->family);
+            h["tier"] = held->tier;
+            j["held"] = std::move(h);
+        } else {
+            j["held"] = nullptr;
+        }
     }
     j["menus"] = Menus(scene);
     return j.dump();

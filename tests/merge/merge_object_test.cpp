@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
-// Before the asset headers: both name a ValueType in eng.
 #include "tween/tween.h"
 #include "merge_fixture.h"
 #include "renderdata/mesh_renderer.h"

@@ -1,6 +1,7 @@
 // Runs the game binary as a child process, as a player's device or an outside tool would.
 #pragma once
 #include <fcntl.h>
+#include <sstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -465,7 +465,7 @@ Tween DelayedCall(float delay, TweenCallback fn, bool ignoreTimeScale, Scene* sc
     return scene ? scene->GetSystem<TweenSystem>().DelayedCall(delay, std::move(fn), ignoreTimeScale) : Tween();
 }
 
-Tween tween_detail::MakeGeneric(TweenTarget target, ValueType type, std::function<vec4()> getter,
+Tween tween_detail::MakeGeneric(TweenTarget target, TweenValueKind type, std::function<vec4()> getter,
                                 std::function<void(const vec4&)> setter, const vec4& end, float duration,
                                 uint8_t mask) {
     Scene* scene = SceneOr(target.scene());

@@ -270,7 +270,7 @@ Sequence MakeSequence(Scene* scene = nullptr);
 Tween DelayedCall(float delay, TweenCallback fn, bool ignoreTimeScale, Scene* scene = nullptr);
 
 namespace tween_detail {
-enum class ValueType : uint8_t { Float, Int, Vec2, Vec3, Vec4, Color };
+enum class TweenValueKind : uint8_t { Float, Int, Vec2, Vec3, Vec4, Color };
 inline vec4 Pack(float v) { return {v, 0, 0, 0}; }
 inline vec4 Pack(int v) { return {static_cast<float>(v), 0, 0, 0}; }
 inline vec4 Pack(const vec2& v) { return {v, 0, 0}; }
@@ -284,15 +284,15 @@ template <> inline vec2 Unpack<vec2>(const vec4& v) { return {v.x, v.y}; }
 template <> inline vec3 Unpack<vec3>(const vec4& v) { return {v.x, v.y, v.z}; }
 template <> inline vec4 Unpack<vec4>(const vec4& v) { return v; }
 template <> inline color Unpack<color>(const vec4& v) { return {v.x, v.y, v.z, v.w}; }
-template <class T> constexpr ValueType TypeOf();
-template <> constexpr ValueType TypeOf<float>() { return ValueType::Float; }
-template <> constexpr ValueType TypeOf<int>() { return ValueType::Int; }
-template <> constexpr ValueType TypeOf<vec2>() { return ValueType::Vec2; }
-template <> constexpr ValueType TypeOf<vec3>() { return ValueType::Vec3; }
-template <> constexpr ValueType TypeOf<vec4>() { return ValueType::Vec4; }
-template <> constexpr ValueType TypeOf<color>() { return ValueType::Color; }
+template <class T> constexpr TweenValueKind TweenKindOf();
+template <> constexpr TweenValueKind TweenKindOf<float>() { return TweenValueKind::Float; }
+template <> constexpr TweenValueKind TweenKindOf<int>() { return TweenValueKind::Int; }
+template <> constexpr TweenValueKind TweenKindOf<vec2>() { return TweenValueKind::Vec2; }
+template <> constexpr TweenValueKind TweenKindOf<vec3>() { return TweenValueKind::Vec3; }
+template <> constexpr TweenValueKind TweenKindOf<vec4>() { return TweenValueKind::Vec4; }
+template <> constexpr TweenValueKind TweenKindOf<color>() { return TweenValueKind::Color; }
 
-Tween MakeGeneric(TweenTarget target, ValueType type, std::function<vec4()> getter,
+Tween MakeGeneric(TweenTarget target, TweenValueKind type, std::function<vec4()> getter,
                   std::function<void(const vec4&)> setter, const vec4& end, float duration, uint8_t mask);
 }  // namespace tween_detail
 
@@ -302,7 +302,7 @@ template <class T, class Getter, class Setter>
 Tween To(TweenTarget target, Getter getter, Setter setter, const T& endValue, float duration) {
     using namespace tween_detail;
     return MakeGeneric(
-        std::move(target), TypeOf<T>(), [g = std::move(getter)]() -> vec4 { return Pack(static_cast<T>(g())); },
+        std::move(target), TweenKindOf<T>(), [g = std::move(getter)]() -> vec4 { return Pack(static_cast<T>(g())); },
         [s = std::move(setter)](const vec4& v) { s(Unpack<T>(v)); }, Pack(endValue), duration, 0x0F);
 }
 
@@ -311,7 +311,7 @@ template <class Getter, class Setter>
 Tween ToAlpha(TweenTarget target, Getter getter, Setter setter, float endAlpha, float duration) {
     using namespace tween_detail;
     return MakeGeneric(
-        std::move(target), ValueType::Color, [g = std::move(getter)]() -> vec4 { return Pack(static_cast<color>(g())); },
+        std::move(target), TweenValueKind::Color, [g = std::move(getter)]() -> vec4 { return Pack(static_cast<color>(g())); },
         [s = std::move(setter)](const vec4& v) { s(Unpack<color>(v)); }, vec4(0, 0, 0, endAlpha), duration,
         static_cast<uint8_t>(AxisConstraint::W));
 }

@@ -49,7 +49,7 @@ struct Hot {
     Kind kind = Kind::Generic;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
-    tween_detail::ValueType valueType = tween_detail::ValueType::Float;
+    tween_detail::TweenValueKind valueType = tween_detail::TweenValueKind::Float;
     uint8_t mask = 0x0F;  // components written (AxisConstraint bits)
     uint8_t hooks = 0;    // bit per Hook that is set, so a step need not look at the callbacks
 
