@@ -6,6 +6,8 @@
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ov_manager.h"
 #include "game/ui/menus.h"
 #include "scene/scene.h"
 #include "session.h"
@@ -56,5 +58,12 @@ std::string Snapshot(Session& session) {
         j["currencies"] = c;
     }
     j["menus"] = Menus(scene);
+    if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
+        Json a;
+        a["interstitialVisible"] = ads->interstitialVisible;
+        a["rewardedVisible"] = ads->rewardedVisible;
+        a["bannerVisible"] = ads->IsBannerVisible();
+        j["ads"] = a;
+    }
     return j.dump();
 }

@@ -1,0 +1,73 @@
+// The consent popup: three steps (accept everything, or look closer and choose analytics and
+// advertising one by one), and the partners' privacy pages.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/services/base_manager.h"
+#include "scene/object.h"
+
+namespace menagerie {
+
+class I18nText;
+
+// One advertising or measurement partner of the build.
+struct PartnerPrivacy {
+    std::string label;
+    std::string link;  // its privacy page
+    bool display = true;
+    template <class V>
+    void Reflect(V& v) {
+        v("label", label);
+        v("link", link);
+        v("display", display);
+    }
+};
+
+// A partner's button in the popup; opens the partner's privacy page.
+class PartnerLink : public OVBehaviour {
+public:
+    std::string label;
+    std::string link;
+    void Click();
+};
+
+class GdprManager : public BaseManager {
+public:
+    GdprManager();
+
+    eng::Ref<eng::GameObject> canvas;
+    eng::Ref<eng::GameObject> step1, step2, step3;
+    eng::Ref<eng::GameObject> partnerGrid;
+    // The choices on step 3.
+    bool togAnalytics = true;
+    bool togAds = true;
+    // Texts in which "[GAME]" becomes the product name.
+    std::vector<eng::Ref<I18nText>> texts;
+    std::vector<PartnerPrivacy> privacies;
+
+    void Awake() override;
+    // Opens step 1 with the saved choices; `onClose` runs once the player has decided.
+    void Show(std::function<void()> onClose);
+    bool IsShown() const { return canvas && canvas->activeSelf(); }
+    int currentStep() const;
+
+    // The buttons.
+    void ClickS1Accept() { AcceptAll(); }
+    void ClickS2Accept() { AcceptAll(); }
+    void ClickS1No() { ShowStep(2); }
+    void ClickS3Back() { ShowStep(2); }
+    void ClickS2Next() { ShowStep(3); }
+    void ClickS3Accept();
+
+private:
+    void ShowStep(int step);
+    void HideAllSteps();
+    void AcceptAll();
+    void Close();
+
+    std::function<void()> _onClose;
+};
+
+}  // namespace menagerie
