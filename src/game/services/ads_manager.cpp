@@ -265,7 +265,7 @@ void AdsManager::ShowInterstitialNow() {
 }
 
 void AdsManager::OnInterstitialDisplayed() {
-    if (_pending != Pending::Interstitial) return;
+    if (_pending != Pending::Interstitial || interstitialVisible) return;
     interstitialVisible = true;
     TimeScaleOff();
     if (AnalyticsManager* a = Analytics()) a->CountEvent("interstitial_show");
@@ -325,7 +325,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
 }
 
 void AdsManager::OnRewardedDisplayed() {
-    if (_pending != Pending::Rewarded) return;
+    if (_pending != Pending::Rewarded || rewardedVisible) return;
     rewardedVisible = true;
     TimeScaleOff();
     if (AnalyticsManager* a = Analytics()) a->CountEvent("rewarded_show");
