@@ -506,14 +506,21 @@ TEST(AdsManager, KeysAndAdUnitsNeverReachTheLogOrTheRecords) {
     f.ads().DisplayGDPR();
     EXPECT_TRUE(log.Contains("[Tessera][Mediation]"));
     EXPECT_TRUE(log.Contains("[Tessera][Ads]"));
-    for (const std::string secret : {config->mediationSdkKey, config->deviceKey, config->attributionApiKey,
-                                     std::string(kInterUnit), std::string(kRewardedUnit), std::string(kBannerUnit)}) {
+    const std::vector<std::string> secrets{config->mediationSdkKey, config->deviceKey, config->attributionApiKey,
+                                           kInterUnit, kRewardedUnit, kBannerUnit};
+    for (const std::string& secret : secrets) {
         for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
         for (const auto& e : f.store->Events())
-            for (const auto& p : e.params)
-                if (auto* s = std::get_if<std::string>(&p.value)) EXPECT_EQ(s->find(secret), std::string::npos) << e.name;
-        for (const auto& [key, value] : f.store->Entries())
-            if (auto* s = std::get_if<std::string>(&value.value)) EXPECT_EQ(s->find(secret), std::string::npos) << key;
+            for (const auto& p : e.params) {
+                if (auto* s = std::get_if<std::string>(&p.value)) {
+                    EXPECT_EQ(s->find(secret), std::string::npos) << e.name;
+                }
+            }
+        for (const auto& [key, value] : f.store->Entries()) {
+            if (auto* s = std::get_if<std::string>(&value.value)) {
+                EXPECT_EQ(s->find(secret), std::string::npos) << key;
+            }
+        }
     }
 }
 
