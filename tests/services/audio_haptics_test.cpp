@@ -13,7 +13,7 @@
 #include "scene/scene.h"
 
 namespace {
-std::string Asset(const char* path) { return menagerie::ServicesAssetFile(path, ""); }
+std::string Asset(const char* path) { return menagerie::ServicesAssetFolder(path); }
 }  // namespace
 
 TEST(Audio, ClipsReadTheirLengthAndBadFilesSayWhy) {

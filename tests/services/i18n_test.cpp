@@ -13,7 +13,7 @@ std::shared_ptr<SO_I18n> Texts() {
 }
 
 void BuildWith(ServicesFixture& f, std::shared_ptr<SO_I18n> texts) {
-    f.Build([texts](eng::GameObject& root) { root.AddComponent<I18nManager>().texts = texts; });
+    f.Build([texts](eng::GameObject& root) { root.AddComponent<I18nManager>().texts = eng::AssetRef<SO_I18n>(texts); });
 }
 }  // namespace
 
@@ -103,27 +103,28 @@ TEST(I18nManager, TheTextCheckReportsWhatAPlayerWouldMiss) {
         {"no english", [](SO_I18n& t) { t.languages.erase(t.languages.begin()); }, "no EN texts to fall back to"},
     };
     for (const Case& c : cases) {
-        SO_I18n texts = *Texts();
-        c.change(texts);
-        const auto problems = CheckTranslations(texts);
+        auto texts = Texts();
+        c.change(*texts);
+        const auto problems = CheckTranslations(*texts);
         if (std::string(c.problem).empty()) {
-            EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems[0]);
+            EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems[0].message);
             continue;
         }
         bool found = false;
-        for (const auto& p : problems) found = found || p.find(c.problem) != std::string::npos;
+        for (const auto& p : problems)
+            found = found || (p.field + ": " + p.message).find(c.problem) != std::string::npos;
         EXPECT_TRUE(found) << c.what;
     }
 }
 
 TEST(I18nManager, TheShippedTextsAreCompleteInEveryLanguage) {
-    auto texts = SO_I18n::Load();
-    ASSERT_NE(texts, nullptr);
+    ServicesFixture f;
+    auto texts = eng::Resources::Load<SO_I18n>(SO_I18n::kAssetPath);
+    ASSERT_TRUE(texts);
     EXPECT_EQ(texts->languages.size(), 2u);
-    EXPECT_EQ(CheckTranslations(*texts), std::vector<std::string>{});
+    EXPECT_TRUE(CheckTranslations(*texts).empty());
 
     // Every key the services' own panels ask for exists.
-    ServicesFixture f;
     f.ov->settingManager()->Show();
     f.Frames(1);
     eng::LogCapture log;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
 #include "audio/audio.h"
 #include "core/log.h"
 #include "core/time.h"
@@ -17,7 +19,9 @@
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_config.h"
 #include "game/services/ov_data_manager.h"
+#include "game/core/core_types.h"
 #include "game/services/ov_manager.h"
+#include "game/services/services_types.h"
 #include "game/services/setting_manager.h"
 #include "game/services/sound_manager.h"
 #include "haptics/haptics.h"
@@ -49,8 +53,20 @@ inline std::shared_ptr<OVConfig> TestConfig() {
     return c;
 }
 
+// The designer-data classes and the assets folder, as the game opens them.
+struct ServicesAssets {
+    eng::TypeRegistry types;
+    std::unique_ptr<eng::AssetDatabase> db;
+    ServicesAssets() {
+        RegisterCoreTypes(types);
+        RegisterServicesTypes(types);
+        db = std::make_unique<eng::AssetDatabase>(types);
+    }
+};
+
 // The services root alone, built in code on a fresh in-memory store, on a frame clock of 1/60 s.
 struct ServicesFixture {
+    ServicesAssets assets;
     std::unique_ptr<eng::PrefStore> store = eng::PrefStore::OpenInMemory();
     eng::Prefs::Scope prefsScope{*store};
     std::shared_ptr<OVConfig> config;
@@ -72,7 +88,7 @@ struct ServicesFixture {
         eng::Scene::LoadBatch batch(*scene);
         eng::GameObject& root = scene->CreateObject("OVManager");
         ov = &root.AddComponent<OVManager>();
-        ov->config = config;
+        ov->config = eng::AssetRef<OVConfig>(config);
         if (before) before(root);
     }
     void Teardown() {

@@ -17,12 +17,6 @@ struct PartnerPrivacy {
     std::string label;
     std::string link;  // its privacy page
     bool display = true;
-    template <class V>
-    void Reflect(V& v) {
-        v("label", label);
-        v("link", link);
-        v("display", display);
-    }
 };
 
 // A partner's button in the popup; opens the partner's privacy page.

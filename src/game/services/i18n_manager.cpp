@@ -1,53 +1,20 @@
 #include "game/services/i18n_manager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "game/services/ov_data_manager.h"
 #include "game/services/ov_manager.h"
-#include "json/json.h"
 #include "scene/scene.h"
 
 namespace menagerie {
 
-namespace {
-struct TextsFile {
-    std::string type;
-    SO_I18n fields;
-    template <class V>
-    void Reflect(V& v) {
-        v("type", type);
-        v("fields", fields);
-    }
-};
-}  // namespace
-
-std::shared_ptr<SO_I18n> SO_I18n::Load(std::string_view path) {
-    const std::string file = ServicesAssetFile(path, ".asset.json");
-    std::ifstream in(file, std::ios::binary);
-    if (file.empty() || !in) {
-        eng::Log::Warningf("I18nManager : assets/{}.asset.json cannot be read; texts show their keys", path);
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    TextsFile parsed;
-    std::string error;
-    if (!eng::FromJson(text.str(), parsed, &error) || parsed.type != "SO_I18n") {
-        eng::Log::Warningf("I18nManager : assets/{}.asset.json does not read ({}); texts show their keys", path,
-                           error.empty() ? "it is not an SO_I18n" : error);
-        return nullptr;
-    }
-    return std::make_shared<SO_I18n>(std::move(parsed.fields));
-}
-
-std::vector<std::string> CheckTranslations(const SO_I18n& texts) {
-    std::vector<std::string> problems;
+std::vector<TextProblem> CheckTranslations(const SO_I18n& texts) {
+    std::vector<TextProblem> problems;
+    auto report = [&](std::string field, std::string message) { problems.push_back({std::move(field), std::move(message)}); };
     if (texts.languages.empty()) {
-        problems.push_back("languages: no language");
+        report("languages", "no language");
         return problems;
     }
     std::set<std::string> codes;
@@ -55,22 +22,20 @@ std::vector<std::string> CheckTranslations(const SO_I18n& texts) {
     for (size_t i = 0; i < texts.languages.size(); ++i) {
         const I18nLanguage& lang = texts.languages[i];
         const std::string where = fmt::format("languages[{}]", i);
-        if (!I18nManager::IsLanguageCode(lang.code))
-            problems.push_back(fmt::format("{}.code: a language code is two capital letters", where));
-        else if (!codes.insert(lang.code).second)
-            problems.push_back(fmt::format("{}.code: {} appears twice", where, lang.code));
+        if (!I18nManager::IsLanguageCode(lang.code)) report(where + ".code", "a language code is two capital letters");
+        else if (!codes.insert(lang.code).second) report(where + ".code", lang.code + " appears twice");
         if (lang.code == I18nManager::kReference && !reference) reference = &lang;
         std::set<std::string> keys;
         for (size_t k = 0; k < lang.texts.size(); ++k) {
             const I18nEntry& e = lang.texts[k];
-            if (e.key.empty()) problems.push_back(fmt::format("{}.texts[{}].key: empty", where, k));
-            else if (!keys.insert(e.key).second)
-                problems.push_back(fmt::format("{}.texts[{}].key: \"{}\" appears twice", where, k, e.key));
-            if (e.text.empty()) problems.push_back(fmt::format("{}.texts[{}].text: empty", where, k));
+            const std::string at = fmt::format("{}.texts[{}]", where, k);
+            if (e.key.empty()) report(at + ".key", "empty");
+            else if (!keys.insert(e.key).second) report(at + ".key", fmt::format("\"{}\" appears twice", e.key));
+            if (e.text.empty()) report(at + ".text", "empty");
         }
     }
     if (!reference) {
-        problems.push_back(fmt::format("languages: no {} texts to fall back to", I18nManager::kReference));
+        report("languages", fmt::format("no {} texts to fall back to", I18nManager::kReference));
         return problems;
     }
     std::set<std::string> referenceKeys;
@@ -78,14 +43,13 @@ std::vector<std::string> CheckTranslations(const SO_I18n& texts) {
     for (size_t i = 0; i < texts.languages.size(); ++i) {
         const I18nLanguage& lang = texts.languages[i];
         if (&lang == reference) continue;
+        const std::string where = fmt::format("languages[{}]", i);
         std::set<std::string> keys;
         for (const I18nEntry& e : lang.texts) keys.insert(e.key);
         for (const std::string& k : referenceKeys)
-            if (!keys.count(k))
-                problems.push_back(fmt::format("languages[{}]: {} has no translation for \"{}\"", i, lang.code, k));
+            if (!keys.count(k)) report(where, fmt::format("{} has no translation for \"{}\"", lang.code, k));
         for (const std::string& k : keys)
-            if (!referenceKeys.count(k))
-                problems.push_back(fmt::format("languages[{}]: \"{}\" is not an {} text", i, k, I18nManager::kReference));
+            if (!referenceKeys.count(k)) report(where, fmt::format("\"{}\" is not an {} text", k, I18nManager::kReference));
     }
     return problems;
 }
@@ -96,7 +60,8 @@ bool I18nManager::IsLanguageCode(std::string_view code) {
 
 void I18nManager::Awake() {
     BaseManager::Awake();
-    if (!texts) texts = SO_I18n::Load();
+    if (!texts && eng::AssetDatabase::Active()) texts = eng::Resources::Load<SO_I18n>(SO_I18n::kAssetPath);
+    if (!texts) eng::Log::Warningf("I18nManager : no texts at {}; texts show their keys", SO_I18n::kAssetPath);
     if (texts) {
         for (const I18nLanguage& lang : texts->languages) {
             // Codes become resource paths (the flag): only well-formed ones are kept.

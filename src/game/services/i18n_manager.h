@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/handles.h"
 #include "core/event.h"
 #include "game/services/base_manager.h"
 #include "scene/object.h"
@@ -17,40 +18,28 @@ namespace menagerie {
 struct I18nEntry {
     std::string key;
     std::string text;
-    template <class V>
-    void Reflect(V& v) {
-        v("key", key);
-        v("text", text);
-    }
 };
 
 struct I18nLanguage {
     std::string code;  // two capital letters: "EN", "FR"
     std::string name;  // the language's own name
     std::vector<I18nEntry> texts;
-    template <class V>
-    void Reflect(V& v) {
-        v("code", code);
-        v("name", name);
-        v("texts", texts);
-    }
 };
 
 // The text asset (services/I18n): the languages in the order the language switch visits them.
-struct SO_I18n {
+class SO_I18n : public eng::DataAsset {
+public:
     static constexpr const char* kAssetPath = "services/I18n";
     std::vector<I18nLanguage> languages;
-    template <class V>
-    void Reflect(V& v) {
-        v("languages", languages);
-    }
-    // Null, with one warning naming the file, when it is missing or does not read.
-    static std::shared_ptr<SO_I18n> Load(std::string_view path = kAssetPath);
 };
 
 // What `menagerie assets check` reports about the texts: bad or repeated language codes,
 // repeated keys, empty texts, and every key English has that another language lacks.
-std::vector<std::string> CheckTranslations(const SO_I18n& texts);
+struct TextProblem {
+    std::string field;  // "languages[1].texts[3].key"
+    std::string message;
+};
+std::vector<TextProblem> CheckTranslations(const SO_I18n& texts);
 
 class I18nText;
 
@@ -59,7 +48,7 @@ public:
     static constexpr const char* kReference = "EN";  // the language every other one falls back to
     static constexpr const char* kFlagPath = "Sprites/I18n/";
 
-    std::shared_ptr<const SO_I18n> texts;  // loaded from the asset unless set before creation
+    eng::AssetRef<SO_I18n> texts;  // the services/I18n asset unless the scene sets another
     eng::Event<> onChange;
 
     void Awake() override;

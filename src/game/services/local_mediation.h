@@ -34,23 +34,6 @@ struct LocalMediationSettings {
     int consentDialogState = 1;       // 1: a consent dialog applies to the user, 2: it does not, 0: unknown
     uint64_t seed = 1;                // the generator's seed
 
-    template <class V>
-    void Reflect(V& v) {
-        v("initTime", initTime);
-        v("fillRate", fillRate);
-        v("loadTime", loadTime);
-        v("displayFailRate", displayFailRate);
-        v("interstitialLength", interstitialLength);
-        v("rewardedLength", rewardedLength);
-        v("bannerRefresh", bannerRefresh);
-        v("interstitialRevenue", interstitialRevenue);
-        v("rewardedRevenue", rewardedRevenue);
-        v("bannerRevenue", bannerRevenue);
-        v("networks", networks);
-        v("countryCode", countryCode);
-        v("consentDialogState", consentDialogState);
-        v("seed", seed);
-    }
 };
 
 struct SdkConfiguration {

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/handles.h"
 #include "game/services/local_mediation.h"
 
 namespace menagerie {
 
-class OVConfig {
+class OVConfig : public eng::DataAsset {
 public:
     static constexpr const char* kAssetPath = "services/OVConfig";
 
@@ -47,39 +48,13 @@ public:
     // The line only when its category is switched on.
     static void Log(int category, std::string_view text);
 
-    // The asset at `path` (a resource path under the assets folder). A missing or unreadable file
-    // gives the defaults, with one warning naming the file.
-    static std::shared_ptr<OVConfig> Load(std::string_view path = kAssetPath);
-
-    template <class V>
-    void Reflect(V& v) {
-        v("AndroidInterstitial", AndroidInterstitial);
-        v("AndroidRewarded", AndroidRewarded);
-        v("AndroidBanner", AndroidBanner);
-        v("InterstitialInterval", InterstitialInterval);
-        v("BannerDisplayOnInit", BannerDisplayOnInit);
-        v("activeLogs", activeLogs);
-        v("deviceKey", deviceKey);
-        v("SoundEffect", SoundEffect);
-        v("SoundMusic", SoundMusic);
-        v("Vibration", Vibration);
-        v("VERSION", VERSION);
-        v("mediationSdkKey", mediationSdkKey);
-        v("privacyPolicyUrl", privacyPolicyUrl);
-        v("adPlatform", adPlatform);
-        v("InterstitialUnitName", InterstitialUnitName);
-        v("RewardedUnitName", RewardedUnitName);
-        v("BannerUnitName", BannerUnitName);
-        v("mmps", mmps);
-        v("attributionApiKey", attributionApiKey);
-        v("localMediation", localMediation);
-    }
+    // The asset at `path` through the asset database. A missing or broken asset gives the
+    // defaults (every ad format off), with one warning.
+    static eng::AssetRef<OVConfig> Load(std::string_view path = kAssetPath);
 };
 
-// The folder designer data is read from: $MENAGERIE_ASSETS, else the one the build knows.
-std::string ServicesAssetsRoot();
-// The file of a resource path ("services/OVConfig" + ".asset.json"), or "" when the path could
-// leave the assets folder.
-std::string ServicesAssetFile(std::string_view resourcePath, std::string_view suffix);
+// The folder of a resource path inside the open asset database's folder (or the default one), or
+// "" when the path could leave it.
+std::string ServicesAssetFolder(std::string_view resourcePath);
 
 }  // namespace menagerie

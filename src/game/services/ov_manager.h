@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/handles.h"
 #include "game/core/ov_behaviour.h"
+#include "game/services/ov_config.h"
 #include "scene/object.h"
 
 namespace menagerie {
 
-class OVConfig;
 class OVDataManager;
 class AnalyticsManager;
 class MmpManager;
@@ -42,8 +43,8 @@ public:
     static constexpr const char* RETENTION = "OV_PLAYER_RETENTION_D";
     static constexpr const char* SAMPLE = "OV_PLAYER_SAMPLE";
 
-    // Loaded from the services/OVConfig asset on creation unless set before.
-    std::shared_ptr<OVConfig> config;
+    // The services/OVConfig asset unless the scene sets another.
+    eng::AssetRef<OVConfig> config;
 
     void Awake() override;
     void OnDestroy() override;

@@ -18,7 +18,7 @@ void SoundResourcesManager::Load() {
     if (_loaded) return;
     _loaded = true;
     for (auto [path, dict] : {std::pair{&effectsPath, &effects}, std::pair{&musicsPath, &musics}}) {
-        const std::string folder = ServicesAssetFile(*path, "");
+        const std::string folder = ServicesAssetFolder(*path);
         if (!folder.empty()) *dict = eng::LoadAudioClips(folder);
         LogLoad(fmt::format("[{}] : {} AudioClip load !", *path, dict->size()));
     }
