@@ -4,6 +4,11 @@
 #include <limits>
 
 #include "services_fixture.h"
+#include "game/services/local_ad_panel.h"
+#include "ui/button.h"
+#include "ui/image.h"
+#include "ui/text.h"
+#include "ui/toggle.h"
 
 using namespace menagerie;
 
@@ -102,8 +107,8 @@ TEST(AdsManager, TheIntervalRunsOnRealTimeAndOnlyInterstitialsRestartIt) {
 TEST(AdsManager, TheOverlayShowsForADelayOfZeroOrMoreAndTheAdWaitsOnGameTime) {
     ServicesFixture f;
     f.ArmInterstitials();
-    eng::GameObject& overlay = *f.ads().iInterstitial;
-    eng::GameObject& loader = *f.ads().iLoader;
+    eng::GameObject& overlay = f.ads().iInterstitial->gameObject();
+    eng::GameObject& loader = f.ads().iLoader->gameObject();
 
     ASSERT_TRUE(f.ads().ShowInterstitial(nullptr, -1.0f));
     EXPECT_FALSE(overlay.activeSelf());
@@ -213,7 +218,7 @@ TEST(AdsManager, ADisplayFailureIsTheCloseOfAnAdThatNeverShowed) {
     f.Frames(1);
     EXPECT_EQ(inter, 1);
     EXPECT_FALSE(f.ads().interstitialVisible);
-    EXPECT_FALSE(f.ads().iInterstitial->activeSelf());
+    EXPECT_FALSE(f.ads().iInterstitial->gameObject().activeSelf());
     EXPECT_TRUE(f.musicPlaying());
     EXPECT_EQ(eng::Time::timeScale, 1.0f);
 
@@ -449,13 +454,13 @@ TEST(AdsManager, SessionCountsClicksAndBannerLoads) {
 TEST(AdsManager, TheBannerBackdropFollowsTheBanner) {
     {
         ServicesFixture f;
-        EXPECT_FALSE(f.ads().iBanner->activeSelf());
+        EXPECT_FALSE(f.ads().iBanner->gameObject().activeSelf());
         f.Frames(1);
         EXPECT_TRUE(f.ads().IsBannerVisible());  // shown as soon as it is set up
-        EXPECT_TRUE(f.ads().iBanner->activeSelf());
+        EXPECT_TRUE(f.ads().iBanner->gameObject().activeSelf());
         EXPECT_TRUE(f.mediation().IsBannerShown());
         f.ads().HideBanner(true);
-        EXPECT_FALSE(f.ads().iBanner->activeSelf());
+        EXPECT_FALSE(f.ads().iBanner->gameObject().activeSelf());
         EXPECT_FALSE(f.mediation().IsBannerShown());
     }
     auto config = TestConfig();
@@ -547,27 +552,27 @@ TEST(AdsManager, TheConsentPopupSavesTheChoicesAndBringsTheBannerBack) {
     f.ads().DisplayGDPR();
     EXPECT_FALSE(f.ads().IsBannerVisible());
     EXPECT_EQ(gdpr.currentStep(), 1);
-    EXPECT_FALSE(gdpr.togAnalytics);
-    EXPECT_TRUE(gdpr.togAds);
-    gdpr.ClickS1No();
+    EXPECT_FALSE(gdpr.togAnalytics->isOn());
+    EXPECT_TRUE(gdpr.togAds->isOn());
+    ASSERT_TRUE(gdpr.bS1No->Click());
     EXPECT_EQ(gdpr.currentStep(), 2);
-    gdpr.ClickS2Next();
+    ASSERT_TRUE(gdpr.bS2Next->Click());
     EXPECT_EQ(gdpr.currentStep(), 3);
-    gdpr.ClickS3Back();
+    ASSERT_TRUE(gdpr.bS3Back->Click());
     EXPECT_EQ(gdpr.currentStep(), 2);
-    gdpr.ClickS2Next();
-    gdpr.togAds = false;
-    gdpr.ClickS3Accept();
+    ASSERT_TRUE(gdpr.bS2Next->Click());
+    gdpr.togAds->SetIsOn(false);
+    ASSERT_TRUE(gdpr.bS3Accept->Click());
     EXPECT_FALSE(gdpr.IsShown());
     EXPECT_FALSE(f.data().GetGdprAds());
     EXPECT_FALSE(f.data().GetGdprAnalytics());
     EXPECT_FALSE(f.mediation().hasUserConsent());
     EXPECT_FALSE(f.analytics().enabled);
     EXPECT_TRUE(f.ads().IsBannerVisible());
-    EXPECT_TRUE(f.ads().iBanner->activeSelf());
+    EXPECT_TRUE(f.ads().iBanner->gameObject().activeSelf());
 
     f.ads().DisplayGDPR();
-    gdpr.ClickS1Accept();
+    ASSERT_TRUE(gdpr.bS1Accept->Click());
     EXPECT_TRUE(f.data().GetGdprAds());
     EXPECT_TRUE(f.data().GetGdprAnalytics());
     EXPECT_TRUE(f.mediation().hasUserConsent());
@@ -584,7 +589,12 @@ TEST(AdsManager, TheConsentPopupNamesTheGameAndLinksThePartners) {
     }
     const auto links = gdpr.partnerGrid->GetComponentsInChildren<PartnerLink>(true);
     ASSERT_EQ(links.size(), gdpr.privacies.size());
-    links[0]->Click();
+    f.Frames(1);
+    f.ads().DisplayGDPR();
+    gdpr.bS1No->Click();
+    gdpr.bS2Next->Click();
+    f.Frames(1);
+    ASSERT_TRUE(links[0]->GetComponent<eng::Button>()->Click());
     EXPECT_EQ(f.scene->GetSystem<DevicePlatform>().openedUrls(), std::vector<std::string>{gdpr.privacies[0].link});
 }
 
@@ -596,4 +606,35 @@ TEST(AdsManager, OnlyWebPagesAreOpened) {
         EXPECT_FALSE(device.OpenURL(bad)) << bad;
     EXPECT_TRUE(device.openedUrls().empty());
     EXPECT_EQ(log.Count("the address was refused"), 5);
+}
+
+TEST(LocalAdPanel, TheNetworksScreenCountsDownAndItsCloseButtonEndsTheAd) {
+    LocalMediation::playerClosesAds = true;  // as in the window
+    ServicesFixture f;
+    LocalAdPanel& panel = *f.scene->FindObjectOfType<LocalAdPanel>(true);
+    ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
+    EXPECT_FALSE(panel.panel->activeSelf());
+    EXPECT_TRUE(panel.bannerStrip->activeSelf());
+    std::vector<bool> results;
+    ASSERT_TRUE(f.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
+    f.Frames(1);
+    EXPECT_TRUE(panel.panel->activeSelf());
+    const eng::Text* countdown = panel.countdown->GetComponent<eng::Text>();
+    EXPECT_EQ(countdown->text(), "Reward in 15 s");
+    f.Seconds(14.5);
+    EXPECT_EQ(countdown->text(), "Reward in 1 s");
+    f.Seconds(3);
+    EXPECT_EQ(countdown->text(), "Reward earned!");
+    EXPECT_TRUE(f.ads().rewardedVisible);  // the player closes it
+    ASSERT_TRUE(panel.bClose->Click());
+    EXPECT_EQ(results, std::vector<bool>{true});
+    f.Frames(1);
+    EXPECT_FALSE(panel.panel->activeSelf());
+
+    ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
+    ASSERT_TRUE(f.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
+    f.Seconds(3);
+    ASSERT_TRUE(panel.bClose->Click());
+    EXPECT_EQ(results, (std::vector<bool>{true, false}));
+    LocalMediation::playerClosesAds = false;
 }

@@ -15,6 +15,7 @@
 #include "prefs/pref_store.h"
 #include "session.h"
 #include "snapshot.h"
+#include "ui/button.h"
 
 using namespace menagerie;
 
@@ -183,9 +184,9 @@ TEST(ServicesScenario, SettingsAndLanguageOutliveTheRun) {
         SettingManager& s = *OVManager::Instance->settingManager();
         s.Show();
         run.Seconds(0.1);
-        s.ClickSoundMusic();
-        s.ClickVibration();
-        s.ClickLang();
+        s.bSoundMusic->Click();
+        s.bVibration->Click();
+        s.bLang->Click();
         EXPECT_TRUE(run.musicPaused());
         run.session.Quit();
         run.session.Close();
@@ -197,10 +198,10 @@ TEST(ServicesScenario, SettingsAndLanguageOutliveTheRun) {
     SettingManager& s = *OVManager::Instance->settingManager();
     s.Show();
     again.Seconds(0.1);
-    EXPECT_EQ(s.soundMusicColor, SettingManager::COLOR_OFF);
-    EXPECT_EQ(s.vibrationColor, SettingManager::COLOR_OFF);
-    EXPECT_EQ(s.soundEffectColor, SettingManager::COLOR_ON);
-    EXPECT_EQ(s.gameObject().transform().Find("Title")->gameObject().GetComponent<I18nText>()->text(), "Réglages");
+    EXPECT_EQ(SettingManager::SwitchColor(s.bSoundMusic.get()), SettingManager::COLOR_OFF);
+    EXPECT_EQ(SettingManager::SwitchColor(s.bVibration.get()), SettingManager::COLOR_OFF);
+    EXPECT_EQ(SettingManager::SwitchColor(s.bSoundEffect.get()), SettingManager::COLOR_ON);
+    EXPECT_EQ(s.content->transform().Find("Title")->gameObject().GetComponent<I18nText>()->text(), "Réglages");
     // An interstitial that closes leaves the music off.
     again.ads().delayInterstitialOverride = 0.0f;
     again.ads().ShowInterstitial(nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "services_fixture.h"
+#include "ui/button.h"
+#include "ui/text.h"
 
 using namespace menagerie;
 
@@ -30,40 +32,43 @@ TEST(SettingManager, SwitchesToggleTheirKeysAndShowTheSavedValue) {
     f.Frames(2);
     EXPECT_TRUE(s.IsShown());
     EXPECT_TRUE(s.panelBts->activeSelf());
-    EXPECT_EQ(s.soundEffectColor, SettingManager::COLOR_ON);
+    EXPECT_EQ(SettingManager::SwitchColor(s.bSoundEffect.get()), SettingManager::COLOR_ON);
 
-    s.ClickSoundEffect();
+    s.bSoundEffect->Click();
     EXPECT_EQ(f.store->GetInt("SOUNDEFFECT1", -1), 0);
-    EXPECT_EQ(s.soundEffectColor, SettingManager::COLOR_OFF);
+    EXPECT_EQ(SettingManager::SwitchColor(s.bSoundEffect.get()), SettingManager::COLOR_OFF);
     EXPECT_EQ(f.sound().PlayEffect("Click"), nullptr);
-    s.ClickSoundEffect();
+    s.bSoundEffect->Click();
     EXPECT_EQ(f.store->GetInt("SOUNDEFFECT1", -1), 1);
-    EXPECT_EQ(s.soundEffectColor, SettingManager::COLOR_ON);
+    EXPECT_EQ(SettingManager::SwitchColor(s.bSoundEffect.get()), SettingManager::COLOR_ON);
     EXPECT_NE(f.sound().PlayEffect("Click"), nullptr);
 
     ASSERT_TRUE(f.musicPlaying());
-    s.ClickSoundMusic();
+    s.bSoundMusic->Click();
     EXPECT_EQ(f.store->GetInt("SOUNDMUSIC1", -1), 0);
     EXPECT_TRUE(f.musicPaused());
-    EXPECT_EQ(s.soundMusicColor, SettingManager::COLOR_OFF);
-    s.ClickSoundMusic();
+    EXPECT_EQ(SettingManager::SwitchColor(s.bSoundMusic.get()), SettingManager::COLOR_OFF);
+    s.bSoundMusic->Click();
     EXPECT_TRUE(f.musicPlaying());
-    EXPECT_EQ(s.soundMusicColor, SettingManager::COLOR_ON);
+    EXPECT_EQ(SettingManager::SwitchColor(s.bSoundMusic.get()), SettingManager::COLOR_ON);
 
-    s.ClickVibration();  // turned off: nothing to feel
+    s.bVibration->Click();  // turned off: nothing to feel
     EXPECT_EQ(f.store->GetInt("VIBRATION1", -1), 0);
-    EXPECT_EQ(s.vibrationColor, SettingManager::COLOR_OFF);
+    EXPECT_EQ(SettingManager::SwitchColor(s.bVibration.get()), SettingManager::COLOR_OFF);
     EXPECT_TRUE(eng::Haptics::Requests().empty());
-    s.ClickVibration();
+    s.bVibration->Click();
     ASSERT_EQ(eng::Haptics::Requests().size(), 1u);
     EXPECT_EQ(eng::Haptics::Requests()[0].impact, eng::HapticImpact::Light);
     EXPECT_FLOAT_EQ(eng::Haptics::Requests()[0].duration, 0.03f);
     EXPECT_EQ(eng::Haptics::Requests()[0].key, "");
 
-    s.ClickClose();
-    EXPECT_FALSE(s.IsShown());
-    s.ClickDataPrivacy();
+    ASSERT_TRUE(s.bDataPrivacy->Click());
     EXPECT_TRUE(f.ov->gdprManager()->IsShown());
+    ASSERT_TRUE(s.bClose->Click());
+    EXPECT_FALSE(s.IsShown());
+    s.Show();
+    ASSERT_TRUE(s.bCloseBlackBG->Click());
+    EXPECT_FALSE(s.IsShown());
 }
 
 TEST(SettingManager, ASavedMusicOffHoldsFromLaunchAndThroughAds) {
@@ -95,9 +100,9 @@ TEST(SettingManager, OnlyTheSwitchesTheBuildHasAreShown) {
     SettingManager& s = *f.ov->settingManager();
     s.Show();
     f.Frames(1);
-    EXPECT_FALSE(s.bVibration->activeSelf());
-    EXPECT_TRUE(s.bSoundMusic->activeSelf());
-    EXPECT_FALSE(s.bLang->activeSelf());  // one language: no switch
+    EXPECT_FALSE(s.bVibration->gameObject().activeSelf());
+    EXPECT_TRUE(s.bSoundMusic->gameObject().activeSelf());
+    EXPECT_FALSE(s.bLang->gameObject().activeSelf());  // one language: no switch
     EXPECT_TRUE(s.panelBts->activeSelf());
 
     config->SoundEffect = config->SoundMusic = false;
@@ -116,15 +121,15 @@ TEST(SettingManager, TwoQuickTapsOnTheVersionOpenTheDiagnosticScreen) {
     EXPECT_EQ(s.versionText().rfind("v0.1.0  sdk1.36.1 (", 0), 0u);
     EXPECT_EQ(s.versionText().back(), ')');
 
-    s.ClickVersion();
+    s.bVersion->Click();
     EXPECT_EQ(f.mediation().mediationDebuggerShown(), 0);
     f.Seconds(0.25);
-    s.ClickVersion();
+    s.bVersion->Click();
     EXPECT_EQ(f.mediation().mediationDebuggerShown(), 1);
     f.Seconds(1.0);
-    s.ClickVersion();
+    s.bVersion->Click();
     f.Seconds(0.35);
-    s.ClickVersion();
+    s.bVersion->Click();
     EXPECT_EQ(f.mediation().mediationDebuggerShown(), 1);
 }
 
@@ -136,17 +141,20 @@ TEST(SettingManager, TheLanguageSwitchStepsThroughTheLoadedLanguages) {
     auto c = i18n.onChange.Connect([&] { ++changes; });
     s.Show();
     f.Frames(1);
-    ASSERT_TRUE(s.bLang->activeSelf());
+    ASSERT_TRUE(s.bLang->gameObject().activeSelf());
     EXPECT_EQ(s.langFlag(), "Sprites/I18n/EN");
-    const I18nText* title = s.gameObject().transform().Find("Title")->gameObject().GetComponent<I18nText>();
+    const eng::Text* title = s.content->transform().Find("Title")->gameObject().GetComponent<eng::Text>();
     EXPECT_EQ(title->text(), "Settings");
+    const eng::Text* langLabel = s.bLang->transform().Find("Label")->gameObject().GetComponent<eng::Text>();
+    EXPECT_EQ(langLabel->text(), "English");
 
-    s.ClickLang();
+    s.bLang->Click();
     EXPECT_EQ(f.store->GetString("LANGUAGE1"), "FR");
     EXPECT_EQ(s.langFlag(), "Sprites/I18n/FR");
     EXPECT_EQ(title->text(), "Réglages");
+    EXPECT_EQ(langLabel->text(), "Français");
     EXPECT_EQ(changes, 1);
-    s.ClickLang();
+    s.bLang->Click();
     EXPECT_EQ(f.store->GetString("LANGUAGE1"), "EN");
     EXPECT_EQ(title->text(), "Settings");
 }
@@ -161,7 +169,8 @@ TEST(NoInternetManager, TheOverlayFollowsReachabilityInTheSameFrame) {
     device.SetInternetReachable(false);
     f.Frames(1);
     EXPECT_TRUE(n.shown());
-    EXPECT_FALSE(n.canvas->GetComponent<I18nText>()->text().empty());
+    EXPECT_EQ(n.canvas->GetComponentInChildren<eng::Text>()->text(),
+              "No internet connection. Check your network to keep playing.");
     device.SetInternetReachable(true);
     f.Frames(1);
     EXPECT_FALSE(n.shown());

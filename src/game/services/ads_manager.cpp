@@ -9,20 +9,19 @@
 #include "game/services/analytics.h"
 #include "game/services/device_platform.h"
 #include "game/services/gdpr_manager.h"
+#include "game/services/local_ad_panel.h"
 #include "game/services/ov_data_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/services/rate_manager.h"
+#include "game/services/services_ui.h"
 #include "game/services/sound_manager.h"
 #include "scene/scene.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
 
 namespace menagerie {
 
 namespace {
-eng::GameObject& Child(eng::GameObject& parent, const char* name) {
-    if (eng::Transform* t = parent.transform().Find(name)) return t->gameObject();
-    return parent.scene().CreateObject(name, &parent.transform());
-}
-
 SoundManager* Sound() {
     OVManager* ov = OVBehaviour::ovManager();
     return ov ? ov->soundManager() : nullptr;
@@ -33,14 +32,32 @@ AnalyticsManager* Analytics() {
 }
 }  // namespace
 
+void AdsManager::BuildDefaultLayout() {
+    using namespace services_ui;
+    eng::GameObject& overlayCanvas = Fill(gameObject(), "InterstitialCanvas");
+    MakeCanvas(overlayCanvas, kInterstitialOverlayOrder);
+    eng::GameObject& overlay = Fill(overlayCanvas, "iInterstitial");
+    iInterstitial = &Panel(overlay, kShade);
+    iLoader = &Panel(Node(overlay, "iLoader", {0, 0}, {96, 96}), kButtonColor);
+    iLoader->raycastTarget = false;
+
+    eng::GameObject& bannerCanvas = Fill(gameObject(), "BannerBackdropCanvas");
+    MakeCanvas(bannerCanvas, kBannerOrder);
+    eng::GameObject& backdrop = Fill(bannerCanvas, "iBanner");
+    auto* rt = backdrop.GetComponent<eng::RectTransform>();
+    rt->anchorMin = {0.0f, 1.0f};
+    rt->anchorMax = {1.0f, 1.0f};
+    rt->pivot = {0.5f, 1.0f};
+    rt->sizeDelta = {0.0f, 96.0f};
+    iBanner = &Panel(backdrop, {0.08f, 0.08f, 0.1f, 1.0f});
+}
+
 void AdsManager::Awake() {
     BaseManager::Awake();
     // The overlay, its spinner and the banner backdrop, unless the scene brought its own.
-    if (!iInterstitial) iInterstitial = &Child(gameObject(), "iInterstitial");
-    if (!iLoader) iLoader = &Child(*iInterstitial, "iLoader");
-    if (!iBanner) iBanner = &Child(gameObject(), "iBanner");
-    iBanner->SetActive(false);
-    iInterstitial->SetActive(false);
+    if (!iInterstitial || !iBanner) BuildDefaultLayout();
+    iBanner->gameObject().SetActive(false);
+    iInterstitial->gameObject().SetActive(false);
 
     const OVConfig& c = config();
     if (c.AndroidInterstitial.empty() && c.AndroidRewarded.empty() && c.AndroidBanner.empty()) {
@@ -55,6 +72,9 @@ void AdsManager::Awake() {
     _mediation->SetUserId(c.deviceKey);
     _mediation->SetVerboseLogging((OVManager::activeLogs & OVManager::GUMediation) != 0);
     _mediation->InitializeSdk();
+    // The network's own screen: its ads and its banner.
+    if (!scene().FindObjectOfType<LocalAdPanel>(true))
+        scene().CreateObject("LocalAdPanel", &transform()).AddComponent<LocalAdPanel>();
 }
 
 void AdsManager::OnDestroy() {
@@ -227,7 +247,7 @@ void AdsManager::ScheduleRetry(AdFormat format) {
 // --- Every frame ---
 
 void AdsManager::Update() {
-    if (eng::GameObject* loader = iLoader.get()) loader->transform().Rotate({0.0f, 0.0f, -270.0f * eng::Time::deltaTime});
+    if (eng::Image* loader = iLoader.get()) loader->transform().Rotate({0.0f, 0.0f, -270.0f * eng::Time::deltaTime});
     if (_delayInterstitial > 0.0f) _delayInterstitial -= eng::Time::unscaledDeltaTime;
 }
 
@@ -250,7 +270,7 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
         if (action) action();
         return false;
     }
-    iInterstitial->SetActive(delai >= 0.0f);
+    iInterstitial->gameObject().SetActive(delai >= 0.0f);
     if (SoundManager* s = Sound()) s->PauseMusic();
     aInterstitial = std::move(action);
     _pending = Pending::Interstitial;
@@ -278,7 +298,7 @@ void AdsManager::OnInterstitialHidden() {
     TimeScaleOn();
     LoadInterstitial();
     if (SoundManager* s = Sound()) s->UnPauseMusic();
-    iInterstitial->SetActive(false);
+    iInterstitial->gameObject().SetActive(false);
     _pending = Pending::None;
     // The interval restarts before the completion, which may ask for the next ad.
     _delayInterstitial = Interval();
@@ -291,7 +311,7 @@ void AdsManager::OnInterstitialDisplayFailed() {
     interstitialVisible = false;
     TimeScaleOn();
     if (SoundManager* s = Sound()) s->UnPauseMusic();
-    iInterstitial->SetActive(false);
+    iInterstitial->gameObject().SetActive(false);
     _pending = Pending::None;
     LoadInterstitial();
     RunInterstitialCompletion();
@@ -391,7 +411,7 @@ void AdsManager::HideBanner(bool hide) {
     _bannerHide = hide;
     if (hide) _mediation->HideBanner(config().AndroidBanner);
     else _mediation->ShowBanner(config().AndroidBanner);
-    iBanner->SetActive(!hide);
+    iBanner->gameObject().SetActive(!hide);
 }
 
 // --- Consent ---

@@ -14,6 +14,10 @@
 #include "game/services/local_mediation.h"
 #include "scene/object.h"
 
+namespace eng {
+class Image;
+}
+
 namespace menagerie {
 
 class AdsManager : public BaseManager {
@@ -23,9 +27,9 @@ public:
     static constexpr float kFirstRetryDelay = 2.0f;
     static constexpr float kMaxRetryDelay = 64.0f;
 
-    eng::Ref<eng::GameObject> iInterstitial;  // overlay between a delayed request and its ad
-    eng::Ref<eng::GameObject> iLoader;        // spinner inside the overlay
-    eng::Ref<eng::GameObject> iBanner;        // backdrop behind the banner while it is meant to show
+    eng::Ref<eng::Image> iInterstitial;  // overlay between a delayed request and its ad
+    eng::Ref<eng::Image> iLoader;        // spinner inside the overlay
+    eng::Ref<eng::Image> iBanner;        // backdrop behind the banner while it is meant to show
 
     bool rewardedVisible = false;
     bool interstitialVisible = false;
@@ -74,6 +78,7 @@ public:
 private:
     enum class Pending { None, Interstitial, Rewarded };
 
+    void BuildDefaultLayout();
     float Interval() const;
     void OnSdkInitialized(const SdkConfiguration& configuration);
     void ApplyConsent();

@@ -4,58 +4,74 @@
 #include "game/services/device_platform.h"
 #include "game/services/i18n_manager.h"
 #include "game/services/ov_data_manager.h"
+#include "game/services/services_ui.h"
 #include "scene/scene.h"
+#include "ui/button.h"
+#include "ui/image.h"
+#include "ui/layout_group.h"
+#include "ui/text.h"
+#include "ui/toggle.h"
 
 namespace menagerie {
-
-namespace {
-eng::GameObject& Child(eng::GameObject& parent, const char* name) {
-    if (eng::Transform* t = parent.transform().Find(name)) return t->gameObject();
-    return parent.scene().CreateObject(name, &parent.transform());
-}
-I18nText& Text(eng::GameObject& parent, const char* name, const char* key) {
-    eng::GameObject& g = Child(parent, name);
-    I18nText* t = g.GetComponent<I18nText>();
-    if (!t) t = &g.AddComponent<I18nText>();
-    t->SetKey(key);
-    return *t;
-}
-}  // namespace
 
 GdprManager::GdprManager()
     // The partners this build shares data with: its own ad network and measurement.
     : privacies{{"Menagerie local ads", "https://menagerie.example/privacy#ads", true},
                 {"Menagerie local attribution", "https://menagerie.example/privacy#attribution", true}} {}
 
+void PartnerLink::Start() {
+    if (auto* b = GetComponent<eng::Button>()) _click = b->onClick.Connect([this] { Click(); });
+}
+
 void PartnerLink::Click() { scene().GetSystem<DevicePlatform>().OpenURL(link); }
+
+void GdprManager::BuildDefaultLayout() {
+    using namespace services_ui;
+    eng::GameObject& c = Fill(gameObject(), "GdprCanvas");
+    MakeCanvas(c, kConsentOrder);
+    canvas = &c;
+    Panel(Fill(c, "Shade"), kShade);
+    auto step = [&](const char* name, const char* textKey) -> eng::GameObject& {
+        eng::GameObject& s = Node(c, name, {0, 0}, {460, 700});
+        Panel(s, kPanelColor);
+        eng::GameObject& text = Label(s, "Text", textKey, {0, -200}, {420, 240}, 26.0f).gameObject();
+        texts.emplace_back(text.GetComponent<I18nText>());
+        return s;
+    };
+    eng::GameObject& s1 = step("Step1", "gdpr.step1.text");
+    bS1Accept = &MakeButton(s1, "bS1Accept", "gdpr.accept", {0, 150}, {360, 70});
+    bS1No = &MakeButton(s1, "bS1No", "gdpr.choose", {0, 240}, {360, 60}, kSecondaryColor);
+    eng::GameObject& s2 = step("Step2", "gdpr.step2.text");
+    bS2Accept = &MakeButton(s2, "bS2Accept", "gdpr.accept", {0, 150}, {360, 70});
+    bS2Next = &MakeButton(s2, "bS2Next", "gdpr.next", {0, 240}, {360, 60}, kSecondaryColor);
+    eng::GameObject& s3 = step("Step3", "gdpr.step3.text");
+    togAnalytics = &MakeToggle(s3, "togAnalytics", "gdpr.analytics", {0, -60}, {380, 56});
+    togAds = &MakeToggle(s3, "togAds", "gdpr.ads", {0, 4}, {380, 56});
+    Label(s3, "PartnersTitle", "gdpr.partners", {0, 60}, {380, 36}, 22.0f);
+    eng::GameObject& grid = Node(s3, "Partners", {0, 130}, {380, 100});
+    auto& layout = grid.AddComponent<eng::VerticalLayoutGroup>();
+    layout.spacing = 6.0f;
+    layout.childControlWidth = true;
+    layout.childForceExpandWidth = true;
+    partnerGrid = &grid;
+    bS3Accept = &MakeButton(s3, "bS3Accept", "gdpr.confirm", {90, 290}, {170, 64});
+    bS3Back = &MakeButton(s3, "bS3Back", "gdpr.back", {-90, 290}, {170, 64}, kSecondaryColor);
+    step1 = &s1;
+    step2 = &s2;
+    step3 = &s3;
+}
 
 void GdprManager::Awake() {
     BaseManager::Awake();
-    // The default layout, unless the scene brought its own.
-    if (!canvas) {
-        eng::GameObject& c = Child(gameObject(), "GdprCanvas");
-        canvas = &c;
-        step1 = &Child(c, "Step1");
-        step2 = &Child(c, "Step2");
-        step3 = &Child(c, "Step3");
-        texts.emplace_back(&Text(*step1, "Text", "gdpr.step1.text"));
-        Text(*step1, "bS1Accept", "gdpr.accept");
-        Text(*step1, "bS1No", "gdpr.choose");
-        texts.emplace_back(&Text(*step2, "Text", "gdpr.step2.text"));
-        Text(*step2, "bS2Accept", "gdpr.accept");
-        Text(*step2, "bS2Next", "gdpr.next");
-        texts.emplace_back(&Text(*step3, "Text", "gdpr.step3.text"));
-        Text(*step3, "togAnalytics", "gdpr.analytics");
-        Text(*step3, "togAds", "gdpr.ads");
-        Text(*step3, "bS3Accept", "gdpr.confirm");
-        Text(*step3, "bS3Back", "gdpr.back");
-        partnerGrid = &Child(*step3, "Partners");
-    }
+    if (!canvas) BuildDefaultLayout();
     if (partnerGrid)
         for (const PartnerPrivacy& p : privacies) {
             if (!p.display) continue;
-            eng::GameObject& b = scene().CreateObject(p.label, &partnerGrid->transform());
-            PartnerLink& link = b.AddComponent<PartnerLink>();
+            eng::Button& b = services_ui::MakeButton(*partnerGrid, p.label.c_str(), "", {0, 0}, {380, 40},
+                                                     services_ui::kSecondaryColor);
+            if (eng::Transform* label = b.transform().Find("Label"))
+                label->gameObject().GetComponent<eng::Text>()->SetText(p.label);
+            PartnerLink& link = b.gameObject().AddComponent<PartnerLink>();
             link.label = p.label;
             link.link = p.link;
         }
@@ -64,14 +80,23 @@ void GdprManager::Awake() {
             text->replacements["[GAME]"] = Application::productName;
             text->Refresh();
         }
+    auto wire = [this](const eng::Ref<eng::Button>& b, std::function<void()> action) {
+        if (b) _clicks += b->onClick.Connect(std::move(action));
+    };
+    wire(bS1Accept, [this] { AcceptAll(); });
+    wire(bS2Accept, [this] { AcceptAll(); });
+    wire(bS1No, [this] { ShowStep(2); });
+    wire(bS3Back, [this] { ShowStep(2); });
+    wire(bS2Next, [this] { ShowStep(3); });
+    wire(bS3Accept, [this] { AcceptChoices(); });
     HideAllSteps();
-    canvas->SetActive(false);
+    if (canvas) canvas->SetActive(false);
 }
 
 void GdprManager::Show(std::function<void()> onClose) {
     if (OVDataManager* data = ovData()) {
-        togAnalytics = data->GetGdprAnalytics();
-        togAds = data->GetGdprAds();
+        if (togAnalytics) togAnalytics->SetIsOnWithoutNotify(data->GetGdprAnalytics());
+        if (togAds) togAds->SetIsOnWithoutNotify(data->GetGdprAds());
     }
     _onClose = std::move(onClose);
     ShowStep(1);
@@ -105,10 +130,10 @@ void GdprManager::AcceptAll() {
     Close();
 }
 
-void GdprManager::ClickS3Accept() {
+void GdprManager::AcceptChoices() {
     if (OVDataManager* data = ovData()) {
-        data->SetGdprAnalytics(togAnalytics);
-        data->SetGdprAds(togAds);
+        data->SetGdprAnalytics(togAnalytics ? togAnalytics->isOn() : true);
+        data->SetGdprAds(togAds ? togAds->isOn() : true);
     }
     Close();
 }

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/event.h"
 #include "game/services/base_manager.h"
 #include "scene/object.h"
+
+namespace eng {
+class Button;
+class Toggle;
+}  // namespace eng
 
 namespace menagerie {
 
@@ -24,7 +30,11 @@ class PartnerLink : public OVBehaviour {
 public:
     std::string label;
     std::string link;
+    void Start() override;
     void Click();
+
+private:
+    eng::ScopedConnection _click;
 };
 
 class GdprManager : public BaseManager {
@@ -33,10 +43,9 @@ public:
 
     eng::Ref<eng::GameObject> canvas;
     eng::Ref<eng::GameObject> step1, step2, step3;
+    eng::Ref<eng::Button> bS1Accept, bS1No, bS2Accept, bS2Next, bS3Accept, bS3Back;
+    eng::Ref<eng::Toggle> togAnalytics, togAds;
     eng::Ref<eng::GameObject> partnerGrid;
-    // The choices on step 3.
-    bool togAnalytics = true;
-    bool togAds = true;
     // Texts in which "[GAME]" becomes the product name.
     std::vector<eng::Ref<I18nText>> texts;
     std::vector<PartnerPrivacy> privacies;
@@ -47,21 +56,16 @@ public:
     bool IsShown() const { return canvas && canvas->activeSelf(); }
     int currentStep() const;
 
-    // The buttons.
-    void ClickS1Accept() { AcceptAll(); }
-    void ClickS2Accept() { AcceptAll(); }
-    void ClickS1No() { ShowStep(2); }
-    void ClickS3Back() { ShowStep(2); }
-    void ClickS2Next() { ShowStep(3); }
-    void ClickS3Accept();
-
 private:
+    void BuildDefaultLayout();
     void ShowStep(int step);
     void HideAllSteps();
     void AcceptAll();
+    void AcceptChoices();
     void Close();
 
     std::function<void()> _onClose;
+    eng::ConnectionBag _clicks;
 };
 
 }  // namespace menagerie

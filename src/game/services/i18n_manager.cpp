@@ -7,6 +7,7 @@
 #include "game/services/ov_data_manager.h"
 #include "game/services/ov_manager.h"
 #include "scene/scene.h"
+#include "ui/text.h"
 
 namespace menagerie {
 
@@ -69,7 +70,7 @@ void I18nManager::Awake() {
                 eng::Log::Warning("I18nManager : a language with a bad or repeated code is left out");
                 continue;
             }
-            Language l{lang.code, {}};
+            Language l{lang.code, lang.name.empty() ? lang.code : lang.name, {}};
             for (const I18nEntry& e : lang.texts) l.texts.emplace(e.key, e.text);
             _languages.push_back(std::move(l));
         }
@@ -107,6 +108,10 @@ std::vector<std::string> I18nManager::availableLanguages() const {
 const std::string& I18nManager::currentLanguage() const {
     static const std::string reference = kReference;
     return _languages.empty() ? reference : _languages[_current].code;
+}
+
+std::string I18nManager::currentLanguageName() const {
+    return _languages.empty() ? std::string(kReference) : _languages[_current].name;
 }
 
 std::string I18nManager::Get(std::string_view key) const {
@@ -173,6 +178,7 @@ void I18nText::Refresh() {
         for (size_t at = _text.find(from); at != std::string::npos; at = _text.find(from, at + to.size()))
             _text.replace(at, from.size(), to);
     }
+    if (eng::Text* label = GetComponent<eng::Text>()) label->SetText(_text);
 }
 
 }  // namespace menagerie

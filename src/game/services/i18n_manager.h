@@ -56,6 +56,8 @@ public:
     static bool IsLanguageCode(std::string_view code);
     std::vector<std::string> availableLanguages() const;
     const std::string& currentLanguage() const;
+    // The current language's own name ("Français"), shown on the language switch.
+    std::string currentLanguageName() const;
     // The text of `key` in the current language, else in English, else the key itself.
     std::string Get(std::string_view key) const;
     // Steps to the next language (wrapping), saves it, refreshes every text, fires onChange.
@@ -70,6 +72,7 @@ public:
 private:
     struct Language {
         std::string code;
+        std::string name;
         std::map<std::string, std::string, std::less<>> texts;
     };
     const Language* Find(std::string_view code) const;

@@ -2,6 +2,7 @@
 
 #include "game/services/device_platform.h"
 #include "game/services/i18n_manager.h"
+#include "game/services/services_ui.h"
 #include "scene/scene.h"
 
 namespace menagerie {
@@ -9,8 +10,11 @@ namespace menagerie {
 void NoInternetManager::Awake() {
     BaseManager::Awake();
     if (!canvas) {
-        eng::GameObject& c = scene().CreateObject("NoInternetCanvas", &transform());
-        c.AddComponent<I18nText>().SetKey("noInternet.message");
+        using namespace services_ui;
+        eng::GameObject& c = Fill(gameObject(), "NoInternetCanvas");
+        MakeCanvas(c, kNoInternetOrder);
+        Panel(c, kShade);  // it has no button: it only waits for the network
+        Label(c, "Message", "noInternet.message", {0, 0}, {440, 200}, 32.0f);
         canvas = &c;
     }
     canvas->SetActive(false);

@@ -8,6 +8,7 @@
 #include "game/services/analytics.h"
 #include "game/services/gdpr_manager.h"
 #include "game/services/i18n_manager.h"
+#include "game/services/local_ad_panel.h"
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_config.h"
 #include "game/services/ov_data_manager.h"
@@ -17,6 +18,10 @@
 #include "game/services/setting_manager.h"
 #include "game/services/sound_manager.h"
 #include "game/services/vibration_manager.h"
+#include "ui/button.h"
+#include "ui/image.h"
+#include "ui/text.h"
+#include "ui/toggle.h"
 
 namespace menagerie {
 
@@ -123,9 +128,23 @@ void RegisterServicesTypes(eng::TypeRegistry& reg) {
         .Field("step1", &GdprManager::step1)
         .Field("step2", &GdprManager::step2)
         .Field("step3", &GdprManager::step3)
+        .Field("bS1Accept", &GdprManager::bS1Accept)
+        .Field("bS1No", &GdprManager::bS1No)
+        .Field("bS2Accept", &GdprManager::bS2Accept)
+        .Field("bS2Next", &GdprManager::bS2Next)
+        .Field("bS3Accept", &GdprManager::bS3Accept)
+        .Field("bS3Back", &GdprManager::bS3Back)
+        .Field("togAnalytics", &GdprManager::togAnalytics)
+        .Field("togAds", &GdprManager::togAds)
         .Field("partnerGrid", &GdprManager::partnerGrid)
         .Field("texts", &GdprManager::texts)
         .Field("privacies", &GdprManager::privacies);
+    reg.Component<LocalAdPanel>("LocalAdPanel")
+        .Base<OVBehaviour>()
+        .Field("panel", &LocalAdPanel::panel)
+        .Field("countdown", &LocalAdPanel::countdown)
+        .Field("bClose", &LocalAdPanel::bClose)
+        .Field("bannerStrip", &LocalAdPanel::bannerStrip);
     reg.Component<RateManager>("RateManager").Base<BaseManager>();
     reg.Component<PushNotificationManager>("PushNotificationManager").Base<BaseManager>();
     reg.Component<VibrationManager>("VibrationManager").Base<BaseManager>();

@@ -3,13 +3,17 @@
 #pragma once
 #include <string>
 
+#include "core/event.h"
 #include "core/math.h"
 #include "game/services/base_manager.h"
 #include "scene/object.h"
 
-namespace menagerie {
+namespace eng {
+class Button;
+class Text;
+}  // namespace eng
 
-class I18nText;
+namespace menagerie {
 
 class SettingManager : public BaseManager {
 public:
@@ -17,22 +21,24 @@ public:
     static constexpr eng::color COLOR_OFF{0.7f, 0.7f, 0.7f, 1.0f};
     static constexpr float kVersionDoubleTap = 0.3f;  // [Units: s] of game time
 
-    eng::Ref<eng::GameObject> bClose, bCloseBlackBG, bDataPrivacy, bSoundEffect, bSoundMusic, bVibration, bLang;
+    eng::Ref<eng::Button> bClose, bCloseBlackBG, bDataPrivacy, bSoundEffect, bSoundMusic, bVibration, bLang;
     eng::Ref<eng::GameObject> panelBts;
     eng::Ref<eng::GameObject> content;
-    eng::Ref<eng::GameObject> tVersion, bVersion;
-    // The tint of each switch's button image.
-    eng::color soundEffectColor = COLOR_ON, soundMusicColor = COLOR_ON, vibrationColor = COLOR_ON;
+    eng::Ref<eng::Text> tVersion;
+    eng::Ref<eng::Button> bVersion;
 
     void Awake() override;
     void Start() override;
     void OnEnable() override;
 
+    // Activates the panel.
     void Show();
     bool IsShown() const { return gameObject().activeSelf(); }
     void Refresh();
+    // The tint of a switch's button image.
+    static eng::color SwitchColor(const eng::Button* button);
 
-    // The buttons.
+    // What the buttons do.
     void ClickClose() { gameObject().SetActive(false); }
     void ClickDataPrivacy();
     void ClickSoundEffect();
@@ -46,11 +52,13 @@ public:
     const std::string& langFlag() const { return _langFlag; }
 
 private:
+    void BuildDefaultLayout();
     void UpdateLanguageButton();
 
     float _versionLastClick = -1.0e6f;
     std::string _versionText;
     std::string _langFlag;
+    eng::ConnectionBag _clicks;
 };
 
 }  // namespace menagerie
