@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "assets/check.h"
 #include "services_fixture.h"
 
 using namespace menagerie;
@@ -133,4 +137,21 @@ TEST(I18nManager, TheShippedTextsAreCompleteInEveryLanguage) {
         f.ov->i18nManager()->Get(t->key);
     }
     EXPECT_FALSE(log.Contains("Couldn't find"));
+}
+
+TEST(I18nManager, TheAssetCheckReportsAMissingTranslation) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "menagerie-i18n-check";
+    fs::remove_all(root);
+    fs::create_directories(root / "services");
+    fs::copy_file(eng::AssetDatabase::DefaultRoot() / "services/OVConfig.asset.json", root / "services/OVConfig.asset.json");
+    std::ofstream(root / "services/I18n.asset.json") << R"({"type":"SO_I18n","fields":{"languages":[
+        {"code":"EN","name":"English","texts":[{"key":"hello","text":"Hello"},{"key":"bye","text":"Goodbye"}]},
+        {"code":"FR","name":"Français","texts":[{"key":"hello","text":"Bonjour"}]}]}})";
+    ServicesAssets assets;
+    const eng::AssetCheckReport report = eng::CheckAssets(assets.types, root);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find("I18n.asset.json"), std::string::npos);
+    EXPECT_NE(report.problems[0].find("FR has no translation for \"bye\""), std::string::npos);
+    fs::remove_all(root);
 }
