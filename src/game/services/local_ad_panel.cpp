@@ -42,16 +42,14 @@ void LocalAdPanel::BuildDefaultLayout() {
 void LocalAdPanel::Awake() {
     OVBehaviour::Awake();
     if (!panel) BuildDefaultLayout();
-    if (bClose)
-        _close = bClose->onClick.Connect([this] {
-            if (LocalMediation* m = scene().FindSystem<LocalMediation>()) m->CloseAd();
-        });
+    _mediation = &scene().GetSystem<LocalMediation>();
+    if (bClose) _close = bClose->onClick.Connect([this] { _mediation->CloseAd(); });
     panel->SetActive(false);
     if (bannerStrip) bannerStrip->SetActive(false);
 }
 
 void LocalAdPanel::LateUpdate() {
-    LocalMediation* m = scene().FindSystem<LocalMediation>();
+    LocalMediation* m = _mediation;
     const LocalMediation::ShownAd* ad = m ? m->current() : nullptr;
     if (bannerStrip) bannerStrip->SetActive(m && m->IsBannerShown());
     if (!panel) return;

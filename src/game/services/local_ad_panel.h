@@ -16,6 +16,7 @@ class Image;
 namespace menagerie {
 
 class I18nText;
+class LocalMediation;
 
 class LocalAdPanel : public OVBehaviour {
 public:
@@ -29,6 +30,7 @@ public:
 
 private:
     void BuildDefaultLayout();
+    LocalMediation* _mediation = nullptr;  // the scene's; it outlives every component
     std::string _shownKey;
     int _shownSeconds = -1;
     eng::ScopedConnection _close;
