@@ -529,6 +529,26 @@ TEST(AdsManager, KeysAndAdUnitsNeverReachTheLogOrTheRecords) {
     }
 }
 
+TEST(AdsManager, LogCategoriesSwitchTheServicesLinesOnAndOff) {
+    struct Case {
+        int activeLogs;
+        bool loader, requests, mediation;
+    };
+    for (const Case& c : {Case{0, false, false, false}, Case{1, true, false, false}, Case{2, false, true, false},
+                          Case{4, false, false, true}, Case{7, true, true, true}}) {
+        auto config = TestConfig();
+        config->activeLogs = c.activeLogs;
+        eng::LogCapture log;
+        ServicesFixture f(config);
+        f.Seconds(1);
+        f.ads().ShowInterstitial(nullptr);
+        EXPECT_EQ(log.Contains("[Tessera - Ressource Loader] [services/Sounds/Effects] : 2 AudioClip load !"), c.loader)
+            << c.activeLogs;
+        EXPECT_EQ(log.Contains("[Tessera][Ads] interstitial refused"), c.requests) << c.activeLogs;
+        EXPECT_EQ(log.Contains("[Tessera][Mediation] INTER loaded from"), c.mediation) << c.activeLogs;
+    }
+}
+
 TEST(AdsManager, PrivacyOpensThePolicyPageWhenNoConsentDialogApplies) {
     auto config = TestConfig();
     config->localMediation.consentDialogState = 2;
@@ -609,7 +629,10 @@ TEST(AdsManager, OnlyWebPagesAreOpened) {
 }
 
 TEST(LocalAdPanel, TheNetworksScreenCountsDownAndItsCloseButtonEndsTheAd) {
-    LocalMediation::playerClosesAds = true;  // as in the window
+    struct PlayerCloses {  // as in the window
+        PlayerCloses() { LocalMediation::playerClosesAds = true; }
+        ~PlayerCloses() { LocalMediation::playerClosesAds = false; }
+    } window;
     ServicesFixture f;
     LocalAdPanel& panel = *f.scene->FindObjectOfType<LocalAdPanel>(true);
     ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
@@ -636,5 +659,4 @@ TEST(LocalAdPanel, TheNetworksScreenCountsDownAndItsCloseButtonEndsTheAd) {
     f.Seconds(3);
     ASSERT_TRUE(panel.bClose->Click());
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
-    LocalMediation::playerClosesAds = false;
 }
