@@ -13,6 +13,8 @@
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "game/services/device_platform.h"
+#include "game/services/local_mediation.h"
 #include "input/input_source.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
@@ -143,12 +145,18 @@ public:
             case K::Resume: _s.Resume(); break;
             case K::Clock: eng::Clock::Advance(c.seconds); break;
             case K::Quit: _s.Quit(); break;
-            case K::Ad:
-            case K::Network: break;  // no ads or network layer in this build yet
+            case K::Ad: CloseAd(); break;
+            case K::Network: _s.scene().GetSystem<menagerie::DevicePlatform>().SetInternetReachable(c.online); break;
         }
     }
 
 private:
+    // The player's close button on the full-screen ad.
+    void CloseAd() {
+        auto* mediation = _s.scene().FindSystem<menagerie::LocalMediation>();
+        if (!mediation || !mediation->CloseAd()) eng::Log::Warning("ad: no full-screen ad is on screen");
+    }
+
     void Locate(const ScriptCommand& c) {
         nlohmann::ordered_json j;
         j["cmd"] = "locate";

@@ -6,6 +6,8 @@
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ov_manager.h"
 #include "game/ui/menus.h"
 #include "merge/merge_query.h"
 #include "scene/scene.h"
@@ -89,5 +91,12 @@ std::string Snapshot(Session& session) {
         }
     }
     j["menus"] = Menus(scene);
+    if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
+        Json a;
+        a["interstitialVisible"] = ads->interstitialVisible;
+        a["rewardedVisible"] = ads->rewardedVisible;
+        a["bannerVisible"] = ads->IsBannerVisible();
+        j["ads"] = a;
+    }
     return j.dump();
 }

@@ -5,8 +5,18 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "game/services/ads_manager.h"
 #include "game/services/analytics.h"
+#include "game/services/gdpr_manager.h"
+#include "game/services/i18n_manager.h"
+#include "game/services/no_internet_manager.h"
+#include "game/services/ov_config.h"
 #include "game/services/ov_data_manager.h"
+#include "game/services/push_notification_manager.h"
+#include "game/services/rate_manager.h"
+#include "game/services/setting_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibration_manager.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 
@@ -33,14 +43,35 @@ void OVManager::Awake() {
     }
     Instance = this;
     s_warnedMissingRoot = false;
+    if (!config) config = OVConfig::Load();
+    activeLogs = config->activeLogs;
     // Counted before anything else reads it: every other component is created after the root.
     eng::PrefStore& store = eng::Prefs::Current();
     store.SetInt(LAUNCH_COUNT, store.GetInt(LAUNCH_COUNT, 0) + 1);
     if (!store.HasKey(SAMPLE)) store.SetString(SAMPLE, eng::Random::Range(0, 2) == 0 ? "A" : "B");
     OVBehaviour::Awake();
-    _ovDataManager = FindOrAdd<OVDataManager>(gameObject());
-    _analyticsManager = FindOrAdd<AnalyticsManager>(gameObject());
-    _mmpManager = FindOrAdd<MmpManager>(gameObject());
+    eng::GameObject& g = gameObject();
+    _ovDataManager = FindOrAdd<OVDataManager>(g);
+    _analyticsManager = FindOrAdd<AnalyticsManager>(g);
+    _analyticsManager->enabled = _ovDataManager->GetGdprAnalytics();
+    _mmpManager = FindOrAdd<MmpManager>(g);
+    // Texts first: the panels below look theirs up as they are built.
+    _i18nManager = FindOrAdd<I18nManager>(g);
+    _soundManager = FindOrAdd<SoundManager>(g);
+    _vibrationManager = FindOrAdd<VibrationManager>(g);
+    _rateManager = FindOrAdd<RateManager>(g);
+    _pushNotificationManager = FindOrAdd<PushNotificationManager>(g);
+    _noInternetManager = FindOrAdd<NoInternetManager>(g);
+    _gdprManager = FindOrAdd<GdprManager>(g);
+    _adsManager = FindOrAdd<AdsManager>(g);
+    if (SettingManager* s = g.GetComponentInChildren<SettingManager>(true)) {
+        _settingManager = s;
+    } else {
+        // The panel is its own object, hidden until a menu shows it.
+        eng::GameObject& panel = scene().CreateObject("SettingsPanel", &g.transform());
+        _settingManager = &panel.AddComponent<SettingManager>();
+        panel.SetActive(false);
+    }
     FirstDay();
     CheckRetention();
 }

@@ -1,16 +1,31 @@
-// The publisher services root: counts launches and games, reports game start and end, and owns
-// the services managers on its object (store, analytics, attribution, and later ads and settings).
+// The publisher services root: counts launches and games, reports game start and end, holds the
+// services configuration and owns the services managers (store, analytics, attribution, ads,
+// consent, sound, haptics, language, connectivity, settings). A manager the scene does not bring
+// is created here, so the root alone is a working services layer.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/handles.h"
 #include "game/core/ov_behaviour.h"
+#include "game/services/ov_config.h"
+#include "scene/object.h"
 
 namespace menagerie {
 
 class OVDataManager;
 class AnalyticsManager;
 class MmpManager;
+class AdsManager;
+class GdprManager;
+class RateManager;
+class SoundManager;
+class VibrationManager;
+class I18nManager;
+class NoInternetManager;
+class PushNotificationManager;
+class SettingManager;
 
 class OVManager : public OVBehaviour {
 public:
@@ -28,6 +43,9 @@ public:
     static constexpr const char* RETENTION = "OV_PLAYER_RETENTION_D";
     static constexpr const char* SAMPLE = "OV_PLAYER_SAMPLE";
 
+    // The services/OVConfig asset unless the scene sets another.
+    eng::AssetRef<OVConfig> config;
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -38,9 +56,18 @@ public:
     // "M/d/yyyy" of the first run, in UTC.
     std::string FirstDay();
 
-    OVDataManager* ovDataManager() const { return _ovDataManager; }
-    AnalyticsManager* analyticsManager() const { return _analyticsManager; }
-    MmpManager* mmpManager() const { return _mmpManager; }
+    OVDataManager* ovDataManager() const { return _ovDataManager.get(); }
+    AnalyticsManager* analyticsManager() const { return _analyticsManager.get(); }
+    MmpManager* mmpManager() const { return _mmpManager.get(); }
+    AdsManager* adsManager() const { return _adsManager.get(); }
+    GdprManager* gdprManager() const { return _gdprManager.get(); }
+    RateManager* rateManager() const { return _rateManager.get(); }
+    SoundManager* soundManager() const { return _soundManager.get(); }
+    VibrationManager* vibrationManager() const { return _vibrationManager.get(); }
+    I18nManager* i18nManager() const { return _i18nManager.get(); }
+    NoInternetManager* noInternetManager() const { return _noInternetManager.get(); }
+    PushNotificationManager* pushNotificationManager() const { return _pushNotificationManager.get(); }
+    SettingManager* settingManager() const { return _settingManager.get(); }
 
     // What the analytics session recorded this run (start and end of games).
     struct SessionEntry {
@@ -56,9 +83,18 @@ private:
     bool _hasGameStarted = false;
     int _currentLevel = 0;
     std::vector<SessionEntry> _session;
-    OVDataManager* _ovDataManager = nullptr;
-    AnalyticsManager* _analyticsManager = nullptr;
-    MmpManager* _mmpManager = nullptr;
+    eng::Ref<OVDataManager> _ovDataManager;
+    eng::Ref<AnalyticsManager> _analyticsManager;
+    eng::Ref<MmpManager> _mmpManager;
+    eng::Ref<AdsManager> _adsManager;
+    eng::Ref<GdprManager> _gdprManager;
+    eng::Ref<RateManager> _rateManager;
+    eng::Ref<SoundManager> _soundManager;
+    eng::Ref<VibrationManager> _vibrationManager;
+    eng::Ref<I18nManager> _i18nManager;
+    eng::Ref<NoInternetManager> _noInternetManager;
+    eng::Ref<PushNotificationManager> _pushNotificationManager;
+    eng::Ref<SettingManager> _settingManager;
 };
 
 }  // namespace menagerie

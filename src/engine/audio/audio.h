@@ -1,0 +1,96 @@
+// Sound output: clips, the mixer that plays them, and the one mixer the game talks to. In the
+// window the mixer plays through SDL2_mixer; headless (and until a window installs its own) a
+// null mixer keeps every request so tests can see what would have been heard.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// One sound file. Headless only its name and length matter.
+struct AudioClip {
+    std::string name;  // the file name without its extension
+    std::string file;  // absolute path of the file
+    float length = 0.0f;  // [Units: s] 0 when the format's length is not known (compressed files)
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// Reads a clip's header (WAV: its length; other formats: the name only). Null, with the reason in
+// *error, when the file cannot be read or is not a sound file.
+AudioClipPtr LoadAudioClip(const std::string& file, std::string* error = nullptr);
+// Every .wav and .ogg directly in `folder`, keyed by name; files that do not read are logged and
+// skipped. An absent folder gives an empty map.
+std::map<std::string, AudioClipPtr> LoadAudioClips(const std::string& folder);
+
+// Identifies one playing sound; 0 is "none".
+using VoiceId = uint64_t;
+
+enum class AudioOp { Play, Pause, Resume, Stop, Volume };
+const char* AudioOpName(AudioOp op);
+
+class AudioMixer {
+public:
+    virtual ~AudioMixer() = default;
+    // Starts the clip from its beginning.
+    virtual VoiceId Play(const AudioClip& clip, float volume, bool loop) = 0;
+    virtual void Pause(VoiceId voice) = 0;
+    virtual void Resume(VoiceId voice) = 0;
+    virtual void Stop(VoiceId voice) = 0;
+    // [Limit: 0..1]
+    virtual void SetVolume(VoiceId voice, float volume) = 0;
+};
+
+// Plays nothing; remembers every request in order.
+class NullMixer final : public AudioMixer {
+public:
+    struct Call {
+        AudioOp op;
+        VoiceId voice;
+        std::string clip;
+        float volume;
+    };
+
+    VoiceId Play(const AudioClip& clip, float volume, bool loop) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void Stop(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+
+    // The most recent requests, oldest first (the list keeps the last kMaxCalls).
+    static constexpr size_t kMaxCalls = 1024;
+    const std::vector<Call>& Calls() const { return _calls; }
+    void ClearCalls() { _calls.clear(); }
+    bool IsPlaying(VoiceId voice) const;  // started, not paused, not stopped
+    bool IsPaused(VoiceId voice) const;
+    size_t VoiceCount() const { return _voices.size(); }
+
+private:
+    struct Voice {
+        std::string clip;
+        float volume;
+        bool loop;
+        bool paused;
+    };
+    void Record(AudioOp op, VoiceId voice, std::string clip, float volume);
+
+    std::map<VoiceId, Voice> _voices;
+    std::vector<Call> _calls;
+    VoiceId _next = 0;
+};
+
+class Audio {
+public:
+    // The installed mixer, or a process-wide null mixer.
+    static AudioMixer& Mixer();
+    // The null mixer when it is the one in use, else null.
+    static NullMixer* Null();
+    // Installs a mixer (null restores the null mixer). Voices of the previous mixer are forgotten.
+    static void SetMixer(std::unique_ptr<AudioMixer> mixer);
+};
+
+}  // namespace eng
