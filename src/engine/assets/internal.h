@@ -22,6 +22,10 @@ class BoxedValue {
 public:
     BoxedValue() = default;
     BoxedValue(const ValueType& type, const void* copyFrom) : _type(&type), _ptr(type.clone(copyFrom)) {}
+    // The field's current value in `owner` (a data member's or a getter's).
+    BoxedValue(const FieldInfo& field, const void* owner) : _type(field.type), _ptr(field.type->create()) {
+        field.Load(owner, _ptr);
+    }
     BoxedValue(const BoxedValue& o) : _type(o._type), _ptr(o._ptr ? o._type->clone(o._ptr) : nullptr) {}
     BoxedValue(BoxedValue&& o) noexcept : _type(o._type), _ptr(std::exchange(o._ptr, nullptr)) {}
     BoxedValue& operator=(BoxedValue o) noexcept {
@@ -127,6 +131,8 @@ struct ValueContext {
 void ParseField(ValueContext& ctx, const FieldInfo& field, const Json& j, void* out, std::vector<RefPatch>* patches);
 // Clears every data-asset and template handle inside a value (to break ownership loops).
 void ResetHandles(const TypeRegistry& types, const ValueType& type, void* value);
+// Whether a value of this type can hold a data-asset or template handle.
+bool MayHoldHandles(const TypeRegistry& types, const ValueType& type);
 std::string Describe(const Json& j);
 bool ParseJson(AssetDatabase::Impl& db, const std::string& text, const std::string& display, Json& out);
 // A template (`scene` false: one root object, named `rootName` unless it says otherwise) or a

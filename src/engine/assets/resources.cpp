@@ -182,7 +182,15 @@ AssetDatabase::Impl::AssetEntry* AssetDatabase::Impl::LoadAssetFile(const Resolv
                     Report(fmt::format("{}.{}: unknown field{}", ctx.where, name, detail::EditHint(name, names)));
                     continue;
                 }
-                detail::ParseField(ctx, *field, value, field->Address(static_cast<void*>(asset.get())), nullptr);
+                void* owner = static_cast<void*>(asset.get());
+                if (!field->IsProperty()) {
+                    detail::ParseField(ctx, *field, value, field->Address(owner), nullptr);
+                    continue;
+                }
+                // Parsed over the getter's value, so a bad part keeps what it was, as in fields.
+                detail::BoxedValue v(*field, owner);
+                detail::ParseField(ctx, *field, value, v.get(), nullptr);
+                field->Store(owner, v.get());
             }
         }
     }
@@ -299,7 +307,14 @@ AssetDatabase::~AssetDatabase() {
     for (auto& [key, e] : _impl->assets)
         if (e.asset)
             e.cls->ForEachField([&](const FieldInfo& f) {
-                detail::ResetHandles(types, *f.type, f.Address(static_cast<void*>(e.asset.get())));
+                void* owner = static_cast<void*>(e.asset.get());
+                if (!f.IsProperty()) {
+                    detail::ResetHandles(types, *f.type, f.Address(owner));
+                } else if (detail::MayHoldHandles(types, *f.type)) {
+                    detail::BoxedValue v(f, owner);
+                    detail::ResetHandles(types, *f.type, v.get());
+                    f.Store(owner, v.get());
+                }
             });
     for (auto& [key, e] : _impl->templates)
         if (e.templ)

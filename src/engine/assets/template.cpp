@@ -55,18 +55,37 @@ GameObject* Recipe::Instantiate(Scene& scene, Transform* parent, const Pose* pos
         const RecipeComponent& part = components[k];
         Component& c = objs[part.object]->AddComponent(part.cls->createComponent());
         void* owner = static_cast<void*>(&c);
-        for (const FieldWrite& w : part.writes) w.field->type->assign(w.field->Address(owner), w.value.get());
+        for (const FieldWrite& w : part.writes)
+            if (!w.field->IsProperty()) w.field->Store(owner, w.value.get());
         if (!part.enabled) c.SetEnabled(false);
         comps[k] = &c;
     }
+    auto patch = [&](const FieldWrite& w, void* value) {
+        for (const RefPatch& p : w.patches) {
+            void* at = Walk(value, p.steps);
+            if (p.component >= 0) p.type->setComponent(at, comps[p.component]);
+            else p.type->setObject(at, objs[p.object]);
+        }
+    };
     for (size_t k = 0; k < components.size(); ++k) {
         void* owner = static_cast<void*>(comps[k]);
         for (const FieldWrite& w : components[k].writes)
-            for (const RefPatch& p : w.patches) {
-                void* at = Walk(w.field->Address(owner), p.steps);
-                if (p.component >= 0) p.type->setComponent(at, comps[p.component]);
-                else p.type->setObject(at, objs[p.object]);
+            if (!w.field->IsProperty()) patch(w, w.field->Address(owner));
+    }
+    // Setters last, so that they see every field and reference of the new objects; the writes
+    // are in registration order.
+    for (size_t k = 0; k < components.size(); ++k) {
+        void* owner = static_cast<void*>(comps[k]);
+        for (const FieldWrite& w : components[k].writes) {
+            if (!w.field->IsProperty()) continue;
+            if (w.patches.empty()) {
+                w.field->Store(owner, w.value.get());
+                continue;
             }
+            BoxedValue v = w.value;  // the recipe's copy stays unresolved for the next instance
+            patch(w, v.get());
+            w.field->Store(owner, v.get());
+        }
     }
     if (created) *created = std::move(comps);
     return objs[0];
@@ -75,6 +94,16 @@ GameObject* Recipe::Instantiate(Scene& scene, Transform* parent, const Pose* pos
 namespace {
 
 constexpr std::string_view kLayerHelp = "expected a layer number 0..31 or a layer name";
+
+// A field's place among its class's fields, bases first.
+size_t FieldRank(const ClassInfo& cls, const FieldInfo* field) {
+    size_t i = 0, rank = SIZE_MAX;
+    cls.ForEachField([&](const FieldInfo& f) {
+        if (&f == field) rank = i;
+        ++i;
+    });
+    return rank;
+}
 
 struct DocCompiler {
     AssetDatabase::Impl& db;
@@ -401,9 +430,12 @@ struct DocCompiler {
             if (!w) {
                 FieldWrite fresh;
                 fresh.field = f;
-                fresh.value = BoxedValue(*f->type, f->Address(static_cast<void*>(proto)));
-                part.writes.push_back(std::move(fresh));
-                w = &part.writes.back();
+                fresh.value = BoxedValue(*f, static_cast<const void*>(proto));
+                // Kept in registration order, the order setters run in.
+                const size_t rank = FieldRank(*part.cls, f);
+                auto at = std::find_if(part.writes.begin(), part.writes.end(),
+                                       [&](const FieldWrite& x) { return FieldRank(*part.cls, x.field) > rank; });
+                w = &*part.writes.insert(at, std::move(fresh));
             }
             ParseField(ctx, *f, v, w->value.get(), &w->patches);
         }

@@ -18,7 +18,8 @@
 //   }
 //
 // Private fields: declare the registration function a friend of the class
-// (`friend void RegisterMergeTypes(eng::TypeRegistry&);`).
+// (`friend void RegisterMergeTypes(eng::TypeRegistry&);`). Values behind a setter that clamps or
+// notifies: `.Property("value", &Slider::value, &Slider::SetValue)` (see ClassBuilder::Property).
 //
 // Field types: bool, every integer type, float, double, std::string, enums, vec2/3/4, ivec2/3,
 // quat (written as Euler degrees), color, std::vector of any of these, registered plain structs,
@@ -205,16 +206,31 @@ const ValueType& TypeOf() {
 
 enum class ClassKind : uint8_t { Component, Asset, Struct };
 
-// One designer field. The owner pointer is the object as a Component* (component classes), a
-// DataAsset* (data-asset classes) or the struct itself, passed as void*.
+// One designer field: a data member, or a property (a getter and a setter). The owner pointer
+// is the object as a Component* (component classes), a DataAsset* (data-asset classes) or the
+// struct itself, passed as void*.
 struct FieldInfo {
     std::string name;
     const ValueType* type = nullptr;
     std::string kind;  // a named custom kind for this field ("sprite"); empty for the type's own
-    void* Address(void* owner) const { return address(member, owner); }
+    bool IsProperty() const { return get != nullptr; }
+    // Data members only: properties have no address.
+    void* Address(void* owner) const { return address ? address(member, owner) : nullptr; }
+    // Either form: copies the value out into `out` (a value of `type`), or in from `value`.
+    void Load(const void* owner, void* out) const {
+        if (get) get(member, owner, out);
+        else type->assign(out, address(member, const_cast<void*>(owner)));
+    }
+    void Store(void* owner, const void* value) const {
+        if (set) set(setter, owner, value);
+        else type->assign(address(member, owner), value);
+    }
 
-    alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
+    alignas(void*) unsigned char member[2 * sizeof(void*)] = {};  // the data member, or the getter
+    alignas(void*) unsigned char setter[2 * sizeof(void*)] = {};
     void* (*address)(const unsigned char* member, void* owner) = nullptr;
+    void (*get)(const unsigned char* getter, const void* owner, void* out) = nullptr;
+    void (*set)(const unsigned char* setter, void* owner, const void* value) = nullptr;
 };
 
 class ValidationContext;
@@ -291,6 +307,12 @@ void* FieldAddress(const unsigned char* member, void* owner) {
     return &(o->*mp);
 }
 template <typename T>
+T& ToOwner(void* owner) {
+    if constexpr (std::is_base_of_v<Component, T>) return *static_cast<T*>(static_cast<Component*>(owner));
+    else if constexpr (std::is_base_of_v<DataAsset, T>) return *static_cast<T*>(static_cast<DataAsset*>(owner));
+    else return *static_cast<T*>(owner);
+}
+template <typename T>
 const void* OwnerPointer(const T& object) {
     if constexpr (std::is_base_of_v<Component, T>) return static_cast<const Component*>(&object);
     else if constexpr (std::is_base_of_v<DataAsset, T>) return static_cast<const DataAsset*>(&object);
@@ -301,6 +323,18 @@ const T& FromOwner(const void* owner) {
     if constexpr (std::is_base_of_v<Component, T>) return *static_cast<const T*>(static_cast<const Component*>(owner));
     else if constexpr (std::is_base_of_v<DataAsset, T>) return *static_cast<const T*>(static_cast<const DataAsset*>(owner));
     else return *static_cast<const T*>(owner);
+}
+template <typename Owner, typename R>
+void PropertyGet(const unsigned char* getter, const void* owner, void* out) {
+    R (Owner::*g)() const;
+    std::memcpy(&g, getter, sizeof g);
+    *static_cast<std::remove_cvref_t<R>*>(out) = (FromOwner<Owner>(owner).*g)();
+}
+template <typename Owner, typename S, typename A>
+void PropertySet(const unsigned char* setter, void* owner, const void* value) {
+    S (Owner::*s)(A);
+    std::memcpy(&s, setter, sizeof s);
+    (ToOwner<Owner>(owner).*s)(*static_cast<const std::remove_cvref_t<A>*>(value));
 }
 }  // namespace detail
 
@@ -325,6 +359,38 @@ public:
         static_assert(sizeof(mp) <= sizeof(f.member));
         std::memcpy(f.member, &mp, sizeof mp);
         f.address = &detail::FieldAddress<T, M>;
+        AddField(std::move(f));
+        return *this;
+    }
+
+    // A value kept behind a getter and a setter because setting it clamps or notifies:
+    // `.Property("color", &Graphic::color, &Graphic::SetColor)`. The getter returns the value or a
+    // const reference, the setter takes it by value or by const reference. Designers write it like
+    // a field. New components get their setters called after every field and reference of the new
+    // objects is set, before any creation hook, in registration order (bases first): register a
+    // value after the values that bound it (a slider's min and max before its value).
+    template <typename R, typename C, typename S, typename D, typename A>
+    ClassBuilder& Property(std::string_view name, R (C::*getter)() const, S (D::*setter)(A),
+                           std::string_view kind = {}) {
+        using M = std::remove_cvref_t<R>;
+        static_assert(std::is_base_of_v<Component, T> || std::is_base_of_v<DataAsset, T>,
+                      "properties are for component and data-asset classes");
+        static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<D, T>,
+                      "the getter and the setter must belong to the class or one of its bases");
+        static_assert(std::is_same_v<M, std::remove_cvref_t<A>>, "the getter and the setter must agree on the type");
+        static_assert(!std::is_reference_v<A> || std::is_same_v<A, const M&>,
+                      "the setter takes the value by value or by const reference");
+        R (T::*g)() const = getter;
+        S (T::*s)(A) = setter;
+        FieldInfo f;
+        f.name = std::string(name);
+        f.type = &TypeOf<M>();
+        f.kind = std::string(kind);
+        static_assert(sizeof(g) <= sizeof(f.member) && sizeof(s) <= sizeof(f.setter));
+        std::memcpy(f.member, &g, sizeof g);
+        std::memcpy(f.setter, &s, sizeof s);
+        f.get = &detail::PropertyGet<T, R>;
+        f.set = &detail::PropertySet<T, S, A>;
         AddField(std::move(f));
         return *this;
     }

@@ -403,4 +403,20 @@ void ResetHandles(const TypeRegistry& types, const ValueType& type, void* value)
     }
 }
 
+bool MayHoldHandles(const TypeRegistry& types, const ValueType& type) {
+    switch (type.kind) {
+        case ValueKind::AssetRef:
+        case ValueKind::TemplateRef: return true;
+        case ValueKind::Vector: return type.at && MayHoldHandles(types, *type.element);
+        case ValueKind::Struct: {
+            const ClassInfo* s = types.FindClass(type.type);
+            if (!s || s->kind != ClassKind::Struct || types.FindCustom(type.type)) return false;
+            bool any = false;
+            s->ForEachField([&](const FieldInfo& f) { any = any || MayHoldHandles(types, *f.type); });
+            return any;
+        }
+        default: return false;
+    }
+}
+
 }  // namespace eng::detail
