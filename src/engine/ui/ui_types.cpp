@@ -21,7 +21,7 @@
 namespace eng {
 
 // Values kept behind setters (a graphic's colour, a label's text, alphas, fill amounts, a slider's
-// range and value, a toggle's state) are not designer fields: the loader writes members only.
+// range and value, a toggle's state) are properties: the loader calls the setters, which clamp.
 void RegisterUiTypes(TypeRegistry& reg) {
     RegisterSpriteTypes(reg);  // images show them
 
@@ -93,9 +93,12 @@ void RegisterUiTypes(TypeRegistry& reg) {
     reg.Component<CanvasGroup>("CanvasGroup")
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha);
 
-    reg.Component<Graphic>("Graphic").Field("raycastTarget", &Graphic::raycastTarget);
+    reg.Component<Graphic>("Graphic")
+        .Field("raycastTarget", &Graphic::raycastTarget)
+        .Property("color", &Graphic::color, &Graphic::SetColor);
     reg.Component<Image>("Image")
         .Base<Graphic>()
         .Field("sprite", &Image::sprite)
@@ -103,7 +106,8 @@ void RegisterUiTypes(TypeRegistry& reg) {
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
     reg.Component<Text>("Text")
         .Base<Graphic>()
         .Field("font", &Text::font)
@@ -112,7 +116,8 @@ void RegisterUiTypes(TypeRegistry& reg) {
         .Field("fontStyle", &Text::fontStyle)
         .Field("richText", &Text::richText)
         .Field("wordWrap", &Text::wordWrap)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Property("text", &Text::text, &Text::SetText);
 
     reg.Component<Selectable>("Selectable")
         .Field("interactable", &Selectable::interactable)
@@ -125,8 +130,17 @@ void RegisterUiTypes(TypeRegistry& reg) {
         .Base<Selectable>()
         .Field("fillRect", &Slider::fillRect)
         .Field("handleRect", &Slider::handleRect)
-        .Field("direction", &Slider::direction);
-    reg.Component<Toggle>("Toggle").Base<Selectable>().Field("graphic", &Toggle::graphic).Field("group", &Toggle::group);
+        .Field("direction", &Slider::direction)
+        // The value after its range and rounding, which clamp it.
+        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Property("value", &Slider::value, &Slider::SetValueWithoutNotify);
+    reg.Component<Toggle>("Toggle")
+        .Base<Selectable>()
+        .Field("graphic", &Toggle::graphic)
+        .Field("group", &Toggle::group)
+        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify);
     reg.Component<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
 
     reg.Component<LayoutGroup>("LayoutGroup")
