@@ -464,6 +464,68 @@ TEST(Types, MaterialsAndSpritesStayOneObjectPerFileWhileUsed) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "assets/sprites/Star.asset.json: is a Sprite, not a Material"));
 }
 
+// The interface's values kept behind setters: written like fields, clamped by the setters, which
+// see the references already set.
+TEST(Types, InterfacePropertiesGoThroughTheirSetters) {
+    ScratchFolder folder;
+    folder.Write("prefabs/Panel.prefab.json", R"({"active": false, "components": [
+        {"type": "CanvasGroup", "fields": {"alpha": 1.5}}],
+      "children": [
+        {"name": "Icon", "components": [{"type": "Image", "fields": {"color": "#00FF00", "fillAmount": -2}}]},
+        {"name": "Label", "components": [{"type": "Text", "fields": {"text": "Hi <b>you</b>", "color": [1, 0, 0, 0.5]}}]},
+        {"name": "Volume", "components": [{"type": "Slider", "fields": {
+          "value": 20, "maxValue": 10, "minValue": 2, "wholeNumbers": true}}]},
+        {"name": "Mute", "components": [{"type": "Toggle", "fields": {"isOn": true, "graphic": "Mute/Check"}}],
+         "children": [{"name": "Check", "components": [{"type": "Image", "enabled": false}]}]}]})");
+    folder.Write("scenes/Menu.scene.json", R"({"objects": [{"template": "prefabs/Panel", "overrides": {
+        ".": {"CanvasGroup": {"alpha": 0.25}}, "Volume": {"Slider": {"value": 3.6}}}}]})");
+    folder.Write("prefabs/Bad.prefab.json", R"({"components": [{"type": "Text", "fields": {"text": 5}}],
+        "children": [{"name": "Knob", "components": [{"type": "Slider", "fields": {"value": "max"}}]}]})");
+    folder.Write("scenes/Broken.scene.json", R"({"objects": [{"template": "prefabs/Panel", "overrides": {
+        "Mute": {"Toggle": {"isOn": "yes"}}, "Volume": {"Slider": {"minValue": "low"}}}}]})");
+    TypeRegistry types;
+    RegisterUiTypes(types);
+
+    const AssetCheckReport report = CheckAssets(types, folder.root);
+    EXPECT_THAT(report.problems, ::testing::UnorderedElementsAre(
+        R"(assets/prefabs/Bad.prefab.json: /Bad Text.text: expected a string, got 5)",
+        R"(assets/prefabs/Bad.prefab.json: /Bad/Knob Slider.value: expected a number, got "max")",
+        R"(assets/scenes/Broken.scene.json: /Panel/Mute Toggle.isOn: expected a bool, got "yes")",
+        R"(assets/scenes/Broken.scene.json: /Panel/Volume Slider.minValue: expected a number, got "low")"));
+
+    AssetDatabase db(types, folder.root);
+    Scene scene("Types");
+    TemplateRef<> panel = db.LoadTemplate("prefabs/Panel");
+    ASSERT_TRUE(panel);
+    GameObject* root = panel.Instantiate(scene);
+    const SceneLoadResult menu = db.LoadScene("Menu", scene);
+    ASSERT_TRUE(menu.ok) << ::testing::PrintToString(db.errors());
+    ASSERT_EQ(menu.roots.size(), 1u);
+    GameObject* overridden = menu.roots[0];
+    try {
+        for (GameObject* g : {root, overridden}) {
+            const Image& icon = Get<Image>(*g, "Icon");
+            EXPECT_EQ(icon.color(), color(0, 1, 0));
+            EXPECT_EQ(icon.fillAmount(), 0.0f);
+            const Text& label = Get<Text>(*g, "Label");
+            EXPECT_EQ(label.text(), "Hi <b>you</b>");
+            EXPECT_EQ(label.color(), color(1, 0, 0, 0.5f));
+            const Slider& volume = Get<Slider>(*g, "Volume");
+            EXPECT_EQ(volume.minValue(), 2.0f);
+            EXPECT_EQ(volume.maxValue(), 10.0f);
+            EXPECT_TRUE(volume.wholeNumbers());
+            EXPECT_TRUE(Get<Toggle>(*g, "Mute").isOn());
+            EXPECT_TRUE(Get<Image>(*g, "Mute/Check").enabled());  // the toggle's setter shows its mark
+        }
+        EXPECT_EQ(Get<CanvasGroup>(*root).alpha(), 1.0f);
+        EXPECT_EQ(Get<Slider>(*root, "Volume").value(), 10.0f);  // after its range, whatever the key order
+        EXPECT_EQ(Get<CanvasGroup>(*overridden).alpha(), 0.25f);
+        EXPECT_EQ(Get<Slider>(*overridden, "Volume").value(), 4.0f);  // rounded
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
 // What `menagerie assets check` says about mistakes on each module's components.
 TEST(Types, TheCheckReportsUnknownFieldsAndBadValues) {
     const std::vector<std::pair<std::string, std::string>> files = {
