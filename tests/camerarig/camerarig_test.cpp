@@ -266,3 +266,18 @@ TEST(CameraRig, SmoothNoiseIsContinuousAndBounded) {
     }
     EXPECT_NE(SmoothNoise(7, 0, 3.5f), SmoothNoise(7, 1, 3.5f));
 }
+
+TEST(CameraRig, CameraAxesMatchTheScreen) {
+    // The camera's right is the screen's right and its up is the screen's up, seen from any pose.
+    Rig rig;
+    for (const vec3 euler : {vec3{0, 0, 0}, vec3{52, 0, 0}, vec3{30, 135, 0}, vec3{-20, 270, 10}}) {
+        SCOPED_TRACE(testing::Message() << euler.x << "," << euler.y << "," << euler.z);
+        rig.cameraObject.transform().SetPositionAndRotation({3, 4, 5}, EulerDegrees(euler));
+        const Transform& t = rig.cameraObject.transform();
+        const vec3 ahead = t.position() + t.forward() * 10.0f;
+        const vec3 centre = rig.camera.WorldToScreenPoint(ahead);
+        EXPECT_NEAR(centre.x, Screen::width * 0.5f, 1e-2f);
+        EXPECT_GT(rig.camera.WorldToScreenPoint(ahead + t.right()).x, centre.x + 1.0f);
+        EXPECT_LT(rig.camera.WorldToScreenPoint(ahead + t.up()).y, centre.y - 1.0f);  // screen y runs down
+    }
+}

@@ -1,0 +1,265 @@
+#include "platform/platform.h"
+
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "core/log.h"
+#include "core/screen.h"
+
+namespace eng {
+
+namespace {
+
+Key MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_w: return Key::W;
+        case SDLK_a: return Key::A;
+        case SDLK_s: return Key::S;
+        case SDLK_d: return Key::D;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_F1: return Key::F1;
+        case SDLK_F2: return Key::F2;
+        case SDLK_F3: return Key::F3;
+        case SDLK_F4: return Key::F4;
+        case SDLK_F12: return Key::F12;
+        default: return Key::Unknown;
+    }
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+Platform::~Platform() { Close(); }
+
+std::string Platform::MissingDisplayReason() {
+#if defined(__linux__)
+    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+#endif
+    return {};
+}
+
+bool Platform::Open(const WindowSettings& settings, std::string& error) {
+    Close();
+    // Touches arrive as finger events; the copies SDL would make as mouse events are dropped
+    // below, and the mouse itself acts as the first finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: SDL could not start video (") + SDL_GetError() + ")";
+        return false;
+    }
+    _videoInitialised = true;
+
+    std::string esError;
+    if (!CreateWindowAndContext(settings, GraphicsApi::GLES3, esError)) {
+        std::string coreError;
+        if (!CreateWindowAndContext(settings, GraphicsApi::GL33Core, coreError)) {
+            error = "could not create an OpenGL context: OpenGL ES 3.0 (" + esError + "), OpenGL 3.3 core (" +
+                    coreError + ")";
+            Close();
+            return false;
+        }
+        Log::Infof("Platform : OpenGL ES 3.0 unavailable ({}); using desktop OpenGL 3.3 core", esError);
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    UpdateScreen();
+    return true;
+}
+
+bool Platform::CreateWindowAndContext(const WindowSettings& settings, GraphicsApi api, std::string& error) {
+    SDL_GL_ResetAttributes();
+    if (api == GraphicsApi::GLES3) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    if (settings.msaaSamples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, settings.msaaSamples);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    if (!_window) {
+        error = SDL_GetError();
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        return false;
+    }
+    _api = api;
+    int major = 0, minor = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    _apiDescription = (api == GraphicsApi::GLES3 ? "OpenGL ES " : "OpenGL core ") + std::to_string(major) + "." +
+                      std::to_string(minor);
+    return true;
+}
+
+void Platform::Close() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    _context = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    _api = GraphicsApi::None;
+    if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    _videoInitialised = false;
+    _paused = _minimised = _focusLost = _mouseDown = false;
+}
+
+ivec2 Platform::windowSize() const {
+    int w = 0, h = 0;
+    if (_window) SDL_GetWindowSize(_window, &w, &h);
+    return {w, h};
+}
+
+ivec2 Platform::drawableSize() const {
+    int w = 0, h = 0;
+    if (_window) SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {w, h};
+}
+
+float Platform::pixelScale() const {
+    const ivec2 w = windowSize(), d = drawableSize();
+    return w.y > 0 ? float(d.y) / float(w.y) : 1.0f;
+}
+
+void Platform::UpdateScreen() {
+    const ivec2 size = windowSize();
+    if (size.x > 0 && size.y > 0) {
+        Screen::width = size.x;
+        Screen::height = size.y;
+    }
+    Screen::dpi = 160.0f * pixelScale();
+}
+
+void Platform::SwapBuffers() {
+    if (_window) SDL_GL_SwapWindow(_window);
+}
+
+void Platform::SetPaused(bool paused, std::vector<PlatformEvent>& out) {
+    if (paused == _paused) return;
+    _paused = paused;
+    PlatformEvent e;
+    e.type = paused ? PlatformEvent::Type::Pause : PlatformEvent::Type::Resume;
+    out.push_back(e);
+}
+
+void Platform::PollEvents(std::vector<PlatformEvent>& out) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        PlatformEvent e;
+        switch (ev.type) {
+            case SDL_QUIT:
+                e.type = PlatformEvent::Type::Quit;
+                out.push_back(e);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                _minimised = true;
+                SetPaused(true, out);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                _minimised = false;
+                SetPaused(_focusLost, out);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN: _minimised = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: _focusLost = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: _focusLost = false; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateScreen();
+                        e.type = PlatformEvent::Type::Resize;
+                        e.position = {float(Screen::width), float(Screen::height)};
+                        out.push_back(e);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        e.type = PlatformEvent::Type::Quit;
+                        out.push_back(e);
+                        break;
+                    default: break;
+                }
+                SetPaused(_minimised || _focusLost, out);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                _mouseDown = ev.type == SDL_MOUSEBUTTONDOWN;
+                e.type = _mouseDown ? PlatformEvent::Type::PointerDown : PlatformEvent::Type::PointerUp;
+                e.position = {float(ev.button.x), float(ev.button.y)};
+                e.pressed = _mouseDown;
+                out.push_back(e);
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                e.type = PlatformEvent::Type::PointerMove;
+                e.position = {float(ev.motion.x), float(ev.motion.y)};
+                e.pressed = _mouseDown;
+                out.push_back(e);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                e.type = ev.type == SDL_FINGERDOWN ? PlatformEvent::Type::PointerDown
+                         : ev.type == SDL_FINGERUP ? PlatformEvent::Type::PointerUp
+                                                   : PlatformEvent::Type::PointerMove;
+                // Finger ids are arbitrary; the index among current touches is what games count.
+                int index = 0;
+                const int n = SDL_GetNumTouchFingers(ev.tfinger.touchId);
+                for (int i = 0; i < n; ++i)
+                    if (SDL_Finger* f = SDL_GetTouchFinger(ev.tfinger.touchId, i); f && f->id == ev.tfinger.fingerId)
+                        index = i;
+                e.pointerId = index;
+                e.position = {ev.tfinger.x * float(Screen::width), ev.tfinger.y * float(Screen::height)};
+                e.pressed = ev.type != SDL_FINGERUP;
+                out.push_back(e);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                e.type = ev.type == SDL_KEYDOWN ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
+                e.key = MapKey(ev.key.keysym.sym);
+                e.repeat = ev.key.repeat != 0;
+                out.push_back(e);
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace eng
