@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <SDL.h>
@@ -167,6 +168,34 @@ void Platform::UpdateScreen() {
 
 void Platform::SwapBuffers() {
     if (_window) SDL_GL_SwapWindow(_window);
+}
+
+void Platform::WaitForEvents(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
+void Platform::PushPointer(PlatformEvent::Type type, vec2 position) {
+    SDL_Event ev{};
+    const int x = int(std::lround(position.x)), y = int(std::lround(position.y));
+    const Uint32 window = _window ? SDL_GetWindowID(_window) : 0;
+    if (type == PlatformEvent::Type::PointerMove) {
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.windowID = window;
+        ev.motion.which = 0;
+        ev.motion.x = x;
+        ev.motion.y = y;
+        ev.motion.state = _mouseDown ? SDL_BUTTON_LMASK : 0;
+    } else if (type == PlatformEvent::Type::PointerDown || type == PlatformEvent::Type::PointerUp) {
+        ev.type = type == PlatformEvent::Type::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.windowID = window;
+        ev.button.which = 0;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.state = type == PlatformEvent::Type::PointerDown ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.clicks = 1;
+        ev.button.x = x;
+        ev.button.y = y;
+    } else {
+        return;
+    }
+    SDL_PushEvent(&ev);
 }
 
 void Platform::SetPaused(bool paused, std::vector<PlatformEvent>& out) {

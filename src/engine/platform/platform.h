@@ -45,6 +45,10 @@ public:
     // Appends the events since the last call. Pause and Resume come once per change.
     void PollEvents(std::vector<PlatformEvent>& out);
     void SwapBuffers();
+    // Sleeps until an event arrives or `timeoutMs` passes (while paused, nothing else runs).
+    void WaitForEvents(int timeoutMs);
+    // Queues a mouse event at logical `position`, read by the next PollEvents like a real one.
+    void PushPointer(PlatformEvent::Type type, vec2 position);
 
     GraphicsApi api() const { return _api; }
     const std::string& apiDescription() const { return _apiDescription; }

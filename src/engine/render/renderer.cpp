@@ -387,6 +387,9 @@ void Renderer::EndFrame() {
         // 3. Opaque, lit, instanced.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        // The camera shows +X to the right with +Z into the screen, a mirror of GL's own view,
+        // so faces wound counter-clockwise seen from outside arrive clockwise on screen.
+        glFrontFace(GL_CW);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glUseProgram(m.lit);
@@ -459,6 +462,7 @@ void Renderer::EndFrame() {
     }
 
     // 5. Screen-space interface, in logical px.
+    glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -52,16 +52,16 @@ private:
     const Renderer* _uploadedFor = nullptr;
 };
 
+// Hops about a small circle, turned mostly towards the camera so its face shows.
 class Walker : public Component {
 public:
-    float radius = 2.5f, speed = 0.35f, bob = 0.08f;
+    float radius = 1.2f, speed = 0.5f, bob = 0.12f;
     vec3 centre{0.0f};
     void Update() override {
         _angle += speed * Time::deltaTime;
         const vec3 p = centre + vec3(std::cos(_angle) * radius, 0, std::sin(_angle) * radius);
-        const vec3 heading{-std::sin(_angle), 0, std::cos(_angle)};
-        transform().SetPosition(p + vec3(0, std::abs(std::sin(float(Time::time) * 6.0f)) * bob, 0));
-        transform().SetRotation(LookRotation(heading));
+        transform().SetPosition(p + vec3(0, std::abs(std::sin(float(Time::time) * 5.0f)) * bob, 0));
+        transform().SetEulerAngles({0, 180.0f + 30.0f * std::sin(_angle * 1.7f), 0});
     }
 
 private:
@@ -332,6 +332,7 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
     scene.CreateObject("Fence").AddComponent<FenceDrawable>().points = fence;
 
     GameObject& blue = Monster(scene, "BlueMonster", kShowcaseBlue, {-2.5f, 0.2f, 4.5f}, 0.8f);
+    blue.transform().SetEulerAngles({0, 200, 0});
     marks.blueMonster = &blue;
     GameObject& crystalRoot = scene.CreateObject("Crystal");
     crystalRoot.transform().SetPosition({2.5f, 0.2f, 4.5f});
@@ -351,8 +352,9 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
 
     // The red monster in front of the board, with its wisp and badge.
     GameObject& red = Monster(scene, "RedMonster", kShowcaseRed, {0, 0, 0}, 1.2f);
+    red.transform().SetEulerAngles({0, 180, 0});  // facing the camera
     marks.redMonster = &red;
-    if (animate) red.AddComponent<Walker>().centre = {0, 0, 0.5f};
+    if (animate) red.AddComponent<Walker>().centre = {-1.2f, 0, 0};
     red.AddComponent<Badge>().label = "Fennominion";
     GameObject& wisp = scene.CreateObject("Wisp", &red.transform());
     auto& wispShape = Shape(scene, "WispCore", PrimitiveKind::Sphere, {1.0f, 0.95f, 0.7f, 1}, {0, 0, 0}, vec3(0.18f),

@@ -9,8 +9,6 @@ namespace eng {
 class Scene;
 class GameObject;
 
-inline constexpr const char* kShowcaseSceneName = "Showcase";
-
 // Where the showcase puts things whose colours the window test looks for.
 struct ShowcaseLandmarks {
     GameObject* camera = nullptr;
