@@ -1,0 +1,220 @@
+// Renders real frames in a window (under Xvfb in CI) and reads them back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <stb_image.h>
+
+#include "app/app.h"
+#include "camera/camera.h"
+#include "camera/camera_brain.h"
+#include "core/screen.h"
+#include "core/time.h"
+#include "platform/platform.h"
+#include "render/drawable.h"
+#include "render/renderer.h"
+#include "render/showcase_scene.h"
+#include "scene/scene.h"
+
+using namespace eng;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A hidden window with a renderer; every test gets its own and closes it.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        WindowSettings s;
+        s.hidden = true;
+        s.vsync = false;
+        std::string error;
+        ASSERT_TRUE(platform.Open(s, error)) << error;
+        ASSERT_TRUE(renderer.Init(platform.api() == GraphicsApi::GLES3 ? gl::Dialect::ES300 : gl::Dialect::GL330, error))
+            << error;
+    }
+    void TearDown() override {
+        renderer.Shutdown();
+        platform.Close();
+    }
+    void Render(Scene& scene) {
+        RenderQueue& q = renderer.BeginFrame(Camera::main(), platform.drawableSize(),
+                                             {float(Screen::width), float(Screen::height)});
+        DrawScene(scene, q);
+        renderer.EndFrame();
+        ASSERT_TRUE(renderer.ReadPixels(pixels, width, height));
+    }
+    // The pixel under a logical screen point.
+    Pixel At(vec2 logical) const {
+        const float sx = float(width) / float(Screen::width), sy = float(height) / float(Screen::height);
+        const int x = std::clamp(int(logical.x * sx), 0, width - 1), y = std::clamp(int(logical.y * sy), 0, height - 1);
+        const uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Pixel AtWorld(const vec3& world) const {
+        const vec3 s = Camera::main()->WorldToScreenPoint(world);
+        EXPECT_GT(s.z, 0.0f);
+        return At({s.x, s.y});
+    }
+
+    Platform platform;
+    Renderer renderer;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+::testing::AssertionResult Dominant(const Pixel& p, char channel) {
+    const int c = channel == 'r' ? p.r : channel == 'g' ? p.g : p.b;
+    const int o1 = channel == 'r' ? p.g : p.r, o2 = channel == 'b' ? p.g : p.b;
+    if (c > o1 + 40 && c > o2 + 40) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << ") is not mostly " << channel;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ShowcaseDrawsItsObjectsWhereTheyAre) {
+    Scene scene("Showcase");
+    App app(scene);
+    const ShowcaseLandmarks marks = BuildShowcaseScene(scene, /*animate=*/false);
+    for (int i = 0; i < 30; ++i) {
+        app.Frame(1.0f / 60.0f);
+        Render(scene);
+    }
+    EXPECT_EQ(width, platform.drawableSize().x);
+    EXPECT_GT(renderer.stats().drawCalls, 10);
+
+    // Not blank, not one colour: a lit, shaded scene has many.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < pixels.size(); i += 4 * 7)
+        colours.insert(uint32_t(pixels[i] >> 3) | uint32_t(pixels[i + 1] >> 3) << 5 | uint32_t(pixels[i + 2] >> 3) << 10);
+    EXPECT_GT(colours.size(), 200u);
+
+    // The framing camera keeps the red monster near the centre of the view, drawn red.
+    const vec3 red = marks.redMonster->transform().position() + vec3(0, 0.45f, 0);
+    const vec3 onScreen = Camera::main()->WorldToScreenPoint(red);
+    EXPECT_NEAR(onScreen.x, Screen::width * 0.5f, Screen::width * 0.1f);
+    EXPECT_TRUE(Dominant(AtWorld(red), 'r'));
+    EXPECT_TRUE(Dominant(AtWorld(marks.blueMonster->transform().position() + vec3(0, 0.4f, 0)), 'b'));
+    const Pixel crystal = AtWorld(marks.yellowCrystal->transform().position() + vec3(0, 0.55f, 0));
+    EXPECT_GT(crystal.r, 180);
+    EXPECT_GT(crystal.g, 150);
+    EXPECT_LT(crystal.b, crystal.g - 60);
+    EXPECT_TRUE(Dominant(AtWorld({1.5f, 0.0f, -3.5f}), 'g'));  // open grass
+
+    // The screen-space interface is on top: the orange Go button and its white label.
+    const Pixel button = At({Screen::width * 0.5f - 110, Screen::height - 112.0f});
+    EXPECT_GT(button.r, 200);
+    EXPECT_GT(button.g, 120);
+    EXPECT_LT(button.b, 90);
+    int white = 0;
+    for (float x = Screen::width * 0.5f - 100; x < Screen::width * 0.5f + 100; x += 1.0f) {
+        const Pixel p = At({x, Screen::height - 108.0f});
+        white += p.r > 235 && p.g > 235 && p.b > 235;
+    }
+    EXPECT_GT(white, 10);
+
+    // The sun's shadow falls on the grass beside the red monster: darker than open grass.
+    const Pixel lit = AtWorld({1.5f, 0.0f, -3.5f});
+    int darkest = 255 * 3;
+    for (float dx = -2.0f; dx <= 2.0f; dx += 0.25f)
+        for (float dz = -2.0f; dz <= 2.0f; dz += 0.25f) {
+            const vec3 p = marks.redMonster->transform().position() + vec3(dx, 0.0f, dz);
+            const vec3 s = Camera::main()->WorldToScreenPoint(p);
+            const Pixel q = At({s.x, s.y});
+            if (Dominant(q, 'g')) darkest = std::min(darkest, q.r + q.g + q.b);
+        }
+    EXPECT_LT(darkest, (lit.r + lit.g + lit.b) * 0.85f);
+}
+
+TEST_F(WindowTest, SkyIsAGradientAboveTheHorizon) {
+    Scene scene("Sky");
+    GameObject& g = scene.CreateObject("Cam");
+    g.tag = "MainCamera";
+    g.AddComponent<Camera>();
+    g.transform().SetPositionAndRotation({0, 2, 0}, EulerDegrees({-30, 0, 0}));  // looking up
+    Render(scene);
+    const Pixel top = At({Screen::width * 0.5f, 2});
+    const Pixel low = At({Screen::width * 0.5f, Screen::height - 2.0f});
+    EXPECT_TRUE(Dominant(top, 'b'));
+    EXPECT_GT(low.r + low.g, top.r + top.g + 40);  // paler towards the horizon
+}
+
+TEST_F(WindowTest, TextIsDrawnCrispAndAccentsHaveTheirOwnGlyphs) {
+    Font* font = renderer.font();
+    ASSERT_NE(font, nullptr);
+    const GlyphQuad& unknown = font->Glyph(U'?', 32);
+    for (char32_t c : {U'É', U'é', U'à', U'ç', U'Œ', U'€'})
+        EXPECT_NE(font->Glyph(c, 32).uv, unknown.uv) << uint32_t(c);
+    EXPECT_EQ(font->Glyph(U'\u4e2d', 32).uv, unknown.uv);  // not baked: shown as '?'
+
+    // Wrapping keeps every glyph inside the width and starts new lines below.
+    std::vector<PlacedGlyph> glyphs;
+    TextStyle style;
+    style.size = 20;
+    const vec2 size = font->Layout("Équipe prête pour l'aventure dans la forêt", {10, 10, 150, 300}, style, 2.0f, glyphs);
+    ASSERT_FALSE(glyphs.empty());
+    float lowest = 0;
+    for (const PlacedGlyph& g : glyphs) {
+        EXPECT_GE(g.min.x, 9.5f);
+        EXPECT_LE(g.max.x, 160.5f);
+        lowest = std::max(lowest, g.max.y);
+        // At 2 device px per logical px each glyph edge sits on a device pixel.
+        EXPECT_NEAR(g.min.x * 2.0f, std::round(g.min.x * 2.0f), 1e-3f);
+    }
+    EXPECT_LE(size.x, 150.0f);
+    EXPECT_GT(lowest, 10 + 2 * 20);  // three or more lines
+
+    // Drawn on screen, white text on the sky leaves white pixels in its box and none outside.
+    Scene scene("Text");
+    struct Label : Drawable {
+        void Draw(RenderQueue& q) override {
+            TextStyle t;
+            t.size = 40;
+            t.bold = true;
+            q.ScreenCanvas().DrawText("Œufs à l'été", {20, 20, 500, 60}, t);
+        }
+    };
+    scene.CreateObject("Label").AddComponent<Label>();
+    Render(scene);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < Screen::height; y += 2)
+        for (int x = 0; x < Screen::width; x += 2) {
+            const Pixel p = At({float(x), float(y)});
+            if (p.r > 240 && p.g > 240 && p.b > 240) (y < 90 && x < 520 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(WindowTest, ScreenshotIsThePngOfTheBackBuffer) {
+    Scene scene("Shot");
+    struct Fill : Drawable {
+        void Draw(RenderQueue& q) override {
+            q.ScreenCanvas().DrawRect({0, 0, float(Screen::width) * 0.5f, float(Screen::height)}, {1, 0, 0, 1});
+        }
+    };
+    scene.CreateObject("Fill").AddComponent<Fill>();
+    Render(scene);
+    const auto path = std::filesystem::temp_directory_path() / "menagerie-window-test.png";
+    std::string error;
+    ASSERT_TRUE(renderer.SaveScreenshot(path.string(), error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    // Top left red, right half sky: the rows are not upside down and the halves not swapped.
+    EXPECT_EQ(data[0], 255);
+    EXPECT_EQ(data[1], 0);
+    const unsigned char* right = data + (size_t(h - 1) * w + (w - 1)) * 3;
+    EXPECT_LT(right[0], 250);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(renderer.SaveScreenshot("/nonexistent-folder/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
