@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include <SDL.h>
 #include <stb_image.h>
 
 #include "app/app.h"
@@ -217,4 +218,74 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheBackBuffer) {
     std::filesystem::remove(path);
     EXPECT_FALSE(renderer.SaveScreenshot("/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+namespace {
+void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+std::vector<PlatformEvent::Type> Types(const std::vector<PlatformEvent>& events) {
+    std::vector<PlatformEvent::Type> out;
+    for (const auto& e : events) out.push_back(e.type);
+    return out;
+}
+}  // namespace
+
+TEST_F(WindowTest, PauseComesOncePerChangeAndResumeOnlyWhenFullyBack) {
+    using T = PlatformEvent::Type;
+    std::vector<PlatformEvent> events;
+    platform.PollEvents(events);  // whatever the window said on opening
+    events.clear();
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    platform.PollEvents(events);
+    EXPECT_EQ(Types(events), std::vector<T>{T::Pause});
+    EXPECT_TRUE(platform.paused());
+
+    events.clear();
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);  // still without focus: stays paused
+    platform.PollEvents(events);
+    EXPECT_TRUE(events.empty());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    platform.PollEvents(events);
+    EXPECT_EQ(Types(events), std::vector<T>{T::Resume});
+
+    events.clear();
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    platform.PollEvents(events);
+    EXPECT_EQ(Types(events), std::vector<T>{T::Quit});
+}
+
+TEST_F(WindowTest, MouseAndFingersBothActAsTheFinger) {
+    using T = PlatformEvent::Type;
+    std::vector<PlatformEvent> events;
+    platform.PollEvents(events);
+    events.clear();
+
+    platform.PushPointer(T::PointerDown, {100, 200});
+    platform.PushPointer(T::PointerMove, {110, 220});
+    platform.PushPointer(T::PointerUp, {120, 240});
+    // SDL's mouse copy of a touch must not arrive twice.
+    SDL_Event copy{};
+    copy.type = SDL_MOUSEBUTTONDOWN;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&copy);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    SDL_PushEvent(&finger);
+    platform.PollEvents(events);
+
+    ASSERT_EQ(Types(events), (std::vector<T>{T::PointerDown, T::PointerMove, T::PointerUp, T::PointerDown}));
+    EXPECT_EQ(events[0].position, vec2(100, 200));
+    EXPECT_TRUE(events[1].pressed);  // a drag, the button still down
+    EXPECT_FALSE(events[2].pressed);
+    EXPECT_EQ(events[3].position, vec2(Screen::width * 0.5f, Screen::height * 0.25f));
+    EXPECT_EQ(events[3].pointerId, 0);
 }
