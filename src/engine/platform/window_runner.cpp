@@ -10,6 +10,7 @@
 #include "platform/audio_output.h"
 #include "platform/platform.h"
 #include "render/drawable.h"
+#include "render/gl.h"
 #include "render/renderer.h"
 #include "render/showcase_scene.h"
 #include "scene/scene.h"
@@ -48,7 +49,52 @@ private:
     std::function<bool(WindowControls&)> _beforeFrame;
 };
 
+class HiddenShowcase final : public ShowcaseFrames {
+public:
+    bool Open(int width, int height, int extraObjects, std::string& error) {
+        if (const std::string why = Platform::MissingDisplayReason(); !why.empty()) {
+            error = why;
+            return false;
+        }
+        WindowSettings ws;
+        ws.width = width;
+        ws.height = height;
+        ws.hidden = true;
+        ws.vsync = false;
+        if (!_platform.Open(ws, error)) return false;
+        if (!_renderer.Init(_platform.api() == GraphicsApi::GLES3 ? gl::Dialect::ES300 : gl::Dialect::GL330, error))
+            return false;
+        BuildShowcaseScene(_scene);
+        AddShowcaseCrowd(_scene, extraObjects);
+        return true;
+    }
+    void Step(float dt) override {
+        std::vector<PlatformEvent> ignored;
+        _platform.PollEvents(ignored);
+        _app.Frame(dt);
+        RenderQueue& q = _renderer.BeginFrame(Camera::main(), _platform.drawableSize(),
+                                              {float(Screen::width), float(Screen::height)});
+        DrawScene(_scene, q);
+        _renderer.EndFrame();
+        _platform.SwapBuffers();
+        glFinish();
+    }
+    int drawCalls() const override { return _renderer.stats().drawCalls; }
+
+private:
+    Platform _platform;  // first in, last out: the GL context outlives the renderer
+    Renderer _renderer;
+    Scene _scene{kShowcaseSceneName};
+    App _app{_scene};
+};
+
 }  // namespace
+
+std::unique_ptr<ShowcaseFrames> OpenShowcaseFrames(int width, int height, int extraObjects, std::string& error) {
+    auto s = std::make_unique<HiddenShowcase>();
+    if (!s->Open(width, height, extraObjects, error)) return nullptr;
+    return s;
+}
 
 std::unique_ptr<WindowContent> MakeShowcaseContent(std::function<bool(WindowControls&)> beforeFrame) {
     return std::make_unique<ShowcaseContent>(std::move(beforeFrame));

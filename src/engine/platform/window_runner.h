@@ -67,6 +67,17 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
 inline constexpr const char* kShowcaseSceneName = "Showcase";
 std::unique_ptr<WindowContent> MakeShowcaseContent(std::function<bool(WindowControls&)> beforeFrame);
 
+// The showcase in a hidden window, rendered one frame per Step and waited for; for benchmarks.
+// `extraObjects` adds that many more shapes to stress instancing. Null, with the reason, when there
+// is no display or no window in this build.
+class ShowcaseFrames {
+public:
+    virtual ~ShowcaseFrames() = default;
+    virtual void Step(float deltaTime) = 0;  // App::Frame, render, and wait for the GPU
+    virtual int drawCalls() const = 0;
+};
+std::unique_ptr<ShowcaseFrames> OpenShowcaseFrames(int width, int height, int extraObjects, std::string& error);
+
 // Mean and 99th percentile (nearest rank) of frame times in ms.
 void FrameTimeFigures(std::vector<double> milliseconds, double& mean, double& p99);
 

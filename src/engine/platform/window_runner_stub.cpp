@@ -16,4 +16,9 @@ WindowRunResult RunWindow(const WindowRunOptions&,
 
 std::unique_ptr<WindowContent> MakeShowcaseContent(std::function<bool(WindowControls&)>) { return nullptr; }
 
+std::unique_ptr<ShowcaseFrames> OpenShowcaseFrames(int, int, int, std::string& error) {
+    error = "this build has no window";
+    return nullptr;
+}
+
 }  // namespace eng

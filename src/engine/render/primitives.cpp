@@ -153,7 +153,7 @@ MeshData BuildGroundPatch(const GroundPatchSettings& s) {
 MeshData BuildPrimitive(PrimitiveKind kind) {
     switch (kind) {
         case PrimitiveKind::Box: return RoundedCube(1, 0.0f);
-        case PrimitiveKind::RoundedBox: return RoundedCube(4, 0.12f);
+        case PrimitiveKind::RoundedBox: return RoundedCube(3, 0.12f);
         case PrimitiveKind::Sphere: {
             std::vector<vec2> p;
             const int rings = 8;

@@ -17,7 +17,8 @@ namespace eng {
 
 namespace {
 
-constexpr size_t kInstanceFloats = 24;  // mat4 model, albedo, emission
+constexpr size_t kInstanceFloats = 33;  // mat4 model, albedo, emission, mat3 normal matrix
+constexpr GLuint kInstanceAttributes = 9;  // locations 2..10
 constexpr int kPanelSize = 128;
 constexpr int kPanelRadius = 48;
 
@@ -33,6 +34,25 @@ std::unique_ptr<Font> LoadFont(const char* file, std::string& error) {
 }
 
 vec3 Rgb(const color& c) { return {c.r, c.g, c.b}; }
+
+// The six planes of a view-projection's clip volume, for skipping what it cannot see.
+struct Frustum {
+    explicit Frustum(const mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (vec4& p : planes) p /= glm::length(vec3(p));
+    }
+    // Conservative: a sphere around the transformed bounds.
+    bool Sees(const vec3& boundsMin, const vec3& boundsMax, const mat4& model) const {
+        const vec3 centre = vec3(model * vec4((boundsMin + boundsMax) * 0.5f, 1.0f));
+        const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+        const float radius = glm::length(boundsMax - boundsMin) * 0.5f * scale;
+        for (const vec4& p : planes)
+            if (glm::dot(vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+    std::array<vec4, 6> planes;
+};
 
 }  // namespace
 
@@ -82,9 +102,13 @@ struct Renderer::Impl {
     void BindInstances(size_t firstInstance) const {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const size_t stride = kInstanceFloats * sizeof(float);
-        for (int i = 0; i < 6; ++i)
-            glVertexAttribPointer(GLuint(2 + i), 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                                  reinterpret_cast<const void*>(firstInstance * stride + size_t(i) * 4 * sizeof(float)));
+        const size_t base = firstInstance * stride;
+        for (GLuint i = 0; i < 6; ++i)
+            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                                  reinterpret_cast<const void*>(base + size_t(i) * 4 * sizeof(float)));
+        for (GLuint i = 0; i < 3; ++i)
+            glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                                  reinterpret_cast<const void*>(base + (24 + size_t(i) * 3) * sizeof(float)));
     }
 
     void DrawInstanced(const Mesh* mesh, size_t first, size_t count) {
@@ -224,7 +248,7 @@ const Mesh* Renderer::CreateMesh(const MeshData& data) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     // Per-instance attributes read the shared instance buffer; their offsets are set per draw.
     glBindBuffer(GL_ARRAY_BUFFER, _impl->instanceVbo);
-    for (GLuint i = 2; i < 8; ++i) {
+    for (GLuint i = 2; i < 2 + kInstanceAttributes; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -274,42 +298,14 @@ void Renderer::EndFrame() {
         c.DrawText(line, {18, 8, 290, 34}, style);
     }
 
-    // Instances: opaque grouped by mesh so each mesh is one instanced draw, then transparent ones.
-    std::stable_sort(q._opaque.begin(), q._opaque.end(),
-                     [](const RenderQueue::Instance& a, const RenderQueue::Instance& b) { return a.mesh < b.mesh; });
-    m.instanceData.clear();
-    auto pushInstance = [&](const RenderQueue::Instance& in) {
-        const float* f = glm::value_ptr(in.model);
-        m.instanceData.insert(m.instanceData.end(), f, f + 16);
-        m.instanceData.insert(m.instanceData.end(), {in.albedo.r, in.albedo.g, in.albedo.b, in.albedo.a});
-        m.instanceData.insert(m.instanceData.end(), {in.emission.r, in.emission.g, in.emission.b, 1.0f});
-    };
-    for (const auto& in : q._opaque) pushInstance(in);
-    for (const auto& in : q._transparent) pushInstance(in);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceData.size() * sizeof(float)), m.instanceData.data(), GL_STREAM_DRAW);
-
-    // Unlit vertices of every batch in one upload.
-    m.unlitData.clear();
-    auto place = [&](UnlitBatch& b) {
-        b.gpuBase = m.unlitData.size();
-        m.unlitData.insert(m.unlitData.end(), b.vertices.begin(), b.vertices.end());
-    };
-    place(q._world);
-    for (size_t i = 0; i < q._worldCanvasCount; ++i) place(q._worldCanvases[i].canvas->batch());
-    place(q._screen.batch());
-    glBindBuffer(GL_ARRAY_BUFFER, m.unlitVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.unlitData.size() * sizeof(UnlitVertex)), m.unlitData.data(), GL_STREAM_DRAW);
-
     const Camera* cam = q._camera;
     m.viewProjection = cam ? cam->viewProjectionMatrix() : mat4(1.0f);
     const ShadowSettings& sh = settings.shadows;
     const vec3 lightDir = glm::normalize(glm::length(settings.light.direction) > 1e-6f ? settings.light.direction
                                                                                        : vec3(0, -1, 0));
-
-    // 1. Shadow map around where the camera looks.
     m.shadowsThisFrame = cam && sh.mode == ShadowMode::ShadowMap && !q._opaque.empty();
     if (m.shadowsThisFrame) {
+        // The shadow map covers a square around where the camera looks.
         m.EnsureShadowMap(sh.resolution);
         vec3 focus = q._eye + q._forward * (sh.distance * 0.5f);
         if (q._forward.y < -0.05f) {
@@ -326,7 +322,66 @@ void Renderer::EndFrame() {
         const vec2 offset = (glm::round(vec2(origin)) - vec2(origin)) * (2.0f / float(m.shadowResolution));
         m.lightViewProjection[3][0] += offset.x;
         m.lightViewProjection[3][1] += offset.y;
+    } else {
+        m.lightViewProjection = mat4(1.0f);
+    }
 
+    // Instances: what the light sees (casters), what the camera sees, then the transparent ones;
+    // each list grouped by mesh so that a mesh is one instanced draw.
+    std::stable_sort(q._opaque.begin(), q._opaque.end(),
+                     [](const RenderQueue::Instance& a, const RenderQueue::Instance& b) { return a.mesh < b.mesh; });
+    m.instanceData.clear();
+    m.instanceData.reserve((q._opaque.size() * 2 + q._transparent.size()) * kInstanceFloats);
+    size_t instanceCount = 0;
+    auto pushInstance = [&](const RenderQueue::Instance& in) {
+        const float* f = glm::value_ptr(in.model);
+        m.instanceData.insert(m.instanceData.end(), f, f + 16);
+        m.instanceData.insert(m.instanceData.end(), {in.albedo.r, in.albedo.g, in.albedo.b, in.albedo.a});
+        m.instanceData.insert(m.instanceData.end(), {in.emission.r, in.emission.g, in.emission.b, 1.0f});
+        // Normals need the inverse transpose; once per instance is far cheaper than per vertex.
+        const glm::mat3 linear(in.model);
+        const float det = glm::determinant(linear);
+        const glm::mat3 normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+        const float* n = glm::value_ptr(normal);
+        m.instanceData.insert(m.instanceData.end(), n, n + 9);
+        ++instanceCount;
+    };
+    struct Run {
+        const Mesh* mesh;
+        size_t first, count;
+    };
+    auto buildRuns = [&](const Frustum& frustum, bool castersOnly, std::vector<Run>& runs) {
+        runs.clear();
+        for (const auto& in : q._opaque) {
+            if (castersOnly && !in.castShadows) continue;
+            if (!frustum.Sees(in.mesh->boundsMin, in.mesh->boundsMax, in.model)) continue;
+            if (runs.empty() || runs.back().mesh != in.mesh) runs.push_back({in.mesh, instanceCount, 0});
+            pushInstance(in);
+            ++runs.back().count;
+        }
+    };
+    std::vector<Run> shadowRuns, opaqueRuns;
+    if (m.shadowsThisFrame) buildRuns(Frustum(m.lightViewProjection), true, shadowRuns);
+    if (cam) buildRuns(Frustum(m.viewProjection), false, opaqueRuns);
+    const size_t transparentBase = instanceCount;
+    for (const auto& in : q._transparent) pushInstance(in);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceData.size() * sizeof(float)), m.instanceData.data(), GL_STREAM_DRAW);
+
+    // Unlit vertices of every batch in one upload.
+    m.unlitData.clear();
+    auto place = [&](UnlitBatch& b) {
+        b.gpuBase = m.unlitData.size();
+        m.unlitData.insert(m.unlitData.end(), b.vertices.begin(), b.vertices.end());
+    };
+    place(q._world);
+    for (size_t i = 0; i < q._worldCanvasCount; ++i) place(q._worldCanvases[i].canvas->batch());
+    place(q._screen.batch());
+    glBindBuffer(GL_ARRAY_BUFFER, m.unlitVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.unlitData.size() * sizeof(UnlitVertex)), m.unlitData.data(), GL_STREAM_DRAW);
+
+    // 1. Shadow map.
+    if (m.shadowsThisFrame) {
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
         glViewport(0, 0, m.shadowResolution, m.shadowResolution);
         glDepthMask(GL_TRUE);
@@ -339,49 +394,37 @@ void Renderer::EndFrame() {
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(m.depth);
         glUniformMatrix4fv(m.U(m.depth, "uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(m.lightViewProjection));
-        size_t i = 0;
-        while (i < q._opaque.size()) {
-            size_t j = i;
-            while (j < q._opaque.size() && q._opaque[j].mesh == q._opaque[i].mesh) ++j;
-            // Casters only: a run may mix them, so draw the casting sub-runs.
-            size_t k = i;
-            while (k < j) {
-                if (!q._opaque[k].castShadows) {
-                    ++k;
-                    continue;
-                }
-                size_t e = k;
-                while (e < j && q._opaque[e].castShadows) ++e;
-                m.DrawInstanced(q._opaque[k].mesh, k, e - k);
-                k = e;
-            }
-            i = j;
-        }
+        for (const Run& r : shadowRuns) m.DrawInstanced(r.mesh, r.first, r.count);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    } else {
-        m.lightViewProjection = mat4(1.0f);
     }
 
-    // 2. Sky.
+    // 2. Clear. The sky comes after the opaque pass, so only the pixels nothing covers pay for it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m.drawable.x, m.drawable.y);
     const SkySettings& sky = settings.sky;
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
     glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(m.sky);
-    const mat4 inverseVp = cam ? glm::inverse(m.viewProjection) : mat4(1.0f);
-    glUniformMatrix4fv(m.U(m.sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverseVp));
-    glUniform3fv(m.U(m.sky, "uZenith"), 1, glm::value_ptr(Rgb(sky.zenith)));
-    glUniform3fv(m.U(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky.horizon)));
-    glUniform3fv(m.U(m.sky, "uGround"), 1, glm::value_ptr(Rgb(sky.ground)));
-    glBindVertexArray(m.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++m.drawCalls;
+    auto drawSky = [&] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(m.sky);
+        const mat4 inverseVp = cam ? glm::inverse(m.viewProjection) : mat4(1.0f);
+        glUniformMatrix4fv(m.U(m.sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverseVp));
+        glUniform3fv(m.U(m.sky, "uZenith"), 1, glm::value_ptr(Rgb(sky.zenith)));
+        glUniform3fv(m.U(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky.horizon)));
+        glUniform3fv(m.U(m.sky, "uGround"), 1, glm::value_ptr(Rgb(sky.ground)));
+        glBindVertexArray(m.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m.drawCalls;
+        glDepthMask(GL_TRUE);
+    };
+    if (!cam) drawSky();
 
     if (cam) {
         // 3. Opaque, lit, instanced.
@@ -411,13 +454,11 @@ void Renderer::EndFrame() {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m.shadowsThisFrame ? m.shadowTexture : 0);
         glActiveTexture(GL_TEXTURE0);
-        size_t i = 0;
-        while (i < q._opaque.size()) {
-            size_t j = i;
-            while (j < q._opaque.size() && q._opaque[j].mesh == q._opaque[i].mesh) ++j;
-            m.DrawInstanced(q._opaque[i].mesh, i, j - i);
-            i = j;
-        }
+        for (const Run& r : opaqueRuns) m.DrawInstanced(r.mesh, r.first, r.count);
+
+        glFrontFace(GL_CCW);
+        drawSky();
+        glFrontFace(GL_CW);
 
         // 4. Transparent things, far to near; blob shadows first, they lie on the ground.
         struct Item {
@@ -436,7 +477,6 @@ void Renderer::EndFrame() {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        const size_t transparentBase = q._opaque.size();
         for (const Item& it : items) {
             if (it.kind == 0) {
                 glEnable(GL_CULL_FACE);

@@ -407,4 +407,16 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
     return marks;
 }
 
+void AddShowcaseCrowd(Scene& scene, int count) {
+    static constexpr PrimitiveKind kinds[] = {PrimitiveKind::RoundedBox, PrimitiveKind::Sphere, PrimitiveKind::Cone,
+                                              PrimitiveKind::Capsule};
+    static constexpr color colours[] = {{0.98f, 0.55f, 0.35f, 1}, {0.45f, 0.75f, 0.98f, 1}, {0.98f, 0.85f, 0.3f, 1},
+                                        {0.7f, 0.5f, 0.95f, 1}};
+    const int perRow = 20;
+    for (int i = 0; i < count; ++i) {
+        const float x = (float(i % perRow) - perRow * 0.5f) * 0.8f, z = -4.0f - float(i / perRow) * 0.8f;
+        Shape(scene, "Crowd", kinds[i % 4], colours[(i / 3) % 4], {x, 0.3f, z}, vec3(0.5f));
+    }
+}
+
 }  // namespace eng

@@ -26,4 +26,7 @@ inline constexpr color kShowcaseButton{0.99f, 0.66f, 0.16f, 1.0f};
 // `animate` false keeps everything still, so a test knows where things are.
 ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate = true);
 
+// `count` more small shapes in rows around the board, to load the renderer as a full grid would.
+void AddShowcaseCrowd(Scene& scene, int count);
+
 }  // namespace eng
