@@ -28,6 +28,7 @@ void AudioOutput::Close() {
     _open = false;
     if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _subsystem = false;
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 }  // namespace eng

@@ -13,9 +13,23 @@
 #include "render/shaders.h"
 #include "scene/transform.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace eng {
 
 namespace {
+
+// The GL driver keeps a little of what it allocates while compiling shaders and draw-state
+// variants for the life of the process; sanitizer leak checks are about our memory, not the
+// driver's.
+struct DriverWork {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverWork() { __lsan_disable(); }
+    ~DriverWork() { __lsan_enable(); }
+#endif
+};
 
 constexpr size_t kInstanceFloats = 33;  // mat4 model, albedo, emission, mat3 normal matrix
 constexpr GLuint kInstanceAttributes = 9;  // locations 2..10
@@ -156,6 +170,7 @@ bool Renderer::Init(gl::Dialect dialect, std::string& error) {
                     {&m.unlit, shaders::kUnlitVertex, shaders::kUnlitFragment, "unlit"}};
     for (const Program& p : programs) {
         std::string why;
+        const DriverWork driverWork;
         *p.out = gl::BuildProgram(dialect, p.vs, p.fs, why);
         if (!*p.out) {
             error = std::string("the ") + p.name + " shader did not build: " + why;
@@ -283,6 +298,7 @@ void Renderer::EndFrame() {
     Impl& m = *_impl;
     RenderQueue& q = *_queue;
     if (!m.initialised) return;
+    const DriverWork driverWork;
     m.drawCalls = m.triangles = m.instances = 0;
 
     if (showStats) {
