@@ -68,7 +68,7 @@ std::string Platform::MissingDisplayReason() {
 
 bool Platform::Open(const WindowSettings& settings, std::string& error) {
     Close();
-    const DriverStartup driverStartup;
+    [[maybe_unused]] const DriverStartup driverStartup;
     // Touches arrive as finger events; the copies SDL would make as mouse events are dropped
     // below, and the mouse itself acts as the first finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -80,16 +80,26 @@ bool Platform::Open(const WindowSettings& settings, std::string& error) {
     }
     _videoInitialised = true;
 
-    std::string esError;
-    if (!CreateWindowAndContext(settings, GraphicsApi::GLES3, esError)) {
-        std::string coreError;
-        if (!CreateWindowAndContext(settings, GraphicsApi::GL33Core, coreError)) {
-            error = "could not create an OpenGL context: OpenGL ES 3.0 (" + esError + "), OpenGL 3.3 core (" +
-                    coreError + ")";
-            Close();
-            return false;
+    // ES 3.0 first, desktop 3.3 core when Mesa offers no ES; multisampling only where it is offered.
+    std::string esError, coreError;
+    bool created = false;
+    WindowSettings attempt = settings;
+    for (int pass = 0; pass < 2 && !created; ++pass) {
+        if (pass == 1) {
+            if (settings.msaaSamples <= 1) break;
+            attempt.msaaSamples = 0;
         }
-        Log::Infof("Platform : OpenGL ES 3.0 unavailable ({}); using desktop OpenGL 3.3 core", esError);
+        if (CreateWindowAndContext(attempt, GraphicsApi::GLES3, esError)) {
+            created = true;
+        } else if (CreateWindowAndContext(attempt, GraphicsApi::GL33Core, coreError)) {
+            created = true;
+            Log::Infof("Platform : OpenGL ES 3.0 unavailable ({}); using desktop OpenGL 3.3 core", esError);
+        }
+    }
+    if (!created) {
+        error = "could not create an OpenGL context: OpenGL ES 3.0 (" + esError + "), OpenGL 3.3 core (" + coreError + ")";
+        Close();
+        return false;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     UpdateScreen();

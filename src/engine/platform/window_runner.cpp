@@ -117,6 +117,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
     ws.height = options.height;
     ws.vsync = !options.benchmark;
     ws.hidden = options.hidden;
+    ws.msaaSamples = options.msaaSamples;
     std::string error;
     if (!platform.Open(ws, error)) return fail(error);
 

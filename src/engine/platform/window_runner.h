@@ -25,6 +25,7 @@ struct WindowRunOptions {
     bool hidden = false;        // render without showing the window (tests)
     bool openAudio = true;
     bool showStats = false;     // the F3 overlay from the start
+    int msaaSamples = 4;        // [Limit: 0, 2, 4] smooth edges; dropped when the display cannot
     std::string title = "Menagerie";
 };
 

@@ -170,7 +170,7 @@ bool Renderer::Init(gl::Dialect dialect, std::string& error) {
                     {&m.unlit, shaders::kUnlitVertex, shaders::kUnlitFragment, "unlit"}};
     for (const Program& p : programs) {
         std::string why;
-        const DriverWork driverWork;
+        [[maybe_unused]] const DriverWork driverWork;
         *p.out = gl::BuildProgram(dialect, p.vs, p.fs, why);
         if (!*p.out) {
             error = std::string("the ") + p.name + " shader did not build: " + why;
@@ -298,7 +298,7 @@ void Renderer::EndFrame() {
     Impl& m = *_impl;
     RenderQueue& q = *_queue;
     if (!m.initialised) return;
-    const DriverWork driverWork;
+    [[maybe_unused]] const DriverWork driverWork;
     m.drawCalls = m.triangles = m.instances = 0;
 
     if (showStats) {
