@@ -119,17 +119,72 @@ TEST_F(WindowTest, ShowcaseDrawsItsObjectsWhereTheyAre) {
     }
     EXPECT_GT(white, 10);
 
-    // The sun's shadow falls on the grass beside the red monster: darker than open grass.
-    const Pixel lit = AtWorld({1.5f, 0.0f, -3.5f});
-    int darkest = 255 * 3;
-    for (float dx = -2.0f; dx <= 2.0f; dx += 0.25f)
-        for (float dz = -2.0f; dz <= 2.0f; dz += 0.25f) {
-            const vec3 p = marks.redMonster->transform().position() + vec3(dx, 0.0f, dz);
-            const vec3 s = Camera::main()->WorldToScreenPoint(p);
-            const Pixel q = At({s.x, s.y});
-            if (Dominant(q, 'g')) darkest = std::min(darkest, q.r + q.g + q.b);
+    // Repeated meshes are instanced: far fewer draws than shapes.
+    size_t shapes = 0;
+    for (Drawable* d : scene.FindObjectsOfType<Drawable>()) shapes += d->gameObject().name() != "Hud";
+    EXPECT_LT(size_t(renderer.stats().drawCalls), shapes / 2);
+}
+
+TEST_F(WindowTest, ShadowMapAndBlobShadowsBothDarkenTheGroundUnderTheMonster) {
+    for (const ShadowMode mode : {ShadowMode::ShadowMap, ShadowMode::Blob, ShadowMode::None}) {
+        SCOPED_TRACE(int(mode));
+        Scene scene("Showcase");
+        App app(scene);
+        const ShowcaseLandmarks marks = BuildShowcaseScene(scene, false);
+        renderer.settings.shadows.mode = mode;
+        for (int i = 0; i < 3; ++i) {
+            app.Frame(1.0f / 60.0f);
+            Render(scene);
         }
-    EXPECT_LT(darkest, (lit.r + lit.g + lit.b) * 0.85f);
+        const Pixel open = AtWorld({1.5f, 0.0f, -3.5f});
+        int darkest = 255 * 3;
+        for (float dx = -2.0f; dx <= 2.0f; dx += 0.25f)
+            for (float dz = -2.0f; dz <= 2.0f; dz += 0.25f) {
+                const vec3 s = Camera::main()->WorldToScreenPoint(marks.redMonster->transform().position() + vec3(dx, 0, dz));
+                const Pixel q = At({s.x, s.y});
+                if (Dominant(q, 'g')) darkest = std::min(darkest, q.r + q.g + q.b);
+            }
+        const float ratio = float(darkest) / float(open.r + open.g + open.b);
+        if (mode == ShadowMode::None) EXPECT_GT(ratio, 0.85f);
+        else EXPECT_LT(ratio, 0.85f);
+    }
+}
+
+TEST_F(WindowTest, TransparentThingsAreDrawnFarToNear) {
+    // Submitted near first: only sorting puts the near blue over the far red.
+    struct Panes : Drawable {
+        void Draw(RenderQueue& q) override {
+            const Mesh* box = q.renderer().Primitive(PrimitiveKind::Box);
+            q.DrawMesh(box, glm::scale(glm::translate(mat4(1.0f), {0, 0, 4}), vec3(2, 2, 0.1f)), {0, 0, 1, 0.6f});
+            q.DrawMesh(box, glm::scale(glm::translate(mat4(1.0f), {0, 0, 8}), vec3(4, 4, 0.1f)), {1, 0, 0, 0.6f});
+        }
+    };
+    Scene scene("Panes");
+    GameObject& cam = scene.CreateObject("Cam");
+    cam.tag = "MainCamera";
+    cam.AddComponent<Camera>();
+    scene.CreateObject("Panes").AddComponent<Panes>();
+    renderer.settings.light.ambientIntensity = 1.0f;
+    Render(scene);
+    const Pixel both = At({Screen::width * 0.5f, Screen::height * 0.5f});
+    EXPECT_GT(both.b, both.r + 30) << both.r << "," << both.g << "," << both.b;
+}
+
+TEST_F(WindowTest, F3OverlayShowsFrameFiguresInTheCorner) {
+    Scene scene("Empty");
+    Render(scene);
+    const std::vector<uint8_t> without = pixels;
+    renderer.showStats = true;
+    renderer.RecordFrameTime(1.0f / 60.0f);
+    Render(scene);
+    int changed = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 300; ++x) {
+            const size_t i = (size_t(y) * width + x) * 4;
+            changed += pixels[i] != without[i];
+        }
+    EXPECT_GT(changed, 1000);
+    EXPECT_GT(renderer.stats().drawCalls, 1);
 }
 
 TEST_F(WindowTest, SkyIsAGradientAboveTheHorizon) {

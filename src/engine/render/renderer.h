@@ -131,7 +131,7 @@ public:
     void DrawMesh(const Mesh* mesh, const mat4& model, const color& albedo, const color& emission = color::black(),
                   bool castShadows = true);
     // A soft dark disc lying on the ground under a character.
-    void DrawBlobShadow(const vec3& groundPoint, float radius, float opacity = 0.35f);
+    void DrawBlobShadow(const vec3& groundPoint, float radius, float opacity = 0.5f);
     // Camera-facing quads; a null texture is the soft dot.
     void DrawParticles(std::span<const Particle> particles, const Texture* texture = nullptr,
                        BlendMode blend = BlendMode::Alpha);

@@ -282,7 +282,7 @@ GameObject& Monster(Scene& scene, const char* name, const color& body, vec3 posi
     root.transform().SetPosition(position);
     root.transform().SetLocalScale(vec3(size));
     Transform* t = &root.transform();
-    Shape(scene, "Body", PrimitiveKind::Sphere, body, {0, 0.55f, 0}, {1.1f, 1.0f, 1.0f}, t).blobRadius = 0.6f * size;
+    Shape(scene, "Body", PrimitiveKind::Sphere, body, {0, 0.55f, 0}, {1.1f, 1.0f, 1.0f}, t).blobRadius = 0.8f * size;
     Shape(scene, "Belly", PrimitiveKind::Sphere, {1.0f, 0.93f, 0.82f, 1}, {0, 0.45f, 0.22f}, {0.7f, 0.6f, 0.6f}, t);
     for (float side : {-1.0f, 1.0f}) {
         Shape(scene, "Eye", PrimitiveKind::Sphere, color::white(), {side * 0.2f, 0.75f, 0.4f}, vec3(0.24f), t);
