@@ -18,6 +18,7 @@
 #include "render/primitives.h"
 
 using namespace eng;
+using namespace eng::gfx;
 
 namespace {
 float Area(const std::vector<vec2>& tris) {

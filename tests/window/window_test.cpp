@@ -19,6 +19,7 @@
 #include "scene/scene.h"
 
 using namespace eng;
+using namespace eng::gfx;
 
 namespace {
 

@@ -17,6 +17,11 @@
 
 namespace eng {
 
+using gfx::BuildShowcaseScene;
+using gfx::AddShowcaseCrowd;
+using gfx::DrawScene;
+using gfx::RenderQueue;
+
 namespace {
 
 constexpr int kWarmUpFrames = 10;  // shader compiles and glyph baking are not frame times
@@ -83,7 +88,7 @@ public:
 
 private:
     Platform _platform;  // first in, last out: the GL context outlives the renderer
-    Renderer _renderer;
+    gfx::Renderer _renderer;
     Scene _scene{kShowcaseSceneName};
     App _app{_scene};
 };
@@ -121,7 +126,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
     std::string error;
     if (!platform.Open(ws, error)) return fail(error);
 
-    Renderer renderer;
+    gfx::Renderer renderer;
     if (!renderer.Init(platform.api() == GraphicsApi::GLES3 ? gl::Dialect::ES300 : gl::Dialect::GL330, error))
         return fail("the renderer could not start on " + platform.apiDescription() + ": " + error);
     renderer.showStats = options.showStats;

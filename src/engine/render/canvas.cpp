@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace eng {
+namespace eng::gfx {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -218,4 +218,4 @@ vec2 Canvas2D::DrawText(std::string_view utf8, const vec4& rect, const TextStyle
     return size;
 }
 
-}  // namespace eng
+}  // namespace eng::gfx

@@ -9,7 +9,7 @@
 #include "render/font.h"
 #include "render/texture.h"
 
-namespace eng {
+namespace eng::gfx {
 
 enum class BlendMode { Alpha, Additive };
 
@@ -103,4 +103,4 @@ private:
 // Exposed so the fill shapes can be checked without a GPU.
 std::vector<vec2> FillPolygon(FillMethod method, int origin, float amount, bool clockwise);
 
-}  // namespace eng
+}  // namespace eng::gfx

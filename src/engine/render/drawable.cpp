@@ -2,11 +2,11 @@
 
 #include "scene/scene.h"
 
-namespace eng {
+namespace eng::gfx {
 
 void DrawScene(const Scene& scene, RenderQueue& queue) {
     for (Drawable* d : scene.FindObjectsOfType<Drawable>())
         if (d->isActiveAndEnabled()) d->Draw(queue);
 }
 
-}  // namespace eng
+}  // namespace eng::gfx

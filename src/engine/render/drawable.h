@@ -5,8 +5,11 @@
 #include "scene/component.h"
 
 namespace eng {
-
 class Scene;
+}  // namespace eng
+
+namespace eng::gfx {
+
 
 class Drawable : public Component {
 public:
@@ -16,4 +19,4 @@ public:
 // Calls Draw on every active and enabled Drawable, in creation order.
 void DrawScene(const Scene& scene, RenderQueue& queue);
 
-}  // namespace eng
+}  // namespace eng::gfx

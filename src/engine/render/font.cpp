@@ -8,7 +8,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
-namespace eng {
+namespace eng::gfx {
 
 struct Font::Info {
     stbtt_fontinfo font;
@@ -231,4 +231,4 @@ vec2 Font::Layout(std::string_view text, const vec4& rect, const TextStyle& styl
     return {widest, totalHeight};
 }
 
-}  // namespace eng
+}  // namespace eng::gfx

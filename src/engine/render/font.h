@@ -13,7 +13,7 @@
 #include "core/math.h"
 #include "render/texture.h"
 
-namespace eng {
+namespace eng::gfx {
 
 // Decodes UTF-8; bad bytes become U+FFFD instead of stopping the text.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
@@ -77,4 +77,4 @@ private:
     std::map<int, Atlas_> _atlases;
 };
 
-}  // namespace eng
+}  // namespace eng::gfx

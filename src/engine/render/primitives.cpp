@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace eng {
+namespace eng::gfx {
 
 namespace {
 
@@ -214,4 +214,4 @@ const char* PrimitiveKindName(PrimitiveKind kind) {
     return "?";
 }
 
-}  // namespace eng
+}  // namespace eng::gfx

@@ -8,7 +8,7 @@
 
 #include "core/math.h"
 
-namespace eng {
+namespace eng::gfx {
 
 enum class PrimitiveKind { Box, Sphere, Capsule, Cylinder, Cone, Torus, RoundedBox, Quad, Ground };
 
@@ -39,4 +39,4 @@ float GroundPatchHeight(const GroundPatchSettings& settings, float x, float z);
 
 const char* PrimitiveKindName(PrimitiveKind kind);
 
-}  // namespace eng
+}  // namespace eng::gfx

@@ -17,7 +17,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace eng {
+namespace eng::gfx {
 
 namespace {
 
@@ -699,4 +699,4 @@ Canvas2D& RenderQueue::WorldCanvas(const mat4& canvasToWorld, float pixelScale) 
     return *item.canvas;
 }
 
-}  // namespace eng
+}  // namespace eng::gfx

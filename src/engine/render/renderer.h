@@ -17,8 +17,11 @@
 #include "render/texture.h"
 
 namespace eng {
-
 class Camera;
+}  // namespace eng
+
+namespace eng::gfx {
+
 
 struct Mesh {
     GLuint vao = 0, vbo = 0;
@@ -186,4 +189,4 @@ private:
     CanvasResources _resources;
 };
 
-}  // namespace eng
+}  // namespace eng::gfx

@@ -14,7 +14,7 @@
 #include "scene/game_object.h"
 #include "scene/scene.h"
 
-namespace eng {
+namespace eng::gfx {
 
 namespace {
 
@@ -419,4 +419,4 @@ void AddShowcaseCrowd(Scene& scene, int count) {
     }
 }
 
-}  // namespace eng
+}  // namespace eng::gfx

@@ -5,9 +5,12 @@
 #include "core/math.h"
 
 namespace eng {
-
 class Scene;
 class GameObject;
+}  // namespace eng
+
+namespace eng::gfx {
+
 
 // Where the showcase puts things whose colours the window test looks for.
 struct ShowcaseLandmarks {
@@ -29,4 +32,4 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate = true);
 // `count` more small shapes in rows around the board, to load the renderer as a full grid would.
 void AddShowcaseCrowd(Scene& scene, int count);
 
-}  // namespace eng
+}  // namespace eng::gfx

@@ -7,7 +7,7 @@
 
 #include "render/gl.h"
 
-namespace eng {
+namespace eng::gfx {
 
 Texture::~Texture() {
     if (_id) glDeleteTextures(1, &_id);
@@ -76,4 +76,4 @@ std::vector<uint8_t> MakeRoundedPanelPixels(int size, int radius) {
     return p;
 }
 
-}  // namespace eng
+}  // namespace eng::gfx

@@ -8,7 +8,7 @@
 
 #include "core/math.h"
 
-namespace eng {
+namespace eng::gfx {
 
 class Texture {
 public:
@@ -45,4 +45,4 @@ struct Sprite {
 std::vector<uint8_t> MakeSoftDotPixels(int size);
 std::vector<uint8_t> MakeRoundedPanelPixels(int size, int radius);
 
-}  // namespace eng
+}  // namespace eng::gfx
