@@ -1,21 +1,25 @@
 #include "play_tool.h"
 
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "camera/camera.h"
+#include "core/clock.h"
 #include "core/log.h"
-#include "core/random.h"
 #include "core/time.h"
+#include "input/input_frame.h"
+#include "input/input_source.h"
 #include "platform/window_runner.h"
 #include "scene/scene.h"
-
+#include "script.h"
+#include "session.h"
+#include "snapshot.h"
 
 namespace menagerie {
 
@@ -25,71 +29,85 @@ constexpr const char* kUsage =
     "usage: menagerie play [--scene NAME] [--store PATH] [--seed N] [--script FILE|-] [--frames N] "
     "[--screenshot PATH] [--benchmark]";
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end;
-}
-
-// One command of a script, as the sim reads them.
-struct ScriptLine {
-    int number;
-    nlohmann::json command;
-};
-
-bool ReadScript(const std::string& source, std::vector<ScriptLine>& out, std::string& error) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (source != "-") {
-        file.open(source);
-        if (!file) {
-            error = "cannot read script \"" + source + "\"";
-            return false;
-        }
-        in = &file;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(*in, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("cmd") || !j["cmd"].is_string()) {
-            error = "script line " + std::to_string(number) + ": not a command object: " + line;
-            return false;
-        }
-        out.push_back({number, std::move(j)});
-    }
+bool ParseWhole(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
+    out = std::stoull(text);
     return true;
 }
 
-// Plays a script's window commands: pointer commands become real mouse events, the frame and
-// wait commands hold the script back. Commands about the game itself belong to the game session.
+bool ReadAll(const std::string& path, std::string& out) {
+    std::ostringstream ss;
+    if (path == "-") {
+        ss << std::cin.rdbuf();
+    } else {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) return false;
+        ss << f.rdbuf();
+    }
+    out = ss.str();
+    return true;
+}
+
+void PrintLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The window's input: the real finger, mouse and keys, plus the on-screen joystick a script may
+// hold (there is no device for that one).
+class WindowInputSource final : public eng::InputSource {
+public:
+    explicit WindowInputSource(eng::ScriptInputSource* joystickScript) : _joystickScript(joystickScript) {}
+    eng::DeviceInputSource device;
+    void Sample(float unscaledDt, eng::InputFrame& frame) override {
+        device.Sample(unscaledDt, frame);
+        if (_joystickScript) {
+            _joystickScript->Sample(unscaledDt, _scriptFrame);
+            frame.joystickHeld = _scriptFrame.joystickHeld;
+            frame.joystickAxes = _scriptFrame.joystickAxes;
+        }
+    }
+
+private:
+    eng::ScriptInputSource* _joystickScript;
+    eng::InputFrame _scriptFrame;
+};
+
+// What the script player needs from the run it drives.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    virtual eng::App& app() = 0;
+    virtual eng::Scene& scene() = 0;
+    virtual Session* session() { return nullptr; }
+};
+
+// Plays the sim's script in the window: pointer commands become real mouse events (they go
+// through SDL like the player's own), frames and waits hold the script back, the others act on
+// the session as in the sim. The run ends after the last command.
 class ScriptPlayer {
 public:
-    explicit ScriptPlayer(std::vector<ScriptLine> lines) : _lines(std::move(lines)) {}
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands) : _commands(std::move(commands)) {}
 
-    // False once the script is over (the run then ends, as in the sim).
-    bool Step(eng::WindowControls& controls) {
+    bool Step(eng::WindowControls& controls, ScriptTarget& target) {
         using Type = eng::PlatformEvent::Type;
         if (_holdFrames > 0) {
             --_holdFrames;
             return true;
         }
-        if (_waitUntil > 0.0 && eng::Time::unscaledTime < _waitUntil) return true;
-        _waitUntil = 0.0;
+        if (_waitUntil > 0.0) {
+            if (eng::Time::unscaledTime < _waitUntil) return true;
+            _waitUntil = 0.0;
+        }
         if (_drag.active) {
             _drag.elapsed += eng::Time::unscaledDeltaTime;
             const float t = _drag.seconds > 0 ? std::min(_drag.elapsed / _drag.seconds, 1.0f) : 1.0f;
-            const eng::vec2 at = _drag.from + (_drag.to - _drag.from) * t;
-            if (t < 1.0f) {
-                controls.InjectPointer(Type::PointerMove, at);
-                return true;
+            controls.InjectPointer(Type::PointerMove, _drag.from + (_drag.to - _drag.from) * t);
+            if (t >= 1.0f) {
+                _drag.active = false;
+                _pendingUp = _drag.to;  // held at the end for one frame, released on the next
             }
-            controls.InjectPointer(Type::PointerMove, _drag.to);
-            controls.InjectPointer(Type::PointerUp, _drag.to);
-            _drag.active = false;
             return true;
         }
         if (_pendingUp) {
@@ -97,75 +115,69 @@ public:
             _pendingUp.reset();
             return true;
         }
-        while (_next < _lines.size()) {
-            const ScriptLine& line = _lines[_next++];
-            const nlohmann::json& c = line.command;
-            const std::string cmd = c["cmd"].get<std::string>();
-            auto point = [&](const char* key, eng::vec2& out) {
-                if (!c.contains(key) || !c[key].is_array() || c[key].size() != 2 || !c[key][0].is_number() ||
-                    !c[key][1].is_number())
-                    return false;
-                out = {c[key][0].get<float>(), c[key][1].get<float>()};
-                return true;
-            };
-            auto xy = [&](eng::vec2& out) {
-                if (!c.contains("x") || !c.contains("y") || !c["x"].is_number() || !c["y"].is_number()) return false;
-                out = {c["x"].get<float>(), c["y"].get<float>()};
-                return true;
-            };
-            eng::vec2 p{0.0f}, q{0.0f};
-            if (cmd == "frames") {
-                if (!c.contains("n") || !c["n"].is_number_integer() || c["n"].get<int>() < 0) return Bad(line, "needs \"n\" >= 0");
-                _holdFrames = c["n"].get<int>();
-                if (_holdFrames > 0) {
-                    --_holdFrames;
+        while (_next < _commands.size()) {
+            const ScriptCommand& c = _commands[_next++];
+            using K = ScriptCommand::Kind;
+            switch (c.kind) {
+                case K::Frames:
+                    if (c.frames > 0) {
+                        _holdFrames = c.frames - 1;
+                        return true;
+                    }
+                    break;
+                case K::Wait: _waitUntil = eng::Time::unscaledTime + c.seconds; return true;
+                case K::Pointer:
+                    controls.InjectPointer(c.action == "down" ? Type::PointerDown
+                                           : c.action == "move" ? Type::PointerMove
+                                                                : Type::PointerUp,
+                                           c.at);
+                    break;
+                case K::Tap:
+                    controls.InjectPointer(Type::PointerDown, c.at);
+                    _pendingUp = c.at;
                     return true;
-                }
-            } else if (cmd == "wait") {
-                if (!c.contains("seconds") || !c["seconds"].is_number()) return Bad(line, "needs \"seconds\"");
-                _waitUntil = eng::Time::unscaledTime + c["seconds"].get<double>();
-                return true;
-            } else if (cmd == "pointer") {
-                const std::string action = c.value("action", "");
-                if (!xy(p)) return Bad(line, "needs \"x\" and \"y\"");
-                if (action == "down") controls.InjectPointer(Type::PointerDown, p);
-                else if (action == "move") controls.InjectPointer(Type::PointerMove, p);
-                else if (action == "up") controls.InjectPointer(Type::PointerUp, p);
-                else return Bad(line, "\"action\" is down, move or up");
-            } else if (cmd == "tap") {
-                if (!xy(p)) return Bad(line, "needs \"x\" and \"y\"");
-                controls.InjectPointer(Type::PointerDown, p);
-                _pendingUp = p;
-                return true;
-            } else if (cmd == "drag") {
-                if (!point("from", p) || !point("to", q)) return Bad(line, "needs \"from\" and \"to\" as [x, y]");
-                _drag = {true, p, q, c.value("seconds", 0.3f), 0.0f};
-                controls.InjectPointer(Type::PointerDown, p);
-                return true;
-            } else if (cmd == "pause" || cmd == "resume") {
-                controls.RequestPause(cmd == "pause");
-                return true;
-            } else if (cmd == "quit") {
-                controls.RequestQuit();
-                return true;
-            } else if (cmd == "query" || cmd == "locate" || cmd == "joystick" || cmd == "clock" || cmd == "ad" ||
-                       cmd == "network") {
-                if (_warned.insert(cmd).second)
-                    eng::Log::Warningf("play : the \"{}\" command needs the game session; skipped", cmd);
-            } else {
-                return Bad(line, "unknown command \"" + cmd + "\"");
+                case K::Drag:
+                    _drag = {true, c.at, c.to, float(c.seconds), 0.0f};
+                    controls.InjectPointer(Type::PointerDown, c.at);
+                    return true;
+                case K::Joystick:
+                    if (Session* s = target.session()) s->scriptInput().Joystick(c.at.x, c.at.y);
+                    break;
+                case K::Query:
+                    if (Session* s = target.session()) PrintLine(Snapshot(*s));
+                    else PrintLine(R"({"cmd":"query"})");
+                    break;
+                case K::Locate: Locate(c, target.scene()); break;
+                case K::Pause: controls.RequestPause(true); return true;
+                case K::Resume: controls.RequestPause(false); return true;
+                case K::Clock: eng::Clock::Advance(c.seconds); break;
+                case K::Quit: controls.RequestQuit(); return true;
+                case K::Ad:
+                case K::Network: break;  // no ads or network layer in this build yet
             }
         }
         return false;
     }
 
-    bool failed() const { return _failed; }
-
 private:
-    bool Bad(const ScriptLine& line, const std::string& why) {
-        std::fprintf(stderr, "menagerie play: script line %d: %s\n", line.number, why.c_str());
-        _failed = true;
-        return false;
+    static void Locate(const ScriptCommand& c, eng::Scene& scene) {
+        nlohmann::ordered_json j;
+        j["cmd"] = "locate";
+        eng::GameObject* g = c.object.empty() ? nullptr : scene.Find(c.object);
+        if (!c.object.empty() && !g) eng::Log::Warningf("locate: no object {}", c.object);
+        if (c.object.empty()) eng::Log::Warningf("locate: no grid \"{}\" in this scene", c.grid);
+        eng::Camera* cam = eng::Camera::main();
+        if (g && cam) {
+            const eng::vec3 p = cam->WorldToScreenPoint(g->transform().position());
+            j["x"] = p.x;
+            j["y"] = p.y;
+            j["onScreen"] = cam->IsOnScreen(g->transform().position());
+        } else {
+            j["x"] = 0;
+            j["y"] = 0;
+            j["onScreen"] = false;
+        }
+        PrintLine(j.dump());
     }
 
     struct Drag {
@@ -173,16 +185,44 @@ private:
         eng::vec2 from{0.0f}, to{0.0f};
         float seconds = 0.3f, elapsed = 0.0f;
     };
-    std::vector<ScriptLine> _lines;
+    std::vector<ScriptCommand> _commands;
     size_t _next = 0;
     int _holdFrames = 0;
     double _waitUntil = 0.0;
     Drag _drag;
     std::optional<eng::vec2> _pendingUp;
-    std::set<std::string> _warned;
-    bool _failed = false;
 };
 
+// The game itself: the same session `menagerie sim` runs, on real frame times.
+class GameContent final : public eng::WindowContent, public ScriptTarget {
+public:
+    explicit GameContent(std::shared_ptr<ScriptPlayer> script) : _script(std::move(script)) {}
+    int Open(const PlayOptions& o) {
+        SessionOptions so;
+        so.scene = o.scene;
+        so.storePath = o.store;
+        so.seed = o.seed;
+        if (const int rc = _session.Open(so)) return rc;
+        _input = std::make_shared<WindowInputSource>(&_session.scriptInput());
+        _session.SetInputSource(_input);
+        return 0;
+    }
+    eng::App& app() override { return _session.app(); }
+    eng::Scene& scene() override { return _session.scene(); }
+    Session* session() override { return &_session; }
+    eng::DeviceInputSource* deviceInput() override { return &_input->device; }
+    void Frame(float dt) override {
+        if (!_session.app().paused() && !_session.quit()) _session.app().Frame(dt);
+        eng::Clock::Advance(dt);  // the local clock moves with real time, as on a phone
+    }
+    void Background(float seconds) override { eng::Clock::Advance(seconds); }
+    bool BeforeFrame(eng::WindowControls& controls) override { return !_script || _script->Step(controls, *this); }
+
+private:
+    Session _session;
+    std::shared_ptr<WindowInputSource> _input;
+    std::shared_ptr<ScriptPlayer> _script;
+};
 
 }  // namespace
 
@@ -202,6 +242,11 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
             o.benchmark = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+            // A scene name picks a file under assets/scenes: no paths.
+            if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos || o.scene.find("..") != std::string::npos) {
+                error = "--scene: \"" + o.scene + "\" is not a scene name";
+                return false;
+            }
         } else if (a == "--store") {
             if (!value(o.store)) return false;
         } else if (a == "--script") {
@@ -210,16 +255,18 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
             if (!value(o.screenshot)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!ParseNumber(v, o.seed)) {
+            if (!ParseWhole(v, o.seed)) {
                 error = "--seed needs a whole number, not \"" + v + "\"";
                 return false;
             }
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!ParseNumber(v, o.frames) || o.frames < 1) {
+            uint64_t n = 0;
+            if (!ParseWhole(v, n) || n < 1 || n > 100000000) {
                 error = "--frames needs a whole number of at least 1, not \"" + v + "\"";
                 return false;
             }
+            o.frames = int(n);
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -232,37 +279,56 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
 
 int RunPlayTool(const std::vector<std::string>& args) {
     using namespace menagerie;
+    std::vector<std::string> words = args;
+    if (!words.empty() && words.front() == "play") words.erase(words.begin());
     PlayOptions options;
     std::string error;
-    if (!ParsePlayOptions(args, options, error)) {
+    if (!ParsePlayOptions(words, options, error)) {
         std::fprintf(stderr, "menagerie play: %s\n%s\n", error.c_str(), kUsage);
         return 2;
     }
-    std::vector<ScriptLine> lines;
-    if (!options.script.empty() && !ReadScript(options.script, lines, error)) {
-        std::fprintf(stderr, "menagerie play: %s\n", error.c_str());
-        return 2;
+    std::shared_ptr<ScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::string text;
+        std::vector<ScriptCommand> commands;
+        if (!ReadAll(options.script, text)) {
+            std::fprintf(stderr, "menagerie play: --script: cannot read \"%s\"\n", options.script.c_str());
+            return 2;
+        }
+        if (!ParseScript(text, commands, &error)) {
+            std::fprintf(stderr, "menagerie play: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::make_shared<ScriptPlayer>(std::move(commands));
     }
-    eng::Random::InitState(options.seed);
 
     eng::WindowRunOptions run;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
     run.benchmark = options.benchmark;
     run.openAudio = !options.benchmark;
-    std::shared_ptr<ScriptPlayer> script =
-        options.script.empty() ? nullptr : std::make_shared<ScriptPlayer>(std::move(lines));
     const eng::WindowRunResult result = eng::RunWindow(run, [&](std::string& why) -> std::unique_ptr<eng::WindowContent> {
-        // Until the game session runs in the window, the built-in showcase is the one scene.
-        if (options.scene.empty() || options.scene == eng::kShowcaseSceneName) {
-            return eng::MakeShowcaseContent([script](eng::WindowControls& controls) {
-                return !script || script->Step(controls);
+        if (options.scene == eng::kShowcaseSceneName) {
+            // The renderer's own showcase: no save, no game.
+            struct Target final : ScriptTarget {
+                eng::WindowContent* content = nullptr;
+                eng::App& app() override { return content->app(); }
+                eng::Scene& scene() override { return content->scene(); }
+            };
+            auto target = std::make_shared<Target>();
+            auto content = eng::MakeShowcaseContent([script, target](eng::WindowControls& controls) {
+                return !script || script->Step(controls, *target);
             });
+            if (!content) why = "no showcase in this build";
+            target->content = content.get();
+            return content;
         }
-        why = "no scene \"" + options.scene + "\": the window knows only the built-in \"" +
-              std::string(eng::kShowcaseSceneName) + "\" scene for now";
-        return nullptr;
+        auto game = std::make_unique<GameContent>(script);
+        if (game->Open(options) != 0) {
+            why = "the scene \"" + options.scene + "\" could not be opened";
+            return nullptr;
+        }
+        return game;
     });
-    if (script && script->failed()) return 2;
     return result.exitCode;
 }

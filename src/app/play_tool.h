@@ -7,7 +7,7 @@
 namespace menagerie {
 
 struct PlayOptions {
-    std::string scene;        // empty: the default scene
+    std::string scene = "Game";  // a scene under assets/scenes, or the renderer's "Showcase"
     std::string store;        // the save database; empty: the user's save
     uint64_t seed = 1;
     std::string script;       // a file of JSON-line commands, "-" for standard input
@@ -23,4 +23,5 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
 
 // Exit status 0 on a normal end, 1 without a display or on a load error, 2 on a bad command line
 // or script.
+// `args` may start with "play" (as main passes it) or with the first option.
 int RunPlayTool(const std::vector<std::string>& args);

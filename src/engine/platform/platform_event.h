@@ -3,16 +3,10 @@
 #include <cstdint>
 
 #include "core/math.h"
+#include "input/key_code.h"
 
 namespace eng {
 
-enum class Key {
-    Unknown,
-    W, A, S, D,
-    Up, Down, Left, Right,
-    Space, Enter, Escape, Backspace, Tab,
-    F1, F2, F3, F4, F12,
-};
 
 struct PlatformEvent {
     enum class Type {
@@ -27,10 +21,12 @@ struct PlatformEvent {
         Quit,    // the window was closed
     };
     Type type = Type::Quit;
-    int pointerId = 0;  // 0 is the mouse and the first finger
+    int pointerId = 0;  // 0 is the mouse and the first finger on the screen
+    bool touch = false;  // a finger rather than the mouse
+    int fingerId = 0;    // the finger's own id while it stays down (touch only)
     vec2 position{0.0f};
     bool pressed = false;
-    Key key = Key::Unknown;
+    KeyCode key = KeyCode::None;
     bool repeat = false;  // a held key's auto-repeat
 };
 

@@ -7,6 +7,7 @@
 #include "camera/camera.h"
 #include "core/log.h"
 #include "core/screen.h"
+#include "input/input_source.h"
 #include "platform/audio_output.h"
 #include "platform/platform.h"
 #include "render/drawable.h"
@@ -95,6 +96,30 @@ private:
 
 }  // namespace
 
+void WindowContent::Frame(float deltaTime) { app().Frame(deltaTime); }
+
+void FeedDeviceInput(const PlatformEvent& e, DeviceInputSource& device) {
+    using T = PlatformEvent::Type;
+    using Touch = DeviceInputSource::TouchAction;
+    switch (e.type) {
+        case T::PointerDown:
+        case T::PointerUp:
+            if (e.touch) device.OnTouch(e.fingerId, e.type == T::PointerDown ? Touch::Down : Touch::Up, e.position);
+            else device.OnMouseButton(e.type == T::PointerDown, e.position);
+            break;
+        case T::PointerMove:
+            if (e.touch) device.OnTouch(e.fingerId, Touch::Move, e.position);
+            else device.OnMouseMove(e.position);
+            break;
+        case T::KeyDown:
+            if (!e.repeat) device.OnKey(e.key, true);
+            break;
+        case T::KeyUp: device.OnKey(e.key, false); break;
+        case T::Pause: device.ReleaseAll(); break;
+        default: break;
+    }
+}
+
 std::unique_ptr<ShowcaseFrames> OpenShowcaseFrames(int width, int height, int extraObjects, std::string& error) {
     auto s = std::make_unique<HiddenShowcase>();
     if (!s->Open(width, height, extraObjects, error)) return nullptr;
@@ -133,6 +158,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
 
     std::unique_ptr<WindowContent> content = makeContent(error);
     if (!content) return fail(error.empty() ? "nothing to run" : error);
+    platform.RefreshScreen();  // the content may have set the logical screen to its own default
     AudioOutput audio;
     if (options.openAudio) audio.Open();
 
@@ -161,29 +187,38 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
         for (const PlatformEvent& e : events) {
             switch (e.type) {
                 case PlatformEvent::Type::Quit: app.Quit(); break;
-                case PlatformEvent::Type::Pause: app.Pause(); break;
+                case PlatformEvent::Type::Pause:
+                    if (DeviceInputSource* device = content->deviceInput()) FeedDeviceInput(e, *device);
+                    app.Pause();
+                    break;
                 case PlatformEvent::Type::Resume: app.Resume(); break;
                 case PlatformEvent::Type::KeyDown:
-                    if (e.key == Key::F3 && !e.repeat) renderer.showStats = !renderer.showStats;
-                    if (e.key == Key::F12 && !e.repeat) {
+                    if (e.key == KeyCode::F3 && !e.repeat) renderer.showStats = !renderer.showStats;
+                    if (e.key == KeyCode::F12 && !e.repeat) {
                         const std::string path = "menagerie-screenshot-" + std::to_string(++screenshots) + ".png";
                         renderer.SaveScreenshot(path, error) ? Log::Infof("Window : saved {}", path)
                                                              : Log::Warningf("Window : {}", error);
                     }
+                    if (DeviceInputSource* device = content->deviceInput()) FeedDeviceInput(e, *device);
                     content->OnEvent(e);
                     break;
-                default: content->OnEvent(e); break;
+                default:
+                    if (DeviceInputSource* device = content->deviceInput()) FeedDeviceInput(e, *device);
+                    content->OnEvent(e);
+                    break;
             }
         }
         if (app.quit()) break;
         if (app.paused()) {
-            // In the background nothing runs and nothing draws.
+            // In the background nothing runs and nothing draws; only the time that passes counts.
             platform.WaitForEvents(100);
-            last = Clock::now();
+            const auto now = Clock::now();
+            content->Background(float(std::chrono::duration<double>(now - last).count()));
+            last = now;
             continue;
         }
 
-        app.Frame(dt);
+        content->Frame(dt);
         if (app.quit()) break;
         const ivec2 drawable = platform.drawableSize();
         RenderQueue& queue =

@@ -14,6 +14,7 @@
 namespace eng {
 
 class App;
+class DeviceInputSource;
 class Scene;
 
 struct WindowRunOptions {
@@ -48,6 +49,12 @@ public:
     virtual bool BeforeFrame(WindowControls& /*controls*/) { return true; }
     // Pointer and key events, after the loop took pause, resume, quit and its own keys.
     virtual void OnEvent(const PlatformEvent& /*event*/) {}
+    // Where the window's finger, mouse and keys go; null keeps them from the game.
+    virtual DeviceInputSource* deviceInput() { return nullptr; }
+    // One frame of `deltaTime` real seconds; a session also moves its clock here.
+    virtual void Frame(float deltaTime);
+    // Real seconds that passed in the background, where no frame runs.
+    virtual void Background(float /*seconds*/) {}
 };
 
 struct WindowRunResult {
@@ -78,6 +85,9 @@ public:
     virtual int drawCalls() const = 0;
 };
 std::unique_ptr<ShowcaseFrames> OpenShowcaseFrames(int width, int height, int extraObjects, std::string& error);
+
+// Hands a window event to the input module's device source (pause lets everything go).
+void FeedDeviceInput(const PlatformEvent& event, DeviceInputSource& device);
 
 // Mean and 99th percentile (nearest rank) of frame times in ms.
 void FrameTimeFigures(std::vector<double> milliseconds, double& mean, double& p99);
