@@ -15,6 +15,8 @@
 #include "platform/platform.h"
 #include "render/drawable.h"
 #include "render/renderer.h"
+#include "render/scene_renderer.h"
+#include "renderdata/render_registry.h"
 #include "render/showcase_scene.h"
 #include "scene/scene.h"
 
@@ -47,7 +49,7 @@ protected:
     void Render(Scene& scene) {
         RenderQueue& q = renderer.BeginFrame(Camera::main(), platform.drawableSize(),
                                              {float(Screen::width), float(Screen::height)});
-        DrawScene(scene, q);
+        sceneRenderer.Draw(scene, q);
         renderer.EndFrame();
         ASSERT_TRUE(renderer.ReadPixels(pixels, width, height));
     }
@@ -65,7 +67,8 @@ protected:
     }
 
     Platform platform;
-    Renderer renderer;
+    gfx::Renderer renderer;
+    gfx::SceneRenderer sceneRenderer{renderer};
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
 };
@@ -121,9 +124,9 @@ TEST_F(WindowTest, ShowcaseDrawsItsObjectsWhereTheyAre) {
     EXPECT_GT(white, 10);
 
     // Repeated meshes are instanced: far fewer draws than shapes.
-    size_t shapes = 0;
-    for (Drawable* d : scene.FindObjectsOfType<Drawable>()) shapes += d->gameObject().name() != "Hud";
-    EXPECT_LT(size_t(renderer.stats().drawCalls), shapes / 2);
+    const size_t visuals = scene.GetSystem<RenderRegistry>().renderers().size();
+    EXPECT_GT(visuals, 80u);
+    EXPECT_LT(size_t(renderer.stats().drawCalls), visuals / 2);
 }
 
 TEST_F(WindowTest, ShadowMapAndBlobShadowsBothDarkenTheGroundUnderTheMonster) {

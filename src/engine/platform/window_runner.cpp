@@ -13,6 +13,7 @@
 #include "render/drawable.h"
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "render/scene_renderer.h"
 #include "render/showcase_scene.h"
 #include "scene/scene.h"
 
@@ -80,7 +81,7 @@ public:
         _app.Frame(dt);
         RenderQueue& q = _renderer.BeginFrame(Camera::main(), _platform.drawableSize(),
                                               {float(Screen::width), float(Screen::height)});
-        DrawScene(_scene, q);
+        _sceneRenderer.Draw(_scene, q);
         _renderer.EndFrame();
         _platform.SwapBuffers();
         glFinish();
@@ -90,6 +91,7 @@ public:
 private:
     Platform _platform;  // first in, last out: the GL context outlives the renderer
     gfx::Renderer _renderer;
+    gfx::SceneRenderer _sceneRenderer{_renderer};
     Scene _scene{kShowcaseSceneName};
     App _app{_scene};
 };
@@ -155,6 +157,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
     if (!renderer.Init(platform.api() == GraphicsApi::GLES3 ? gl::Dialect::ES300 : gl::Dialect::GL330, error))
         return fail("the renderer could not start on " + platform.apiDescription() + ": " + error);
     renderer.showStats = options.showStats;
+    gfx::SceneRenderer sceneRenderer(renderer);
 
     std::unique_ptr<WindowContent> content = makeContent(error);
     if (!content) return fail(error.empty() ? "nothing to run" : error);
@@ -223,7 +226,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
         const ivec2 drawable = platform.drawableSize();
         RenderQueue& queue =
             renderer.BeginFrame(Camera::main(), drawable, {float(Screen::width), float(Screen::height)});
-        DrawScene(content->scene(), queue);
+        sceneRenderer.Draw(content->scene(), queue);
         renderer.EndFrame();
         ++result.framesRendered;
         const bool lastFrame = options.frames > 0 && result.framesRendered >= options.frames;
@@ -246,7 +249,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
     if (!options.screenshot.empty() && !screenshotSaved) {
         RenderQueue& queue = renderer.BeginFrame(Camera::main(), platform.drawableSize(),
                                                  {float(Screen::width), float(Screen::height)});
-        DrawScene(content->scene(), queue);
+        sceneRenderer.Draw(content->scene(), queue);
         renderer.EndFrame();
         if (!renderer.SaveScreenshot(options.screenshot, error)) Log::Warningf("Window : {}", error);
     }

@@ -205,17 +205,40 @@ void Canvas2D::DrawPanel(const vec4& rect, const color& tint, float radius) {
 }
 
 vec2 Canvas2D::DrawText(std::string_view utf8, const vec4& rect, const TextStyle& style) {
-    Font* font = style.bold && _resources->bold ? _resources->bold : _resources->regular;
-    if (!font || utf8.empty()) return {0, 0};
+    return DrawRuns({Run{utf8, style.tint, style.bold, false}}, rect, style);
+}
+
+vec2 Canvas2D::DrawRuns(const std::vector<Run>& runs, const vec4& rect, const TextStyle& style) {
+    std::vector<TextSpan> spans;
+    for (const Run& r : runs) {
+        Font* font = r.bold && _resources->bold ? _resources->bold : _resources->regular;
+        if (font && !r.text.empty()) spans.push_back({r.text, font, r.tint, r.italic});
+    }
+    if (spans.empty()) return {0, 0};
     std::vector<PlacedGlyph> glyphs;
-    const vec2 size = font->Layout(utf8, rect, style, _pixelScale, glyphs);
-    const uint32_t c = PackColor(style.tint);
+    const vec2 size = LayoutText(spans, rect, style, _pixelScale, glyphs);
     for (const PlacedGlyph& g : glyphs) {
+        if (g.tint.a <= 0.0f) continue;
         _batch.Use(g.atlas, BlendMode::Alpha);
-        _batch.Quad({{g.min.x, g.min.y, 0}, {g.uv.x, g.uv.y}, c}, {{g.max.x, g.min.y, 0}, {g.uv.z, g.uv.y}, c},
+        const uint32_t c = PackColor(g.tint);
+        const float lean = g.slant * (g.max.y - g.min.y);
+        _batch.Quad({{g.min.x + lean, g.min.y, 0}, {g.uv.x, g.uv.y}, c}, {{g.max.x + lean, g.min.y, 0}, {g.uv.z, g.uv.y}, c},
                     {{g.max.x, g.max.y, 0}, {g.uv.z, g.uv.w}, c}, {{g.min.x, g.max.y, 0}, {g.uv.x, g.uv.w}, c});
     }
     return size;
+}
+
+void Canvas2D::DrawFan(const vec4& rect, const std::vector<vec2>& fan, const ImageStyle& style) {
+    if (fan.size() < 3 || style.tint.a <= 0.0f) return;
+    _batch.Use(TextureOf(style.sprite), BlendMode::Alpha);
+    const uint32_t c = PackColor(style.tint);
+    const vec4& uv = style.sprite.uv;
+    auto vertex = [&](const vec2& n) {
+        return UnlitVertex{{rect.x + n.x * rect.z, rect.y + n.y * rect.w, 0},
+                           {uv.x + n.x * (uv.z - uv.x), uv.y + n.y * (uv.w - uv.y)},
+                           c};
+    };
+    for (size_t i = 1; i + 1 < fan.size(); ++i) _batch.Triangle(vertex(fan[0]), vertex(fan[i]), vertex(fan[i + 1]));
 }
 
 }  // namespace eng::gfx

@@ -82,6 +82,17 @@ public:
     void DrawPanel(const vec4& rect, const color& tint, float radius);
     // Returns the size the text took.
     vec2 DrawText(std::string_view utf8, const vec4& rect, const TextStyle& style);
+    // Rich text: spans with their own colour, weight and slant; `style` gives size and layout.
+    struct Run {
+        std::string_view text;
+        color tint;
+        bool bold = false;
+        bool italic = false;
+    };
+    vec2 DrawRuns(const std::vector<Run>& runs, const vec4& rect, const TextStyle& style);
+    // A filled polygon given as a triangle fan in the rect's unit square ((0, 0) top left),
+    // textured like the image would be.
+    void DrawFan(const vec4& rect, const std::vector<vec2>& fan, const ImageStyle& style);
 
     UnlitBatch& batch() { return _batch; }
     const UnlitBatch& batch() const { return _batch; }

@@ -155,15 +155,39 @@ float Font::Ascent(int pixelHeight) const {
     return stbtt_ScaleForPixelHeight(&_info->font, float(pixelHeight)) * float(ascent);
 }
 
+int Font::PixelHeightFor(float size, float pixelScale) {
+    return std::clamp(int(std::lround(size * std::max(pixelScale, 0.01f))), kMinPixelHeight, kMaxPixelHeight);
+}
+
 vec2 Font::Layout(std::string_view text, const vec4& rect, const TextStyle& style, float pixelScale,
                   std::vector<PlacedGlyph>& out) {
+    return LayoutText({TextSpan{text, this, style.tint, false}}, rect, style, pixelScale, out);
+}
+
+vec2 LayoutText(const std::vector<TextSpan>& spans, const vec4& rect, const TextStyle& style, float pixelScale,
+                std::vector<PlacedGlyph>& out) {
     const float scale = std::max(pixelScale, 0.01f);
-    const int pixelHeight = std::clamp(int(std::lround(style.size * scale)), kMinPixelHeight, kMaxPixelHeight);
+    const int pixelHeight = Font::PixelHeightFor(style.size, scale);
     // Baked px back to logical px (exact when the size was not clamped).
     const float toLogical = style.size / float(pixelHeight);
-    const Atlas_& atlas = Bake(pixelHeight);
-    const std::vector<char32_t> cps = DecodeUtf8(text);
-    auto advanceOf = [&](char32_t c) { return Glyph(c, pixelHeight).advance * toLogical; };
+
+    struct Char {
+        char32_t cp;
+        Font* font;
+        color tint;
+        bool italic;
+    };
+    std::vector<Char> cps;
+    for (const TextSpan& span : spans) {
+        if (!span.font) continue;
+        for (char32_t c : DecodeUtf8(span.text)) cps.push_back({c, span.font, span.tint, span.italic});
+    }
+    if (cps.empty()) return {0, 0};
+    auto advanceOf = [&](size_t i) { return cps[i].font->Glyph(cps[i].cp, pixelHeight).advance * toLogical; };
+    auto kern = [&](size_t i, size_t lineBegin) {
+        if (i <= lineBegin || cps[i - 1].font != cps[i].font) return 0.0f;
+        return cps[i].font->Kerning(cps[i - 1].cp, cps[i].cp, pixelHeight) * toLogical;
+    };
 
     // Break into lines: explicit newlines, then at spaces when a line would overflow.
     struct Line {
@@ -175,25 +199,24 @@ vec2 Font::Layout(std::string_view text, const vec4& rect, const TextStyle& styl
     size_t lineBegin = 0, lastSpace = SIZE_MAX;
     float width = 0.0f, widthAtSpace = 0.0f;
     for (size_t i = 0; i <= cps.size(); ++i) {
-        if (i == cps.size() || cps[i] == U'\n') {
+        if (i == cps.size() || cps[i].cp == U'\n') {
             lines.push_back({lineBegin, i, width});
             lineBegin = i + 1;
             width = 0.0f;
             lastSpace = SIZE_MAX;
             continue;
         }
-        const float adv = advanceOf(cps[i]) + (i > lineBegin ? Kerning(cps[i - 1], cps[i], pixelHeight) * toLogical : 0.0f);
-        if (cps[i] == U' ') {
+        const float adv = advanceOf(i) + kern(i, lineBegin);
+        if (cps[i].cp == U' ') {
             lastSpace = i;
             widthAtSpace = width;
         }
-        if (style.wrap && maxWidth > 0.0f && width + adv > maxWidth && lastSpace != SIZE_MAX && cps[i] != U' ') {
+        if (style.wrap && maxWidth > 0.0f && width + adv > maxWidth && lastSpace != SIZE_MAX && cps[i].cp != U' ') {
             lines.push_back({lineBegin, lastSpace, widthAtSpace});
             lineBegin = lastSpace + 1;
             lastSpace = SIZE_MAX;
             width = 0.0f;
-            for (size_t k = lineBegin; k <= i; ++k)
-                width += advanceOf(cps[k]) + (k > lineBegin ? Kerning(cps[k - 1], cps[k], pixelHeight) * toLogical : 0.0f);
+            for (size_t k = lineBegin; k <= i; ++k) width += advanceOf(k) + kern(k, lineBegin);
             continue;
         }
         width += adv;
@@ -204,7 +227,7 @@ vec2 Font::Layout(std::string_view text, const vec4& rect, const TextStyle& styl
     float y = rect.y;
     if (style.verticalAlign == TextVerticalAlign::Middle) y += (rect.w - totalHeight) * 0.5f;
     else if (style.verticalAlign == TextVerticalAlign::Bottom) y += rect.w - totalHeight;
-    const float ascent = Ascent(pixelHeight) * toLogical;
+    const float ascent = cps.front().font->Ascent(pixelHeight) * toLogical;
     float widest = 0.0f;
     auto snap = [&](float v) { return std::round(v * scale) / scale; };  // whole device pixels
     for (const Line& line : lines) {
@@ -215,14 +238,16 @@ vec2 Font::Layout(std::string_view text, const vec4& rect, const TextStyle& styl
         x = snap(x);
         const float baseline = snap(y + ascent);
         for (size_t i = line.begin; i < line.end; ++i) {
-            if (i > line.begin) x += Kerning(cps[i - 1], cps[i], pixelHeight) * toLogical;
-            const GlyphQuad& g = Glyph(cps[i], pixelHeight);
+            x += kern(i, line.begin);
+            const GlyphQuad& g = cps[i].font->Glyph(cps[i].cp, pixelHeight);
             if (g.max.x > g.min.x) {
                 const float gx = snap(x);
                 out.push_back({{gx + g.min.x * toLogical, baseline + g.min.y * toLogical},
                                {gx + g.max.x * toLogical, baseline + g.max.y * toLogical},
                                g.uv,
-                               atlas.texture.get()});
+                               cps[i].font->Atlas(pixelHeight),
+                               cps[i].tint,
+                               cps[i].italic ? 0.2f : 0.0f});
             }
             x += g.advance * toLogical;
         }

@@ -42,7 +42,24 @@ struct PlacedGlyph {
     vec2 min, max;
     vec4 uv;
     const Texture* atlas;
+    color tint = color::white();
+    float slant = 0.0f;  // italic: how far the top leans right, in px per px of height
 };
+
+class Font;
+
+// A piece of a text with its own face and colour (rich text).
+struct TextSpan {
+    std::string_view text;
+    Font* font = nullptr;
+    color tint = color::white();
+    bool italic = false;
+};
+
+// Lays out the spans as one text in `rect` (x, y, width, height in logical px), wrapping across
+// them; `pixelScale` is device pixels per logical px. Returns the size the text takes.
+vec2 LayoutText(const std::vector<TextSpan>& spans, const vec4& rect, const TextStyle& style, float pixelScale,
+                std::vector<PlacedGlyph>& out);
 
 class Font {
 public:
@@ -63,6 +80,8 @@ public:
                 std::vector<PlacedGlyph>& out);
 
     size_t bakedSizes() const { return _atlases.size(); }
+    // Pixel height that `size` logical px at `pixelScale` is baked at.
+    static int PixelHeightFor(float size, float pixelScale);
 
 private:
     struct Atlas_ {

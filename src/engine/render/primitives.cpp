@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "renderdata/mesh.h"
+
 namespace eng::gfx {
 
 namespace {
@@ -60,12 +62,15 @@ MeshData Lathe(const std::vector<vec2>& profile, int segments, bool closed) {
 
 // A cube of `steps` quads per face edge, each vertex pushed onto a rounded box of corner radius
 // `radius` (0 keeps the sharp cube).
-MeshData RoundedCube(int steps, float radius) {
+MeshData RoundedCube(int steps, float radius, vec3 size = vec3(1.0f)) {
     Builder b;
-    const float inner = 0.5f - radius;
+    const vec3 half = size * 0.5f;
+    radius = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
+    const vec3 inner = half - vec3(radius);
     auto shape = [&](vec3 p) {
+        p *= size;
         if (radius <= 0.0f) return p;
-        const vec3 core = glm::clamp(p, vec3(-inner), vec3(inner));
+        const vec3 core = glm::clamp(p, -inner, inner);
         const vec3 d = p - core;
         const float len = glm::length(d);
         return len > 1e-6f ? core + d / len * radius : p;
@@ -110,6 +115,65 @@ float ValueNoise(uint32_t seed, float x, float z) {
     const float a = Lattice(seed, ix, iz), b = Lattice(seed, ix + 1, iz);
     const float c = Lattice(seed, ix, iz + 1), d = Lattice(seed, ix + 1, iz + 1);
     return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
+}
+
+std::vector<vec2> SphereProfile(float radius, int rings) {
+    std::vector<vec2> p;
+    for (int i = 0; i <= rings; ++i) {
+        const float a = -kPi / 2 + kPi * float(i) / float(rings);
+        p.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+    p.front().x = p.back().x = 0.0f;
+    return p;
+}
+
+// Two half spheres `body` above and below the centre, joined by the straight side.
+std::vector<vec2> CapsuleProfile(float radius, float body, int capRings) {
+    std::vector<vec2> p;
+    for (int i = 0; i <= capRings; ++i) {
+        const float a = -kPi / 2 + kPi / 2 * float(i) / float(capRings);
+        p.push_back({radius * std::cos(a), -body + radius * std::sin(a)});
+    }
+    for (int i = 0; i <= capRings; ++i) {
+        const float a = kPi / 2 * float(i) / float(capRings);
+        p.push_back({radius * std::cos(a), body + radius * std::sin(a)});
+    }
+    p.front().x = p.back().x = 0.0f;
+    return p;
+}
+
+// A flat, organic patch: a disc whose edge wobbles, with gentle bumps that die out at the edge.
+MeshData OrganicPatch(float radius, float roughness, uint32_t seed, int segments) {
+    Builder b;
+    const int rings = std::clamp(int(radius / 2.0f), 4, 16);  // bumps need vertices to show
+    roughness = std::clamp(roughness, 0.0f, 1.0f);
+    auto edge = [&](int j) {
+        const float t = float(j % segments) / float(segments);
+        // Periodic noise around the rim: sample a circle through the value noise.
+        const float a = t * 2.0f * kPi;
+        const float n = ValueNoise(seed, 3.0f + std::cos(a) * 1.6f, 3.0f + std::sin(a) * 1.6f) * 2.0f - 1.0f;
+        return radius * (1.0f + roughness * n);
+    };
+    auto point = [&](int ring, int j) {
+        const float a = 2.0f * kPi * float(j % segments) / float(segments);
+        const float f = float(ring) / float(rings);
+        const float r = edge(j) * f;
+        const vec2 xz{std::cos(a) * r, std::sin(a) * r};
+        // A few centimetres up or down over a few metres: enough to catch the light, never
+        // enough to bury what stands on the patch.
+        const float feature = std::clamp(radius * 0.4f, 1e-3f, 3.0f);
+        const float amplitude = std::min(0.03f * radius, 0.12f);
+        const float bump = (ValueNoise(seed + 31, xz.x / feature, xz.y / feature) - 0.5f) * amplitude * (1.0f - f * f);
+        return vec3(xz.x, ring == rings ? 0.0f : bump, xz.y);
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int j = 0; j < segments; ++j) {
+            const vec3 a = point(ring, j), bq = point(ring, j + 1), c = point(ring + 1, j + 1), d = point(ring + 1, j);
+            // Seen from above (looking down -Y), counter-clockwise.
+            b.Tri(a, bq, c);
+            b.Tri(a, c, d);
+        }
+    return b.Done();
 }
 
 }  // namespace
@@ -195,6 +259,45 @@ MeshData BuildPrimitive(PrimitiveKind kind) {
             return b.Done();
         }
         case PrimitiveKind::Ground: return BuildGroundPatch({});
+    }
+    return {};
+}
+
+MeshData BuildMeshShape(const MeshShape& m) {
+    const int segments = std::clamp(m.segments, 3, 128);
+    const float r = std::max(m.radius, 1e-4f);
+    const float h = std::max(m.height, 1e-4f);
+    switch (m.kind) {
+        case MeshKind::None: return {};
+        case MeshKind::Box: return RoundedCube(1, 0.0f, glm::max(m.size, vec3(1e-4f)));
+        case MeshKind::RoundedBox: return RoundedCube(3, m.radius, glm::max(m.size, vec3(1e-4f)));
+        case MeshKind::Sphere: return Lathe(SphereProfile(r, std::max(segments / 2, 2)), segments, false);
+        case MeshKind::Capsule: {
+            const float body = std::max(h * 0.5f - r, 0.0f);
+            return Lathe(CapsuleProfile(r, body, std::max(segments / 4, 2)), segments, false);
+        }
+        case MeshKind::Cylinder: return Lathe({{0, -h / 2}, {r, -h / 2}, {r, h / 2}, {0, h / 2}}, segments, false);
+        case MeshKind::Cone: return Lathe({{0, -h / 2}, {r, -h / 2}, {0, h / 2}}, segments, false);
+        case MeshKind::Torus: {
+            std::vector<vec2> p;
+            const int sides = std::max(segments / 2, 3);
+            const float tube = std::clamp(m.tubeRadius, 1e-4f, r);
+            for (int i = 0; i < sides; ++i) {
+                const float a = 2.0f * kPi * float(i) / float(sides);
+                p.push_back({r + tube * std::cos(a), tube * std::sin(a)});
+            }
+            return Lathe(p, segments, true);
+        }
+        case MeshKind::Plane: {
+            Builder b;
+            const int n = segments;
+            const float sx = std::max(m.size.x, 1e-4f), sz = std::max(m.size.z, 1e-4f);
+            auto at = [&](int i, int j) { return vec3((float(i) / n - 0.5f) * sx, 0.0f, (float(j) / n - 0.5f) * sz); };
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) b.Quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+            return b.Done();
+        }
+        case MeshKind::GroundPatch: return OrganicPatch(r, m.roughness, m.seed, std::max(segments, 8));
     }
     return {};
 }

@@ -8,6 +8,10 @@
 
 #include "core/math.h"
 
+namespace eng {
+struct MeshShape;
+}  // namespace eng
+
 namespace eng::gfx {
 
 enum class PrimitiveKind { Box, Sphere, Capsule, Cylinder, Cone, Torus, RoundedBox, Quad, Ground };
@@ -33,6 +37,8 @@ struct GroundPatchSettings {
 };
 
 MeshData BuildPrimitive(PrimitiveKind kind);
+// The triangles of a render data mesh description (renderdata/mesh.h), sized as it says.
+MeshData BuildMeshShape(const MeshShape& shape);
 MeshData BuildGroundPatch(const GroundPatchSettings& settings);
 // Height of BuildGroundPatch's surface at a local (x, z), for placing things on it.
 float GroundPatchHeight(const GroundPatchSettings& settings, float x, float z);

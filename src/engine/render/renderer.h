@@ -97,6 +97,7 @@ public:
     const Mesh* CreateMesh(const MeshData& data);
     const Texture* softDot() const { return _softDot.get(); }
     const Texture* white() const { return _white.get(); }
+    const Texture* roundedPanel() const { return _panel.get(); }  // 128 texels, 48-texel corners
     // Null, with `error`, when the image cannot be read; the texture lives as long as the renderer.
     const Texture* LoadTexture(const std::string& path, std::string& error);
     Font* font(bool bold = false) const { return bold ? _bold.get() : _regular.get(); }

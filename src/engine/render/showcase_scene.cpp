@@ -11,6 +11,18 @@
 #include "core/screen.h"
 #include "core/time.h"
 #include "render/drawable.h"
+#include "renderdata/light.h"
+#include "renderdata/line_renderer.h"
+#include "renderdata/material.h"
+#include "renderdata/mesh_renderer.h"
+#include "renderdata/particle_system.h"
+#include "renderdata/render_registry.h"
+#include "renderdata/sprite_renderer.h"
+#include "renderdata/trail_renderer.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
+#include "ui/text.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
 
@@ -18,39 +30,54 @@ namespace eng::gfx {
 
 namespace {
 
-// A lit primitive (or a mesh of its own) drawn with its transform.
-class ShowcaseShape : public Drawable {
-public:
-    PrimitiveKind kind = PrimitiveKind::Box;
-    const MeshData* customMesh = nullptr;  // built once, uploaded on first draw
-    color albedo = color::white();
-    color emission = color::black();
-    bool castShadows = true;
-    float blobRadius = 0.0f;  // a blob shadow under it when the renderer uses them
-
-    void Draw(RenderQueue& q) override {
-        const Mesh* mesh = nullptr;
-        if (customMesh) {
-            if (!_uploaded || _uploadedFor != &q.renderer()) {
-                _uploaded = q.renderer().CreateMesh(*customMesh);
-                _uploadedFor = &q.renderer();
-            }
-            mesh = _uploaded;
-        } else {
-            mesh = q.renderer().Primitive(kind);
+// Mesh shapes at unit size; objects' scales size them, so equal shapes share one mesh.
+MeshShape UnitShape(PrimitiveKind kind) {
+    switch (kind) {
+        case PrimitiveKind::Box: return MeshShape::Box(vec3(1.0f));
+        case PrimitiveKind::RoundedBox: {
+            MeshShape m = MeshShape::Box(vec3(1.0f));
+            m.kind = MeshKind::RoundedBox;
+            m.radius = 0.12f;
+            return m;
         }
-        q.DrawMesh(mesh, transform().localToWorldMatrix(), albedo, emission, castShadows);
-        if (blobRadius > 0.0f) {
-            vec3 p = transform().position();
-            p.y = 0.02f;
-            q.DrawBlobShadow(p, blobRadius);
+        case PrimitiveKind::Sphere: {
+            MeshShape m = MeshShape::Sphere(0.5f);
+            m.segments = 12;
+            return m;
         }
+        case PrimitiveKind::Capsule: return MeshShape::Round(MeshKind::Capsule, 0.5f, 2.0f);
+        case PrimitiveKind::Cylinder: return MeshShape::Round(MeshKind::Cylinder, 0.5f, 2.0f);
+        case PrimitiveKind::Cone: return MeshShape::Round(MeshKind::Cone, 0.5f, 1.0f);
+        case PrimitiveKind::Torus: {
+            MeshShape m = MeshShape::Round(MeshKind::Torus, 0.4f, 1.0f);
+            m.tubeRadius = 0.15f;
+            return m;
+        }
+        default: return MeshShape::Box(vec3(1.0f));
     }
+}
 
-private:
-    const Mesh* _uploaded = nullptr;
-    const Renderer* _uploadedFor = nullptr;
-};
+std::shared_ptr<Material> Paint(const color& c, const color& emission = color::black()) {
+    auto m = std::make_shared<Material>("Showcase");
+    m->SetColor(c);
+    if (emission != color::black()) {
+        m->EnableKeyword(kEmissionKeyword);
+        m->SetColor(shader_property::kEmissionColor, emission);
+    }
+    return m;
+}
+
+MeshRenderer& Shape(Scene& scene, const char* name, PrimitiveKind kind, const color& albedo, vec3 position,
+                    vec3 scale = vec3(1.0f), Transform* parent = nullptr, vec3 euler = vec3(0.0f)) {
+    GameObject& g = scene.CreateObject(name, parent);
+    g.transform().SetLocalPosition(position);
+    g.transform().SetLocalScale(scale);
+    g.transform().SetLocalEulerAngles(euler);
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = UnitShape(kind);
+    r.SetSharedMaterial(Paint(albedo));
+    return r;
+}
 
 // Hops about a small circle, turned mostly towards the camera so its face shows.
 class Walker : public Component {
@@ -71,9 +98,7 @@ private:
 class Orbiter : public Component {
 public:
     float radius = 1.4f, speed = 2.2f, height = 1.6f;
-    bool animate = true;
     void Update() override {
-        if (!animate) return;
         _angle += speed * Time::deltaTime;
         transform().SetLocalPosition({std::cos(_angle) * radius, height + 0.3f * std::sin(_angle * 2.0f), std::sin(_angle) * radius});
     }
@@ -82,207 +107,24 @@ private:
     float _angle = 0.0f;
 };
 
-// The trail of its object's recent positions.
-class TrailDrawable : public Drawable {
+// Turns its object like the main camera, so a flat sprite or panel faces the screen.
+class FaceTheCamera : public Component {
 public:
-    float lifetime = 0.6f;
-    color head{1.0f, 0.95f, 0.55f, 0.9f}, tail{1.0f, 0.55f, 0.85f, 0.0f};
+    vec3 above{0.0f};
+    Ref<GameObject> target;
     void LateUpdate() override {
-        _points.push_front({transform().position(), float(Time::time)});
-        while (!_points.empty() && float(Time::time) - _points.back().time > lifetime) _points.pop_back();
-    }
-    void Draw(RenderQueue& q) override {
-        std::vector<vec3> p;
-        for (const auto& s : _points) p.push_back(s.position);
-        q.DrawLine(p, 0.28f, 0.02f, head, tail, false, BlendMode::Additive);
-    }
-
-private:
-    struct Sample {
-        vec3 position;
-        float time;
-    };
-    std::deque<Sample> _points;
-};
-
-// A closed rope around the merge board.
-class FenceDrawable : public Drawable {
-public:
-    std::vector<vec3> points;
-    void Draw(RenderQueue& q) override {
-        q.DrawLine(points, 0.06f, 0.06f, {1, 1, 1, 0.85f}, {1, 1, 1, 0.85f}, true);
+        if (target) transform().SetPosition(target->transform().position() + above);
+        if (Camera* cam = Camera::main()) transform().SetRotation(cam->transform().rotation());
     }
 };
-
-// Sparkles rising from a crystal.
-class Sparkles : public Drawable {
-public:
-    bool animate = true;
-    void Start() override {
-        for (int i = 0; i < 48; ++i) Spawn(float(i) / 48.0f);
-    }
-    void Update() override {
-        if (!animate) return;
-        for (auto& p : _particles) {
-            p.age += Time::deltaTime / p.life;
-            if (p.age >= 1.0f) Respawn(p);
-        }
-    }
-    void Draw(RenderQueue& q) override {
-        std::vector<Particle> out;
-        const vec3 origin = transform().position();
-        for (const auto& p : _particles) {
-            const float fade = std::sin(p.age * 3.14159f);
-            out.push_back({origin + p.offset + vec3(0, p.age * 2.2f, 0), 0.22f * fade + 0.04f,
-                           {1.0f, 0.92f, 0.45f, 0.85f * fade}, p.age * 90.0f});
-        }
-        q.DrawParticles(out, nullptr, BlendMode::Additive);
-    }
-
-private:
-    struct P {
-        vec3 offset;
-        float age, life;
-    };
-    uint32_t _state = 12345;
-    float Next() {  // fixed sequence: the same sparkles on every run
-        _state = _state * 1664525u + 1013904223u;
-        return float(_state >> 8) / float(1u << 24);
-    }
-    void Spawn(float age) {
-        P p;
-        Respawn(p);
-        p.age = age;
-        _particles.push_back(p);
-    }
-    void Respawn(P& p) {
-        const float a = Next() * 6.2832f, r = 0.2f + Next() * 0.5f;
-        p.offset = {std::cos(a) * r, 0.3f, std::sin(a) * r};
-        p.age = 0.0f;
-        p.life = 1.2f + Next() * 0.8f;
-    }
-    std::vector<P> _particles;
-};
-
-// A reward bubble: a billboarded sprite that bobs.
-class Bubble : public Drawable {
-public:
-    void Draw(RenderQueue& q) override {
-        Sprite s;
-        s.texture = q.renderer().softDot();
-        const float pulse = 1.0f + 0.06f * std::sin(float(Time::time) * 4.0f);
-        const mat4 m = glm::scale(glm::translate(mat4(1.0f), transform().position()), vec3(0.9f * pulse));
-        q.DrawSprite(s, m, {1.0f, 0.55f, 0.85f, 0.9f}, true);
-    }
-};
-
-// A name and health bar that floats over its object and faces the camera.
-class Badge : public Drawable {
-public:
-    std::string label;
-    float health = 0.7f;
-    void Draw(RenderQueue& q) override {
-        const Camera* cam = q.camera();
-        if (!cam) return;
-        // 100 canvas units per world unit, centred over the object, turned like the camera.
-        const vec3 at = transform().position() + vec3(0, 1.55f, 0);
-        mat4 m = glm::translate(mat4(1.0f), at) * glm::mat4_cast(cam->transform().rotation());
-        m = glm::scale(m, vec3(0.01f, -0.01f, 0.01f));  // canvas y runs down the screen
-        m = glm::translate(m, vec3(-90.0f, -30.0f, 0.0f));
-        Canvas2D& c = q.WorldCanvas(m, 3.0f);
-        c.DrawPanel({0, 0, 180, 60}, {0.10f, 0.12f, 0.20f, 0.78f}, 16);
-        TextStyle t;
-        t.size = 22;
-        t.bold = true;
-        t.align = TextAlign::Center;
-        t.wrap = false;
-        c.DrawText(label, {0, 4, 180, 28}, t);
-        c.DrawPanel({14, 36, 152, 14}, {0.05f, 0.05f, 0.08f, 0.9f}, 7);
-        ImageStyle bar;
-        bar.type = ImageType::Filled;
-        bar.fillMethod = FillMethod::Horizontal;
-        bar.fillAmount = health;
-        bar.tint = {0.35f, 0.92f, 0.38f, 1.0f};
-        c.DrawImage({16, 38, 148, 10}, bar);
-    }
-};
-
-// The screen-space interface: currencies, an egg timer and the Go button.
-class Hud : public Drawable {
-public:
-    bool animate = true;
-    void Draw(RenderQueue& q) override {
-        Canvas2D& c = q.ScreenCanvas();
-        const float w = float(Screen::width), h = float(Screen::height);
-        const color panel{0.12f, 0.16f, 0.30f, 0.82f};
-        TextStyle t;
-        t.size = 24;
-        t.bold = true;
-        t.verticalAlign = TextVerticalAlign::Middle;
-        t.wrap = false;
-
-        // Currencies.
-        c.DrawPanel({14, 54, 150, 46}, panel, 23);
-        ImageStyle coin;
-        coin.sprite.texture = q.renderer().softDot();
-        coin.tint = {1.0f, 0.80f, 0.18f, 1.0f};
-        c.DrawPanel({20, 60, 34, 34}, {1.0f, 0.80f, 0.18f, 1.0f}, 17);
-        c.DrawText("1 250", {62, 54, 96, 46}, t);
-        c.DrawPanel({176, 54, 130, 46}, panel, 23);
-        c.DrawPanel({182, 60, 34, 34}, {0.45f, 0.85f, 1.0f, 1.0f}, 8);
-        c.DrawText("42", {224, 54, 80, 46}, t);
-
-        // Egg timer: a radial fill over a dark disc.
-        const float fill = animate ? std::fmod(float(Time::time) * 0.1f, 1.0f) : 0.65f;
-        const vec4 dial{w - 104, 44, 84, 84};
-        c.DrawPanel(dial, panel, 42);
-        ImageStyle ring;
-        ring.type = ImageType::Filled;
-        ring.fillMethod = FillMethod::Radial360;
-        ring.fillOrigin = 2;
-        ring.fillAmount = fill;
-        ring.sprite.texture = q.renderer().softDot();
-        ring.tint = {0.55f, 1.0f, 0.55f, 1.0f};
-        c.DrawImage({dial.x + 6, dial.y + 6, 72, 72}, ring);
-        TextStyle small = t;
-        small.size = 15;
-        small.align = TextAlign::Center;
-        c.DrawText("Œufs", {dial.x, dial.y + dial.w + 2, dial.z, 22}, small);
-
-        // The Go button.
-        const vec4 button{w * 0.5f - 130, h - 150, 260, 84};
-        c.DrawPanel({button.x, button.y + 6, button.z, button.w}, {0.75f, 0.38f, 0.08f, 1.0f}, 30);
-        c.DrawPanel(button, kShowcaseButton, 30);
-        TextStyle go = t;
-        go.size = 38;
-        go.align = TextAlign::Center;
-        c.DrawText("Explorer !", button, go);
-        TextStyle note;
-        note.size = 18;
-        note.align = TextAlign::Center;
-        note.tint = {1, 1, 1, 0.95f};
-        c.DrawText("Équipe prête — à l'aventure, Gaëlle !", {0, h - 52, w, 30}, note);
-    }
-};
-
-ShowcaseShape& Shape(Scene& scene, const char* name, PrimitiveKind kind, const color& albedo, vec3 position,
-                     vec3 scale = vec3(1.0f), Transform* parent = nullptr, vec3 euler = vec3(0.0f)) {
-    GameObject& g = scene.CreateObject(name, parent);
-    g.transform().SetLocalPosition(position);
-    g.transform().SetLocalScale(scale);
-    g.transform().SetLocalEulerAngles(euler);
-    auto& s = g.AddComponent<ShowcaseShape>();
-    s.kind = kind;
-    s.albedo = albedo;
-    return s;
-}
 
 GameObject& Monster(Scene& scene, const char* name, const color& body, vec3 position, float size) {
     GameObject& root = scene.CreateObject(name);
+    root.tag = "Monster";
     root.transform().SetPosition(position);
     root.transform().SetLocalScale(vec3(size));
     Transform* t = &root.transform();
-    Shape(scene, "Body", PrimitiveKind::Sphere, body, {0, 0.55f, 0}, {1.1f, 1.0f, 1.0f}, t).blobRadius = 0.8f * size;
+    Shape(scene, "Body", PrimitiveKind::Sphere, body, {0, 0.55f, 0}, {1.1f, 1.0f, 1.0f}, t);
     Shape(scene, "Belly", PrimitiveKind::Sphere, {1.0f, 0.93f, 0.82f, 1}, {0, 0.45f, 0.22f}, {0.7f, 0.6f, 0.6f}, t);
     for (float side : {-1.0f, 1.0f}) {
         Shape(scene, "Eye", PrimitiveKind::Sphere, color::white(), {side * 0.2f, 0.75f, 0.4f}, vec3(0.24f), t);
@@ -305,17 +147,142 @@ void Tree(Scene& scene, vec3 at, float size) {
     Shape(scene, "Top", PrimitiveKind::Cone, {0.28f, 0.70f, 0.40f, 1}, {0, 2.4f, 0}, {1.1f, 1.2f, 1.1f}, t);
 }
 
+SpriteRef Builtin(const char* texture, vec2 size, vec4 border = vec4(0.0f)) {
+    auto s = std::make_shared<eng::Sprite>();
+    s->name = texture;
+    s->texture = texture;
+    s->size = size;
+    s->border = border;
+    return s;
+}
+
+// A widget at (x, y, w, h) of its parent, anchored by `anchor` (0..1 of the parent, y down).
+RectTransform& Widget(Scene& scene, const char* name, Transform& parent, vec4 rect, vec2 anchor = {0, 0}) {
+    GameObject& g = scene.CreateObject(name, &parent);
+    g.layer = 5;
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.pivot = {0, 0};
+    rt.anchoredPosition = {rect.x, rect.y};
+    rt.sizeDelta = {rect.z, rect.w};
+    return rt;
+}
+
+Image& Panel(Scene& scene, const char* name, Transform& parent, vec4 rect, const color& tint, float radius,
+             vec2 anchor = {0, 0}) {
+    RectTransform& rt = Widget(scene, name, parent, rect, anchor);
+    auto& image = rt.gameObject().AddComponent<Image>();
+    image.type = eng::ImageType::Sliced;
+    // The built-in panel has 48-texel corners over 128 texels; its border in px sets the radius.
+    image.sprite = Builtin("builtin/rounded_panel", vec2(128.0f * radius / 48.0f), vec4(radius));
+    image.SetColor(tint);
+    image.raycastTarget = false;
+    return image;
+}
+
+Text& Label(Scene& scene, const char* name, Transform& parent, vec4 rect, const std::string& text, float size,
+            TextAnchor alignment = TextAnchor::MiddleCenter, vec2 anchor = {0, 0}) {
+    RectTransform& rt = Widget(scene, name, parent, rect, anchor);
+    auto& label = rt.gameObject().AddComponent<Text>();
+    label.SetText(text);
+    label.fontSize = size;
+    label.alignment = alignment;
+    label.SetColor(color::white());
+    label.raycastTarget = false;
+    return label;
+}
+
+void BuildHud(Scene& scene, bool animate) {
+    GameObject& root = scene.CreateObject("Hud");
+    root.layer = 5;
+    root.AddComponent<Canvas>();
+    Transform& t = root.transform();
+    const color panel{0.12f, 0.16f, 0.30f, 0.82f};
+    Panel(scene, "Gold", t, {14, 54, 150, 46}, panel, 23);
+    Panel(scene, "Coin", t, {20, 60, 34, 34}, {1.0f, 0.80f, 0.18f, 1.0f}, 17);
+    Label(scene, "GoldAmount", t, {62, 54, 96, 46}, "<b>1 250</b>", 24, TextAnchor::MiddleLeft);
+    Panel(scene, "Gems", t, {176, 54, 130, 46}, panel, 23);
+    Panel(scene, "Gem", t, {182, 60, 34, 34}, {0.45f, 0.85f, 1.0f, 1.0f}, 8);
+    Label(scene, "GemAmount", t, {224, 54, 80, 46}, "<b>42</b>", 24, TextAnchor::MiddleLeft);
+
+    // The egg timer, anchored to the top right: a radial fill over a dark disc.
+    Panel(scene, "Dial", t, {-104, 44, 84, 84}, panel, 42, {1, 0});
+    RectTransform& ring = Widget(scene, "Timer", t, {-98, 50, 72, 72}, {1, 0});
+    auto& fill = ring.gameObject().AddComponent<Image>();
+    fill.type = eng::ImageType::Filled;
+    fill.fillMethod = eng::FillMethod::Radial360;
+    fill.fillOrigin = fill_origin::kRadialTop;
+    fill.sprite = Builtin("builtin/soft_dot", {72, 72});
+    fill.SetColor({0.55f, 1.0f, 0.55f, 1.0f});
+    fill.SetFillAmount(0.65f);
+    fill.raycastTarget = false;
+    if (animate) {
+        struct Tick : Component {
+            Image* image = nullptr;
+            void Update() override { image->SetFillAmount(std::fmod(float(Time::time) * 0.1f, 1.0f)); }
+        };
+        ring.gameObject().AddComponent<Tick>().image = &fill;
+    }
+    Label(scene, "TimerLabel", t, {-104, 130, 84, 22}, "<b>Œufs</b>", 15, TextAnchor::MiddleCenter, {1, 0});
+
+    // The Go button, anchored to the bottom centre.
+    Panel(scene, "GoShade", t, {-130, -144, 260, 84}, {0.75f, 0.38f, 0.08f, 1.0f}, 30, {0.5f, 1});
+    Panel(scene, "Go", t, {-130, -150, 260, 84}, kShowcaseButton, 30, {0.5f, 1});
+    Label(scene, "GoLabel", t, {-130, -150, 260, 84}, "<b>Explorer !</b>", 38, TextAnchor::MiddleCenter, {0.5f, 1});
+    Label(scene, "Note", t, {-270, -52, 540, 30}, "Équipe prête — à l'<i>aventure</i>, <color=#ffd75a>Gaëlle</color> !", 18,
+          TextAnchor::MiddleCenter, {0.5f, 1});
+}
+
+// A name and health bar floating over a monster, facing the camera.
+void BuildBadge(Scene& scene, GameObject& over, const std::string& name, float health) {
+    GameObject& root = scene.CreateObject("Badge");
+    root.layer = 5;
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.renderMode = RenderMode::WorldSpace;
+    canvas.raycastTarget = false;
+    auto& rect = root.AddComponent<RectTransform>();
+    rect.sizeDelta = {180, 60};
+    root.transform().SetLocalScale(vec3(0.01f));  // 100 canvas units per world unit
+    auto& face = root.AddComponent<FaceTheCamera>();
+    face.target = over;
+    face.above = {0, 1.55f, 0};
+    Transform& t = root.transform();
+    // The canvas rect is centred on the object: (-90, -30) is its top left.
+    Panel(scene, "Back", t, {-90, -30, 180, 60}, {0.10f, 0.12f, 0.20f, 0.78f}, 16, {0.5f, 0.5f});
+    Label(scene, "Name", t, {-90, -26, 180, 28}, "<b>" + name + "</b>", 22, TextAnchor::MiddleCenter, {0.5f, 0.5f});
+    Panel(scene, "BarBack", t, {-76, 6, 152, 14}, {0.05f, 0.05f, 0.08f, 0.9f}, 7, {0.5f, 0.5f});
+    RectTransform& bar = Widget(scene, "Bar", t, {-74, 8, 148, 10}, {0.5f, 0.5f});
+    auto& fill = bar.gameObject().AddComponent<Image>();
+    fill.type = eng::ImageType::Filled;
+    fill.fillMethod = eng::FillMethod::Horizontal;
+    fill.SetFillAmount(health);
+    fill.SetColor({0.35f, 0.92f, 0.38f, 1.0f});
+    fill.raycastTarget = false;
+}
+
 }  // namespace
 
 ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
     ShowcaseLandmarks marks;
 
-    // Ground: gentle hills, flattened where the board stands.
-    static const MeshData ground = BuildGroundPatch({60.0f, 40, 0.35f, 4.0f, 7u, true});
-    auto& groundShape = Shape(scene, "Ground", PrimitiveKind::Ground, kShowcaseGrass, {0, -0.05f, 0});
-    groundShape.customMesh = &ground;
-    groundShape.castShadows = false;
-    marks.ground = &groundShape.gameObject();
+    GameObject& sun = scene.CreateObject("Sun");
+    sun.transform().SetRotation(LookRotation(glm::normalize(vec3(-0.45f, -1.0f, 0.35f))));
+    sun.AddComponent<Light>().color = {1.0f, 0.96f, 0.88f, 1.0f};
+    sun.GetComponent<Light>()->intensity = 0.85f;
+    scene.GetSystem<RenderRegistry>().ambientLight = {0.36f, 0.38f, 0.42f, 1.0f};
+
+    // Ground: an organic patch with gentle bumps, wide enough to fill the view.
+    GameObject& groundObject = scene.CreateObject("Ground");
+    groundObject.transform().SetPosition({0, -0.05f, 2});
+    auto& ground = groundObject.AddComponent<MeshRenderer>();
+    ground.mesh.kind = MeshKind::GroundPatch;
+    ground.mesh.radius = 34.0f;
+    ground.mesh.roughness = 0.12f;
+    ground.mesh.segments = 48;
+    ground.mesh.seed = 7;
+    ground.castShadows = false;
+    ground.SetSharedMaterial(Paint(kShowcaseGrass));
+    marks.ground = &groundObject;
 
     // The merge board: tiles with a few things on them.
     GameObject& board = scene.CreateObject("Board");
@@ -326,44 +293,69 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
             Shape(scene, "Tile", PrimitiveKind::RoundedBox, dark ? color{0.96f, 0.90f, 0.74f, 1} : color{1.0f, 0.96f, 0.84f, 1},
                   {(float(x) - 2.0f) * 1.25f, 0.1f, (float(z) - 1.0f) * 1.25f}, {1.15f, 0.2f, 1.15f}, &board.transform());
         }
-    std::vector<vec3> fence;
-    for (vec2 c : {vec2{-3.4f, 3.4f}, vec2{3.4f, 3.4f}, vec2{3.4f, 6.6f}, vec2{-3.4f, 6.6f}})
-        fence.push_back({c.x, 0.35f, c.y + 0.0f});
-    scene.CreateObject("Fence").AddComponent<FenceDrawable>().points = fence;
+    auto& fence = scene.CreateObject("Fence").AddComponent<LineRenderer>();
+    fence.SetPositions({{-3.4f, 0.35f, 3.4f}, {3.4f, 0.35f, 3.4f}, {3.4f, 0.35f, 6.6f}, {-3.4f, 0.35f, 6.6f}});
+    fence.loop = true;
+    fence.startWidth = fence.endWidth = 0.06f;
+    fence.startColor = fence.endColor = {1, 1, 1, 0.85f};
 
     GameObject& blue = Monster(scene, "BlueMonster", kShowcaseBlue, {-2.5f, 0.2f, 4.5f}, 0.8f);
     blue.transform().SetEulerAngles({0, 200, 0});
     marks.blueMonster = &blue;
     GameObject& crystalRoot = scene.CreateObject("Crystal");
     crystalRoot.transform().SetPosition({2.5f, 0.2f, 4.5f});
-    auto& crystal = Shape(scene, "Gem", PrimitiveKind::Cone, {1.0f, 0.85f, 0.2f, 1}, {0, 0.5f, 0}, {0.6f, 0.9f, 0.6f},
-                          &crystalRoot.transform());
-    crystal.emission = {0.45f, 0.35f, 0.02f, 1};
-    Shape(scene, "GemBase", PrimitiveKind::Cone, {1.0f, 0.80f, 0.15f, 1}, {0, 0.25f, 0}, {0.6f, -0.4f, 0.6f},
-          &crystalRoot.transform())
-        .emission = {0.35f, 0.25f, 0.0f, 1};
-    crystalRoot.AddComponent<Sparkles>().animate = animate;
+    Shape(scene, "Gem", PrimitiveKind::Cone, {1.0f, 0.85f, 0.2f, 1}, {0, 0.5f, 0}, {0.6f, 0.9f, 0.6f}, &crystalRoot.transform())
+        .SetSharedMaterial(Paint({1.0f, 0.85f, 0.2f, 1}, {0.45f, 0.35f, 0.02f, 1}));
+    Shape(scene, "GemBase", PrimitiveKind::Cone, {1.0f, 0.80f, 0.15f, 1}, {0, 0.25f, 0}, {0.6f, -0.4f, 0.6f}, &crystalRoot.transform())
+        .SetSharedMaterial(Paint({1.0f, 0.80f, 0.15f, 1}, {0.35f, 0.25f, 0.0f, 1}));
+    GameObject& sparkleObject = scene.CreateObject("Sparkles", &crystalRoot.transform());
+    sparkleObject.transform().SetLocalPosition({0, 1.0f, 0});
+    sparkleObject.transform().SetLocalEulerAngles({-90, 0, 0});  // the cone opens upwards
+    auto& sparkles = sparkleObject.AddComponent<ParticleSystem>();
+    sparkles.startLifetime = 1.4f;
+    sparkles.startSpeed = 1.2f;
+    sparkles.startSize = 0.2f;
+    sparkles.startColor = {1.0f, 0.92f, 0.45f, 0.85f};
+    sparkles.rateOverTime = 30.0f;
+    sparkles.shapeRadius = 0.4f;
+    sparkles.endSizeMultiplier = 0.3f;
+    sparkles.endAlpha = 0.0f;
+    sparkles.randomSeed = 12345;
+    sparkles.simulationSpace = ParticleSimulationSpace::World;
+    {
+        auto m = std::make_shared<Material>("Sparkle", "Particle");
+        m->SetFloat("_Additive", 1.0f);
+        sparkles.SetSharedMaterial(m);
+    }
     marks.yellowCrystal = &crystalRoot;
     Shape(scene, "Egg", PrimitiveKind::Sphere, {0.98f, 0.96f, 0.92f, 1}, {0, 0.62f, 5.75f}, {0.6f, 0.8f, 0.6f});
     Shape(scene, "EggSpot", PrimitiveKind::Sphere, {0.55f, 0.80f, 0.95f, 1}, {0.12f, 0.72f, 5.5f}, vec3(0.16f));
     GameObject& bubble = scene.CreateObject("Bubble");
     bubble.transform().SetPosition({0, 1.3f, 3.25f});
-    bubble.AddComponent<Bubble>();
+    auto& bubbleSprite = bubble.AddComponent<SpriteRenderer>();
+    bubbleSprite.sprite = Builtin("builtin/soft_dot", {90, 90});
+    bubbleSprite.color = {1.0f, 0.55f, 0.85f, 0.9f};
+    bubble.AddComponent<FaceTheCamera>();
 
     // The red monster in front of the board, with its wisp and badge.
     GameObject& red = Monster(scene, "RedMonster", kShowcaseRed, {0, 0, 0}, 1.2f);
     red.transform().SetEulerAngles({0, 180, 0});  // facing the camera
     marks.redMonster = &red;
     if (animate) red.AddComponent<Walker>().centre = {-1.2f, 0, 0};
-    red.AddComponent<Badge>().label = "Fennominion";
+    BuildBadge(scene, red, "Fennominion", 0.7f);
     GameObject& wisp = scene.CreateObject("Wisp", &red.transform());
     auto& wispShape = Shape(scene, "WispCore", PrimitiveKind::Sphere, {1.0f, 0.95f, 0.7f, 1}, {0, 0, 0}, vec3(0.18f),
                             &wisp.transform());
-    wispShape.emission = {0.8f, 0.7f, 0.4f, 1};
+    wispShape.SetSharedMaterial(Paint({1.0f, 0.95f, 0.7f, 1}, {0.8f, 0.7f, 0.4f, 1}));
     wispShape.castShadows = false;
-    wisp.AddComponent<Orbiter>().animate = animate;
+    if (animate) wisp.AddComponent<Orbiter>();
     wisp.transform().SetLocalPosition({1.2f, 1.6f, 0});
-    wisp.AddComponent<TrailDrawable>();
+    auto& trail = wisp.AddComponent<TrailRenderer>();
+    trail.time = 0.6f;
+    trail.startWidth = 0.28f;
+    trail.endWidth = 0.02f;
+    trail.startColor = {1.0f, 0.95f, 0.55f, 0.9f};
+    trail.endColor = {1.0f, 0.55f, 0.85f, 0.0f};
 
     // Scenery.
     const vec3 trees[] = {{-6, 0, 9}, {-8.5f, 0, 4}, {7, 0, 8.5f}, {8.5f, 0, 2}, {-7, 0, -3}, {6.5f, 0, -4},
@@ -374,7 +366,7 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
           nullptr, {0, 25, 8});
     Shape(scene, "Portal", PrimitiveKind::Torus, {0.62f, 0.40f, 0.92f, 1}, {-5.5f, 1.6f, 7.5f}, vec3(3.2f), nullptr,
           {90, 20, 0})
-        .emission = {0.12f, 0.05f, 0.2f, 1};
+        .SetSharedMaterial(Paint({0.62f, 0.40f, 0.92f, 1}, {0.12f, 0.05f, 0.2f, 1}));
     Shape(scene, "Stump", PrimitiveKind::Capsule, {0.86f, 0.55f, 0.35f, 1}, {3.8f, 0.45f, -1.8f}, {0.5f, 0.45f, 0.5f});
     for (int i = 0; i < 7; ++i) {
         const float a = float(i) * 2.4f;
@@ -403,7 +395,7 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
     body.screenY = 0.56f;
     body.SetDamping({0.6f, 0.6f, 0.6f});
 
-    scene.CreateObject("Hud").AddComponent<Hud>().animate = animate;
+    BuildHud(scene, animate);
     return marks;
 }
 
