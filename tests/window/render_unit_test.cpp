@@ -16,6 +16,7 @@
 #include "render/canvas.h"
 #include "render/font.h"
 #include "render/primitives.h"
+#include "renderdata/mesh.h"
 
 using namespace eng;
 using namespace eng::gfx;
@@ -84,6 +85,49 @@ TEST(Primitives, FacesPointOutwardWithUnitNormalsAndExpectedSize) {
     const MeshData quad = BuildPrimitive(PrimitiveKind::Quad);
     ASSERT_EQ(quad.triangleCount(), 2u);
     EXPECT_LT(quad.vertices[0].normal.z, -0.99f);
+}
+
+TEST(Primitives, RenderDataShapesAreAsBigAsTheySayAndFaceOutward) {
+    auto shape = [](MeshKind kind, float radius, float height, vec3 size = vec3(1.0f)) {
+        MeshShape m;
+        m.kind = kind;
+        m.radius = radius;
+        m.height = height;
+        m.size = size;
+        return m;
+    };
+    const MeshShape cases[] = {
+        shape(MeshKind::Box, 0.5f, 1.0f, {2, 0.5f, 3}),     shape(MeshKind::RoundedBox, 0.2f, 1.0f, {1, 2, 1}),
+        shape(MeshKind::Sphere, 0.8f, 1.0f),                shape(MeshKind::Capsule, 0.4f, 2.0f),
+        shape(MeshKind::Capsule, 0.5f, 0.4f),               // shorter than its caps: a sphere
+        shape(MeshKind::Cylinder, 0.3f, 1.5f),              shape(MeshKind::Cone, 0.6f, 1.2f),
+        shape(MeshKind::Torus, 1.0f, 1.0f),                 shape(MeshKind::Plane, 0.5f, 1.0f, {4, 0, 2}),
+        shape(MeshKind::GroundPatch, 5.0f, 1.0f),
+    };
+    for (const MeshShape& m : cases) {
+        SCOPED_TRACE(MeshKindName(m.kind));
+        const MeshData data = BuildMeshShape(m);
+        ASSERT_GT(data.triangleCount(), 1u);
+        const vec3 half = m.LocalHalfExtents();
+        const vec3 built = (data.boundsMax - data.boundsMin) * 0.5f;
+        const float tolerance = m.kind == MeshKind::GroundPatch ? 0.13f : 0.02f;  // gentle bumps
+        EXPECT_LE(built.x, half.x + tolerance);
+        EXPECT_LE(built.z, half.z + tolerance);
+        EXPECT_NEAR(built.y, half.y, tolerance);
+        if (m.kind != MeshKind::GroundPatch) {
+            EXPECT_NEAR(built.x, half.x, 0.02f * std::max(1.0f, half.x));
+            EXPECT_NEAR(built.z, half.z, 0.02f * std::max(1.0f, half.z));
+        }
+        for (size_t i = 0; i < data.vertices.size(); i += 3) {
+            const vec3 a = data.vertices[i].position, b = data.vertices[i + 1].position, c = data.vertices[i + 2].position;
+            ASSERT_GT(glm::dot(glm::cross(b - a, c - a), data.vertices[i].normal), 0.0f);
+        }
+        // Flat things face up; nothing of them faces down.
+        if (m.kind == MeshKind::Plane || m.kind == MeshKind::GroundPatch) {
+            for (const auto& v : data.vertices) ASSERT_GT(v.normal.y, 0.5f);
+        }
+    }
+    EXPECT_TRUE(BuildMeshShape(shape(MeshKind::None, 1, 1)).vertices.empty());
 }
 
 TEST(Primitives, GroundPatchIsGentleSeededAndMeetsItsNeighbours) {

@@ -111,6 +111,11 @@ TEST_F(WindowTest, ShowcaseDrawsItsObjectsWhereTheyAre) {
     EXPECT_LT(crystal.b, crystal.g - 60);
     EXPECT_TRUE(Dominant(AtWorld({1.5f, 0.0f, -3.5f}), 'g'));  // open grass
 
+    // The world-space badge floats over the red monster: its dark panel beside the name.
+    const Transform& camT = Camera::main()->transform();
+    const Pixel badge = AtWorld(marks.redMonster->transform().position() + vec3(0, 1.55f, 0) - camT.right() * 0.8f);
+    EXPECT_LT(badge.r + badge.g + badge.b, 260) << badge.r << "," << badge.g << "," << badge.b;
+
     // The screen-space interface is on top: the orange Go button and its white label.
     const Pixel button = At({Screen::width * 0.5f - 110, Screen::height - 112.0f});
     EXPECT_GT(button.r, 200);
