@@ -102,6 +102,23 @@ bool Platform::Open(const WindowSettings& settings, std::string& error) {
         Close();
         return false;
     }
+    // A software rasteriser (Xvfb, CI) spends a quarter of its frame on multisampling; smooth
+    // edges are for real GPUs.
+    if (attempt.msaaSamples > 1 && IsSoftwareRenderer()) {
+        const GraphicsApi api = _api;
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+        SDL_DestroyWindow(_window);
+        _context = nullptr;
+        _window = nullptr;
+        attempt.msaaSamples = 0;
+        std::string again;
+        if (!CreateWindowAndContext(attempt, api, again)) {
+            error = "could not create an OpenGL context: " + again;
+            Close();
+            return false;
+        }
+        Log::Info("Platform : software renderer; multisampling is off");
+    }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     UpdateScreen();
     return true;
@@ -165,6 +182,17 @@ void Platform::Close() {
     // The last one out shuts SDL down, which also frees its hints.
     if (SDL_WasInit(0) == 0) SDL_Quit();
     _paused = _minimised = _focusLost = _mouseDown = false;
+}
+
+bool Platform::IsSoftwareRenderer() const {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!_context || !getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+           renderer.find("SWR") != std::string::npos;
 }
 
 ivec2 Platform::windowSize() const {

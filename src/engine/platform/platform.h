@@ -57,6 +57,8 @@ public:
     // Drawable pixels per logical point (2 on a typical high-DPI phone).
     float pixelScale() const;
     bool paused() const { return _paused; }
+    // Mesa's llvmpipe or softpipe: no GPU under this context.
+    bool IsSoftwareRenderer() const;
     // Sets Screen::width/height and dpi from the window again.
     void RefreshScreen() { UpdateScreen(); }
 

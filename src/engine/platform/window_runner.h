@@ -26,7 +26,7 @@ struct WindowRunOptions {
     bool hidden = false;        // render without showing the window (tests)
     bool openAudio = true;
     bool showStats = false;     // the F3 overlay from the start
-    int msaaSamples = 4;        // [Limit: 0, 2, 4] smooth edges; dropped when the display cannot
+    int msaaSamples = 4;        // [Limit: 0, 2, 4] smooth edges; dropped when the display cannot or renders in software
     std::string title = "Menagerie";
 };
 
