@@ -12,7 +12,10 @@
 #include "camera/camera_brain.h"
 #include "core/screen.h"
 #include "core/time.h"
+#include "input/input_frame.h"
+#include "input/input_source.h"
 #include "platform/platform.h"
+#include "platform/window_runner.h"
 #include "render/drawable.h"
 #include "render/renderer.h"
 #include "render/scene_renderer.h"
@@ -352,4 +355,34 @@ TEST_F(WindowTest, MouseAndFingersBothActAsTheFinger) {
     EXPECT_FALSE(events[2].pressed);
     EXPECT_EQ(events[3].position, vec2(Screen::width * 0.5f, Screen::height * 0.25f));
     EXPECT_EQ(events[3].pointerId, 0);
+}
+
+TEST_F(WindowTest, WindowEventsReachTheInputModule) {
+    using T = PlatformEvent::Type;
+    std::vector<PlatformEvent> events;
+    platform.PollEvents(events);
+    events.clear();
+    DeviceInputSource device;
+    InputFrame frame;
+
+    platform.PushPointer(T::PointerDown, {120, 300});
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&key);
+    platform.PollEvents(events);
+    for (const PlatformEvent& e : events) FeedDeviceInput(e, device);
+    device.Sample(1.0f / 60.0f, frame);
+    EXPECT_TRUE(frame.pointerDown);
+    EXPECT_EQ(frame.pointerPosition, vec2(120, 300));
+    EXPECT_TRUE(frame.keys.Has(KeyCode::W));
+
+    // Going to the background lets go of everything.
+    events.clear();
+    PlatformEvent pause;
+    pause.type = T::Pause;
+    FeedDeviceInput(pause, device);
+    device.Sample(1.0f / 60.0f, frame);
+    EXPECT_FALSE(frame.pointerDown);
+    EXPECT_FALSE(frame.keys.Has(KeyCode::W));
 }
