@@ -36,6 +36,8 @@ struct Pixel {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Outside scripts/window-test (no Xvfb, no desktop) there is nothing to draw on.
+        if (const std::string why = Platform::MissingDisplayReason(); !why.empty()) GTEST_SKIP() << why;
         Time::Reset();
         WindowSettings s;
         s.hidden = true;
