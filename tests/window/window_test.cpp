@@ -388,3 +388,37 @@ TEST_F(WindowTest, WindowEventsReachTheInputModule) {
     EXPECT_FALSE(frame.pointerDown);
     EXPECT_FALSE(frame.keys.Has(KeyCode::W));
 }
+
+TEST_F(WindowTest, ResizingChangesTheLogicalScreenAndTheFrameFillsIt) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 600, 800);
+    std::vector<PlatformEvent> events;
+    bool resized = false;
+    for (int i = 0; i < 100 && !resized; ++i) {  // the X server answers in its own time
+        platform.PollEvents(events);
+        for (const auto& e : events) resized |= e.type == PlatformEvent::Type::Resize;
+        if (!resized) SDL_Delay(10);
+    }
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(Screen::width, 600);
+    EXPECT_EQ(Screen::height, 800);
+
+    Scene scene("Resized");
+    struct Corner : Drawable {
+        void Draw(RenderQueue& q) override {
+            q.ScreenCanvas().DrawRect({float(Screen::width) - 20, float(Screen::height) - 20, 20, 20}, {1, 0, 0, 1});
+        }
+    };
+    scene.CreateObject("Corner").AddComponent<Corner>();
+    Render(scene);
+    platform.SwapBuffers();  // the loop swaps every frame; the driver takes the new size there
+    Render(scene);
+    EXPECT_EQ(width, platform.drawableSize().x);
+    const Pixel corner = At({float(Screen::width) - 5, float(Screen::height) - 5});
+    EXPECT_TRUE(Dominant(corner, 'r'));
+    SDL_SetWindowSize(window, 540, 960);
+    for (int i = 0; i < 20; ++i) platform.PollEvents(events);
+    Screen::width = 540;
+    Screen::height = 960;
+}
