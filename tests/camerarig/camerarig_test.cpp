@@ -281,3 +281,18 @@ TEST(CameraRig, CameraAxesMatchTheScreen) {
         EXPECT_LT(rig.camera.WorldToScreenPoint(ahead + t.up()).y, centre.y - 1.0f);  // screen y runs down
     }
 }
+
+TEST(CameraRig, LookAtTurnsTheCameraToItsTarget) {
+    Rig rig;
+    GameObject& target = rig.scene.CreateObject("Target");
+    target.transform().SetPosition({4, 0, 10});
+    VirtualCamera& v = rig.Vcam("Aim", {0, 3, 0});
+    v.lookAt = target;
+    rig.Frames(1);
+    const vec3 toTarget = glm::normalize(target.transform().position() - rig.at());
+    EXPECT_GT(glm::dot(rig.cameraObject.transform().forward(), toTarget), 0.9999f);
+    // The target sits at the centre of the screen.
+    const vec3 s = rig.camera.WorldToScreenPoint(target.transform().position());
+    EXPECT_NEAR(s.x, Screen::width * 0.5f, 0.5f);
+    EXPECT_NEAR(s.y, Screen::height * 0.5f, 0.5f);
+}

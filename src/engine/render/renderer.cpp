@@ -319,7 +319,7 @@ void Renderer::EndFrame() {
     const ShadowSettings& sh = settings.shadows;
     const vec3 lightDir = glm::normalize(glm::length(settings.light.direction) > 1e-6f ? settings.light.direction
                                                                                        : vec3(0, -1, 0));
-    m.shadowsThisFrame = cam && sh.mode == ShadowMode::ShadowMap && !q._opaque.empty();
+    m.shadowsThisFrame = cam && sh.mode == ShadowMode::ShadowMap && q._sunShadows && !q._opaque.empty();
     if (m.shadowsThisFrame) {
         // The shadow map covers a square around where the camera looks.
         m.EnsureShadowMap(sh.resolution);
@@ -579,6 +579,7 @@ void RenderQueue::Reset(const Camera* camera, float pixelScale) {
     }
     _opaque.clear();
     _transparent.clear();
+    _sunShadows = true;
     _world.Clear();
     _worldItems.clear();
     for (size_t i = 0; i < _worldCanvasCount; ++i) _worldCanvases[i].canvas->Clear();

@@ -152,6 +152,8 @@ public:
     // with the other transparent things.
     Canvas2D& WorldCanvas(const mat4& canvasToWorld, float pixelScale = 2.0f);
 
+    // This frame's sun casts no shadow map (a light with shadows off); reset every frame.
+    void DisableSunShadows() { _sunShadows = false; }
     const Camera* camera() const { return _camera; }
     vec3 cameraPosition() const { return _eye; }
     Renderer& renderer() const { return *_renderer; }
@@ -186,6 +188,7 @@ private:
     std::vector<WorldItem> _worldItems;
     std::vector<WorldCanvasItem> _worldCanvases;
     size_t _worldCanvasCount = 0;
+    bool _sunShadows = true;
     Canvas2D _screen;
     CanvasResources _resources;
 };

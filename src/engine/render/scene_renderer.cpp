@@ -127,7 +127,7 @@ void SceneRenderer::Draw(Scene& scene, RenderQueue& q) {
             r.settings.light.skyAmbient = {a.r * 1.1f, a.g * 1.12f, a.b * 1.18f, 1.0f};
             r.settings.light.groundAmbient = {a.r * 0.85f, a.g * 0.78f, a.b * 0.7f, 1.0f};
             r.settings.light.ambientIntensity = 1.0f;
-            if (!light->shadows && r.settings.shadows.mode == ShadowMode::ShadowMap) r.settings.shadows.mode = ShadowMode::None;
+            if (!light->shadows) q.DisableSunShadows();
             break;
         }
         std::unordered_set<const GameObject*> blobbed;
