@@ -19,6 +19,7 @@
 #include "render/drawable.h"
 #include "render/renderer.h"
 #include "render/scene_renderer.h"
+#include "renderdata/light.h"
 #include "renderdata/render_registry.h"
 #include "render/showcase_scene.h"
 #include "scene/scene.h"
@@ -140,12 +141,19 @@ TEST_F(WindowTest, ShowcaseDrawsItsObjectsWhereTheyAre) {
 }
 
 TEST_F(WindowTest, ShadowMapAndBlobShadowsBothDarkenTheGroundUnderTheMonster) {
-    for (const ShadowMode mode : {ShadowMode::ShadowMap, ShadowMode::Blob, ShadowMode::None}) {
-        SCOPED_TRACE(int(mode));
+    struct Case {
+        ShadowMode mode;
+        bool sunCasts;
+        bool darker;
+    };
+    for (const Case c : {Case{ShadowMode::ShadowMap, true, true}, Case{ShadowMode::Blob, true, true},
+                         Case{ShadowMode::None, true, false}, Case{ShadowMode::ShadowMap, false, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.mode) << (c.sunCasts ? "" : " sun without shadows"));
         Scene scene("Showcase");
         App app(scene);
         const ShowcaseLandmarks marks = BuildShowcaseScene(scene, false);
-        renderer.settings.shadows.mode = mode;
+        renderer.settings.shadows.mode = c.mode;
+        scene.FindByName("Sun")->GetComponent<Light>()->shadows = c.sunCasts;
         for (int i = 0; i < 3; ++i) {
             app.Frame(1.0f / 60.0f);
             Render(scene);
@@ -159,8 +167,8 @@ TEST_F(WindowTest, ShadowMapAndBlobShadowsBothDarkenTheGroundUnderTheMonster) {
                 if (Dominant(q, 'g')) darkest = std::min(darkest, q.r + q.g + q.b);
             }
         const float ratio = float(darkest) / float(open.r + open.g + open.b);
-        if (mode == ShadowMode::None) EXPECT_GT(ratio, 0.85f);
-        else EXPECT_LT(ratio, 0.85f);
+        if (c.darker) EXPECT_LT(ratio, 0.85f);
+        else EXPECT_GT(ratio, 0.85f);
     }
 }
 
