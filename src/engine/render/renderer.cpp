@@ -591,9 +591,10 @@ void RenderQueue::Reset(const Camera* camera, float pixelScale) {
 float RenderQueue::DepthOf(const vec3& world) const { return glm::dot(world - _eye, _forward); }
 
 void RenderQueue::DrawMesh(const Mesh* mesh, const mat4& model, const color& albedo, const color& emission,
-                           bool castShadows) {
+                           bool castShadows, bool transparent) {
     if (!mesh || albedo.a <= 0.0f) return;
-    (albedo.a < 0.999f ? _transparent : _opaque).push_back({mesh, model, albedo, emission, castShadows && albedo.a >= 0.999f});
+    transparent |= albedo.a < 0.999f;
+    (transparent ? _transparent : _opaque).push_back({mesh, model, albedo, emission, castShadows && !transparent});
 }
 
 void RenderQueue::Billboard(const vec3& center, float width, float height, float rotationDegrees, const vec4& uv,

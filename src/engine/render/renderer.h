@@ -132,8 +132,9 @@ class RenderQueue {
 public:
     explicit RenderQueue(Renderer& renderer);
 
+    // Alpha below 1 (or `transparent`) draws it with the transparent things, back to front.
     void DrawMesh(const Mesh* mesh, const mat4& model, const color& albedo, const color& emission = color::black(),
-                  bool castShadows = true);
+                  bool castShadows = true, bool transparent = false);
     // A soft dark disc lying on the ground under a character.
     void DrawBlobShadow(const vec3& groundPoint, float radius, float opacity = 0.5f);
     // Camera-facing quads; a null texture is the soft dot.

@@ -147,7 +147,10 @@ void SceneRenderer::Draw(Scene& scene, RenderQueue& q) {
                         emission = {tint.r, tint.g, tint.b, 1.0f};
                         albedo = {0, 0, 0, tint.a};
                     }
-                    q.DrawMesh(mesh, mr->transform().localToWorldMatrix(), albedo, emission, mr->castShadows);
+                    // Materials in the transparent queue (3000 and up) blend even when opaque in colour,
+                    // as a fade that starts at full alpha must.
+                    const bool transparent = material && material->renderQueue >= 3000;
+                    q.DrawMesh(mesh, mr->transform().localToWorldMatrix(), albedo, emission, mr->castShadows, transparent);
                     if (r.settings.shadows.mode == ShadowMode::Blob && mr->castShadows)
                         if (GameObject* who = CharacterOf(mr->gameObject()); who && blobbed.insert(who).second) {
                             vec3 centre, half;
