@@ -23,6 +23,9 @@
 #include "renderdata/render_registry.h"
 #include "render/showcase_scene.h"
 #include "scene/scene.h"
+#include "ui/canvas.h"
+#include "ui/rect_transform.h"
+#include "ui/text.h"
 
 using namespace eng;
 using namespace eng::gfx;
@@ -429,4 +432,37 @@ TEST_F(WindowTest, ResizingChangesTheLogicalScreenAndTheFrameFillsIt) {
     for (int i = 0; i < 20; ++i) platform.PollEvents(events);
     Screen::width = 540;
     Screen::height = 960;
+}
+
+TEST_F(WindowTest, InterfaceLabelsDrawAtTheirRectsAndATweenedScaleBakesNoNewGlyphs) {
+    Scene scene("Labels");
+    GameObject& root = scene.CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    GameObject& g = scene.CreateObject("Label", &root.transform());
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = vec2(0.5f);
+    rt.sizeDelta = {400, 80};
+    auto& text = g.AddComponent<Text>();
+    text.SetText("<b>Niveau</b> <color=#ff0000>12</color>");
+    text.fontSize = 40;
+    Render(scene);
+    // White and red glyphs around the centre of the screen, nothing near the corners.
+    int white = 0, red = 0, outside = 0;
+    for (int y = 0; y < Screen::height; y += 2)
+        for (int x = 0; x < Screen::width; x += 2) {
+            const Pixel p = At({float(x), float(y)});
+            const bool inRect = std::abs(x - Screen::width / 2) < 200 && std::abs(y - Screen::height / 2) < 40;
+            if (p.r > 230 && p.g > 230 && p.b > 230) (inRect ? white : outside)++;
+            if (p.r > 200 && p.g < 60 && p.b < 60) (inRect ? red : outside)++;
+        }
+    EXPECT_GT(white, 30);
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(outside, 0);
+
+    const size_t baked = renderer.font(true)->bakedSizes() + renderer.font(false)->bakedSizes();
+    for (float s : {1.05f, 1.1f, 1.17f, 1.23f, 1.3f}) {
+        g.transform().SetLocalScale(vec3(s));
+        Render(scene);
+    }
+    EXPECT_EQ(renderer.font(true)->bakedSizes() + renderer.font(false)->bakedSizes(), baked);
 }

@@ -293,20 +293,23 @@ void SceneRenderer::Draw(Scene& scene, RenderQueue& q) {
                     style.wrap = text->wordWrap;
                     style.lineSpacing = text->lineSpacing;
                     const size_t mark = c.batch().vertices.size();
-                    const bool axisAligned = toTarget.b == 0.0f && toTarget.c == 0.0f && toTarget.a > 0.0f &&
-                                             std::abs(toTarget.a - toTarget.d) < 1e-4f;
-                    if (axisAligned) {
-                        // Laid out where it lands, so glyphs sit on whole device pixels.
+                    // Glyphs are baked per size: an unscaled label is laid out where it lands, on
+                    // whole device pixels; a scaled or turned one (a pressed button, a tween) keeps
+                    // its baked size and is transformed, so no new atlas is baked per frame.
+                    const bool unscaled = toTarget.b == 0.0f && toTarget.c == 0.0f &&
+                                          std::abs(toTarget.a - scale) < 1e-4f && std::abs(toTarget.d - scale) < 1e-4f;
+                    const float saved = c.pixelScale();
+                    if (unscaled) {
                         const vec2 at = toTarget.Apply({rect.x, rect.y});
-                        style.size *= toTarget.a;
-                        const float saved = c.pixelScale();
-                        c.SetPixelScale(textScale);
-                        c.DrawRuns(spans, {at.x, at.y, rect.z * toTarget.a, rect.w * toTarget.a}, style);
-                        c.SetPixelScale(saved);
+                        style.size *= scale;
+                        c.SetPixelScale(world ? textScale : deviceScale);
+                        c.DrawRuns(spans, {at.x, at.y, rect.z * scale, rect.w * scale}, style);
                     } else {
+                        c.SetPixelScale(world ? textScale : deviceScale * scale);
                         c.DrawRuns(spans, rect, style);
                         TransformVertices(c.batch(), mark, toTarget);
                     }
+                    c.SetPixelScale(saved);
                 }
             }
         }
