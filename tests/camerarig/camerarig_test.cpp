@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "assets/resources.h"
+#include "assets/type_registry.h"
+#include "camera/camera_types.h"
+#include "core/log.h"
+
 #include "app/app.h"
 #include "camera/camera.h"
 #include "camera/camera_brain.h"
@@ -15,6 +25,22 @@ using namespace eng;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// A throwaway assets folder, removed afterwards.
+struct ScratchAssets {
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("menagerie-rig-" + std::to_string(::getpid())) / "assets";
+    ScratchAssets() { std::filesystem::create_directories(root); }
+    ~ScratchAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(root.parent_path(), ec);
+    }
+    void Write(const std::string& relative, const std::string& text) const {
+        const auto p = root / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+};
 
 struct Rig {
     Rig() { Time::Reset(); }
@@ -295,4 +321,42 @@ TEST(CameraRig, LookAtTurnsTheCameraToItsTarget) {
     const vec3 s = rig.camera.WorldToScreenPoint(target.transform().position());
     EXPECT_NEAR(s.x, Screen::width * 0.5f, 0.5f);
     EXPECT_NEAR(s.y, Screen::height * 0.5f, 0.5f);
+}
+
+TEST(CameraRig, ARigLoadsFromASceneFile) {
+    // The way the game's scene sets it up: a brain on the world camera, virtual cameras with a
+    // framing body and a noise, their targets given as object paths.
+    ScratchAssets assets;
+    assets.Write("scenes/Rig.scene.json", R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "components": [
+            {"type": "Camera"},
+            {"type": "CameraBrain", "fields": {"defaultBlend": {"style": "Linear", "time": 0.5}}}]},
+        {"name": "Avatar", "position": [2, 0, 3]},
+        {"name": "VcamExplo", "rotation": [50, 0, 0], "components": [
+            {"type": "VirtualCamera", "fields": {"priority": 20, "follow": "/Avatar", "fieldOfView": 45}},
+            {"type": "FramingTransposer", "fields": {"xDamping": 0, "yDamping": 0, "zDamping": 0, "cameraDistance": 12}},
+            {"type": "CameraNoise", "fields": {"amplitudeGain": 0}}]},
+        {"name": "VcamMerge", "components": [{"type": "VirtualCamera", "fields": {"priority": 10}}]}
+    ]})");
+    TypeRegistry types;
+    RegisterCameraTypes(types);
+    AssetDatabase db(types, assets.root);
+    Time::Reset();
+    Scene scene("Rig");
+    App app(scene);
+    LogCapture log;
+    ASSERT_TRUE(db.LoadScene("Rig", scene).ok);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    app.Frame(kDt);
+    auto* brain = scene.FindObjectOfType<CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ(brain->defaultBlend.style, CameraBlendDefinition::Style::Linear);
+    ASSERT_NE(brain->activeVirtualCamera(), nullptr);
+    EXPECT_EQ(brain->activeVirtualCamera()->gameObject().name(), "VcamExplo");
+    // Framed at 12 wu, centred: the avatar is straight ahead of the camera.
+    const Transform& cam = brain->transform();
+    const vec3 toAvatar = vec3(2, 0, 3) - cam.position();
+    EXPECT_NEAR(glm::dot(toAvatar, cam.forward()), 12.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(glm::cross(glm::normalize(toAvatar), cam.forward())), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(scene.FindObjectOfType<Camera>()->fieldOfView, 45.0f);
 }
