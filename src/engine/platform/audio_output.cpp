@@ -7,6 +7,14 @@
 
 namespace eng {
 
+// The last one out shuts SDL down, which also frees its hints. Sanitizer builds keep the GL
+// driver loaded instead: the leak checker trips over thread-local storage of an unloaded driver.
+static void ShutDownSdl() {
+#if !defined(__SANITIZE_ADDRESS__)
+    SDL_Quit();
+#endif
+}
+
 bool AudioOutput::Open(int frequency, int channels, int chunkSize) {
     if (_open) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -28,7 +36,7 @@ void AudioOutput::Close() {
     _open = false;
     if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _subsystem = false;
-    if (SDL_WasInit(0) == 0) SDL_Quit();
+    if (SDL_WasInit(0) == 0) ShutDownSdl();
 }
 
 }  // namespace eng

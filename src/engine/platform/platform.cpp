@@ -14,6 +14,14 @@
 
 namespace eng {
 
+// The last one out shuts SDL down, which also frees its hints. Sanitizer builds keep the GL
+// driver loaded instead: the leak checker trips over thread-local storage of an unloaded driver.
+static void ShutDownSdl() {
+#if !defined(__SANITIZE_ADDRESS__)
+    SDL_Quit();
+#endif
+}
+
 namespace {
 
 // SDL's D-Bus link and the GL driver keep some allocations made while they start for the life of
@@ -179,8 +187,7 @@ void Platform::Close() {
     _api = GraphicsApi::None;
     if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     _videoInitialised = false;
-    // The last one out shuts SDL down, which also frees its hints.
-    if (SDL_WasInit(0) == 0) SDL_Quit();
+    if (SDL_WasInit(0) == 0) ShutDownSdl();
     _paused = _minimised = _focusLost = _mouseDown = false;
 }
 
