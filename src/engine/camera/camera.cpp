@@ -33,10 +33,12 @@ float Camera::aspect() const {
 }
 
 mat4 Camera::viewMatrix() const {
-    // Camera looks along its +Z; OpenGL views along -Z, so flip.
+    // The camera looks along its +Z with +X to the screen's right; OpenGL's view space looks
+    // along -Z, so the camera's own axes are taken as they are and Z alone is flipped (a look-at
+    // would mirror X instead).
     const Transform& t = transform();
-    const vec3 eye = t.position();
-    return glm::lookAtRH(eye, eye + t.forward(), t.up());
+    const mat4 cameraToWorld = glm::translate(mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::scale(mat4(1.0f), vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
 }
 
 mat4 Camera::projectionMatrix() const {

@@ -6,6 +6,9 @@
 
 namespace eng {
 
+// Which extra textures a camera renders for effects to read.
+enum class DepthTextureMode { None, Depth };
+
 class Camera : public Component {
 public:
     bool orthographic = false;
@@ -15,6 +18,9 @@ public:
     float farClipPlane = 1000.0f;   // [Units: wu] [Limit: > near]
     int depth = 0;                  // cameras draw in increasing depth
     color backgroundColor{0.55f, 0.75f, 0.95f, 1.0f};
+    // Asked for by effects that fade where they meet the ground; the forward renderer's depth
+    // buffer serves them, so nothing extra is drawn.
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
 
     // The main camera: the enabled camera tagged "MainCamera", else the first enabled camera.
     static Camera* main();

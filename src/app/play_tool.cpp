@@ -1,0 +1,334 @@
+#include "play_tool.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "camera/camera.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/time.h"
+#include "input/input_frame.h"
+#include "input/input_source.h"
+#include "platform/window_runner.h"
+#include "scene/scene.h"
+#include "script.h"
+#include "session.h"
+#include "snapshot.h"
+
+namespace menagerie {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: menagerie play [--scene NAME] [--store PATH] [--seed N] [--script FILE|-] [--frames N] "
+    "[--screenshot PATH] [--benchmark]";
+
+bool ParseWhole(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
+    out = std::stoull(text);
+    return true;
+}
+
+bool ReadAll(const std::string& path, std::string& out) {
+    std::ostringstream ss;
+    if (path == "-") {
+        ss << std::cin.rdbuf();
+    } else {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) return false;
+        ss << f.rdbuf();
+    }
+    out = ss.str();
+    return true;
+}
+
+void PrintLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The window's input: the real finger, mouse and keys, plus the on-screen joystick a script may
+// hold (there is no device for that one).
+class WindowInputSource final : public eng::InputSource {
+public:
+    explicit WindowInputSource(eng::ScriptInputSource* joystickScript) : _joystickScript(joystickScript) {}
+    eng::DeviceInputSource device;
+    void Sample(float unscaledDt, eng::InputFrame& frame) override {
+        device.Sample(unscaledDt, frame);
+        if (_joystickScript) {
+            _joystickScript->Sample(unscaledDt, _scriptFrame);
+            frame.joystickHeld = _scriptFrame.joystickHeld;
+            frame.joystickAxes = _scriptFrame.joystickAxes;
+        }
+    }
+
+private:
+    eng::ScriptInputSource* _joystickScript;
+    eng::InputFrame _scriptFrame;
+};
+
+// What the script player needs from the run it drives.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    virtual eng::App& app() = 0;
+    virtual eng::Scene& scene() = 0;
+    virtual Session* session() { return nullptr; }
+};
+
+// Plays the sim's script in the window: pointer commands become real mouse events (they go
+// through SDL like the player's own), frames and waits hold the script back, the others act on
+// the session as in the sim. The run ends after the last command.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands) : _commands(std::move(commands)) {}
+
+    bool Step(eng::WindowControls& controls, ScriptTarget& target) {
+        using Type = eng::PlatformEvent::Type;
+        if (_holdFrames > 0) {
+            --_holdFrames;
+            return true;
+        }
+        if (_waitUntil > 0.0) {
+            if (eng::Time::unscaledTime < _waitUntil) return true;
+            _waitUntil = 0.0;
+        }
+        if (_drag.active) {
+            _drag.elapsed += eng::Time::unscaledDeltaTime;
+            const float t = _drag.seconds > 0 ? std::min(_drag.elapsed / _drag.seconds, 1.0f) : 1.0f;
+            controls.InjectPointer(Type::PointerMove, _drag.from + (_drag.to - _drag.from) * t);
+            if (t >= 1.0f) {
+                _drag.active = false;
+                _pendingUp = _drag.to;  // held at the end for one frame, released on the next
+            }
+            return true;
+        }
+        if (_pendingUp) {
+            controls.InjectPointer(Type::PointerUp, *_pendingUp);
+            _pendingUp.reset();
+            return true;
+        }
+        while (_next < _commands.size()) {
+            const ScriptCommand& c = _commands[_next++];
+            using K = ScriptCommand::Kind;
+            switch (c.kind) {
+                case K::Frames:
+                    if (c.frames > 0) {
+                        _holdFrames = c.frames - 1;
+                        return true;
+                    }
+                    break;
+                case K::Wait: _waitUntil = eng::Time::unscaledTime + c.seconds; return true;
+                case K::Pointer:
+                    controls.InjectPointer(c.action == "down" ? Type::PointerDown
+                                           : c.action == "move" ? Type::PointerMove
+                                                                : Type::PointerUp,
+                                           c.at);
+                    break;
+                case K::Tap:
+                    controls.InjectPointer(Type::PointerDown, c.at);
+                    _pendingUp = c.at;
+                    return true;
+                case K::Drag:
+                    _drag = {true, c.at, c.to, float(c.seconds), 0.0f};
+                    controls.InjectPointer(Type::PointerDown, c.at);
+                    return true;
+                case K::Joystick:
+                    if (Session* s = target.session()) s->scriptInput().Joystick(c.at.x, c.at.y);
+                    break;
+                case K::Query:
+                    if (Session* s = target.session()) PrintLine(Snapshot(*s));
+                    else PrintLine(R"({"cmd":"query"})");
+                    break;
+                case K::Locate: Locate(c, target.scene()); break;
+                case K::Pause: controls.RequestPause(true); return true;
+                case K::Resume: controls.RequestPause(false); return true;
+                case K::Clock: eng::Clock::Advance(c.seconds); break;
+                case K::Quit: controls.RequestQuit(); return true;
+                case K::Ad:
+                case K::Network: break;  // no ads or network layer in this build yet
+            }
+        }
+        return false;
+    }
+
+private:
+    static void Locate(const ScriptCommand& c, eng::Scene& scene) {
+        nlohmann::ordered_json j;
+        j["cmd"] = "locate";
+        eng::GameObject* g = c.object.empty() ? nullptr : scene.Find(c.object);
+        if (!c.object.empty() && !g) eng::Log::Warningf("locate: no object {}", c.object);
+        if (c.object.empty()) eng::Log::Warningf("locate: no grid \"{}\" in this scene", c.grid);
+        eng::Camera* cam = eng::Camera::main();
+        if (g && cam) {
+            const eng::vec3 p = cam->WorldToScreenPoint(g->transform().position());
+            j["x"] = p.x;
+            j["y"] = p.y;
+            j["onScreen"] = cam->IsOnScreen(g->transform().position());
+        } else {
+            j["x"] = 0;
+            j["y"] = 0;
+            j["onScreen"] = false;
+        }
+        PrintLine(j.dump());
+    }
+
+    struct Drag {
+        bool active = false;
+        eng::vec2 from{0.0f}, to{0.0f};
+        float seconds = 0.3f, elapsed = 0.0f;
+    };
+    std::vector<ScriptCommand> _commands;
+    size_t _next = 0;
+    int _holdFrames = 0;
+    double _waitUntil = 0.0;
+    Drag _drag;
+    std::optional<eng::vec2> _pendingUp;
+};
+
+// The game itself: the same session `menagerie sim` runs, on real frame times.
+class GameContent final : public eng::WindowContent, public ScriptTarget {
+public:
+    explicit GameContent(std::shared_ptr<ScriptPlayer> script) : _script(std::move(script)) {}
+    int Open(const PlayOptions& o) {
+        SessionOptions so;
+        so.scene = o.scene;
+        so.storePath = o.store;
+        so.seed = o.seed;
+        if (const int rc = _session.Open(so)) return rc;
+        _input = std::make_shared<WindowInputSource>(&_session.scriptInput());
+        _session.SetInputSource(_input);
+        return 0;
+    }
+    eng::App& app() override { return _session.app(); }
+    eng::Scene& scene() override { return _session.scene(); }
+    Session* session() override { return &_session; }
+    eng::DeviceInputSource* deviceInput() override { return &_input->device; }
+    void Frame(float dt) override {
+        if (!_session.app().paused() && !_session.quit()) _session.app().Frame(dt);
+        eng::Clock::Advance(dt);  // the local clock moves with real time, as on a phone
+    }
+    void Background(float seconds) override { eng::Clock::Advance(seconds); }
+    bool BeforeFrame(eng::WindowControls& controls) override { return !_script || _script->Step(controls, *this); }
+
+private:
+    Session _session;
+    std::shared_ptr<WindowInputSource> _input;
+    std::shared_ptr<ScriptPlayer> _script;
+};
+
+}  // namespace
+
+bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--benchmark") {
+            o.benchmark = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+            // A scene name picks a file under assets/scenes: no paths.
+            if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos || o.scene.find("..") != std::string::npos) {
+                error = "--scene: \"" + o.scene + "\" is not a scene name";
+                return false;
+            }
+        } else if (a == "--store") {
+            if (!value(o.store)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseWhole(v, o.seed)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            uint64_t n = 0;
+            if (!ParseWhole(v, n) || n < 1 || n > 100000000) {
+                error = "--frames needs a whole number of at least 1, not \"" + v + "\"";
+                return false;
+            }
+            o.frames = int(n);
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace menagerie
+
+int RunPlayTool(const std::vector<std::string>& args) {
+    using namespace menagerie;
+    std::vector<std::string> words = args;
+    if (!words.empty() && words.front() == "play") words.erase(words.begin());
+    PlayOptions options;
+    std::string error;
+    if (!ParsePlayOptions(words, options, error)) {
+        std::fprintf(stderr, "menagerie play: %s\n%s\n", error.c_str(), kUsage);
+        return 2;
+    }
+    std::shared_ptr<ScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::string text;
+        std::vector<ScriptCommand> commands;
+        if (!ReadAll(options.script, text)) {
+            std::fprintf(stderr, "menagerie play: --script: cannot read \"%s\"\n", options.script.c_str());
+            return 2;
+        }
+        if (!ParseScript(text, commands, &error)) {
+            std::fprintf(stderr, "menagerie play: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::make_shared<ScriptPlayer>(std::move(commands));
+    }
+
+    eng::WindowRunOptions run;
+    run.frames = options.frames;
+    run.screenshot = options.screenshot;
+    run.benchmark = options.benchmark;
+    run.openAudio = !options.benchmark;
+    const eng::WindowRunResult result = eng::RunWindow(run, [&](std::string& why) -> std::unique_ptr<eng::WindowContent> {
+        if (options.scene == eng::kShowcaseSceneName) {
+            // The renderer's own showcase: no save, no game.
+            struct Target final : ScriptTarget {
+                eng::WindowContent* content = nullptr;
+                eng::App& app() override { return content->app(); }
+                eng::Scene& scene() override { return content->scene(); }
+            };
+            auto target = std::make_shared<Target>();
+            auto content = eng::MakeShowcaseContent([script, target](eng::WindowControls& controls) {
+                return !script || script->Step(controls, *target);
+            });
+            if (!content) why = "no showcase in this build";
+            target->content = content.get();
+            return content;
+        }
+        auto game = std::make_unique<GameContent>(script);
+        if (game->Open(options) != 0) {
+            why = "the scene \"" + options.scene + "\" could not be opened";
+            return nullptr;
+        }
+        return game;
+    });
+    return result.exitCode;
+}

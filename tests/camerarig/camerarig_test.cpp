@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "assets/resources.h"
+#include "assets/type_registry.h"
+#include "camera/camera_types.h"
+#include "core/log.h"
+
+#include "app/app.h"
+#include "camera/camera.h"
+#include "camera/camera_brain.h"
+#include "camera/camera_noise.h"
+#include "camera/framing_transposer.h"
+#include "camera/virtual_camera.h"
+#include "core/screen.h"
+#include "core/time.h"
+#include "scene/scene.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A throwaway assets folder, removed afterwards.
+struct ScratchAssets {
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("menagerie-rig-" + std::to_string(::getpid())) / "assets";
+    ScratchAssets() { std::filesystem::create_directories(root); }
+    ~ScratchAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(root.parent_path(), ec);
+    }
+    void Write(const std::string& relative, const std::string& text) const {
+        const auto p = root / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+};
+
+struct Rig {
+    Rig() { Time::Reset(); }
+    Scene scene{"Rig"};
+    App app{scene};
+    GameObject& cameraObject = MakeCamera();
+    Camera& camera = *cameraObject.GetComponent<Camera>();
+    CameraBrain& brain = *cameraObject.GetComponent<CameraBrain>();
+
+    GameObject& MakeCamera() {
+        GameObject& g = scene.CreateObject("Main Camera");
+        g.tag = "MainCamera";
+        g.AddComponent<Camera>();
+        g.AddComponent<CameraBrain>().defaultBlend = {CameraBlendDefinition::Style::Cut, 0.0f};
+        return g;
+    }
+    VirtualCamera& Vcam(const char* name, vec3 position, int priority = 10) {
+        GameObject& g = scene.CreateObject(name);
+        g.transform().SetPosition(position);
+        auto& v = g.AddComponent<VirtualCamera>();
+        v.priority = priority;
+        return v;
+    }
+    void Frames(int n, float dt = kDt) {
+        for (int i = 0; i < n; ++i) app.Frame(dt);
+    }
+    vec3 at() const { return cameraObject.transform().position(); }
+};
+
+void ExpectNear(const vec3& a, const vec3& b, float tolerance = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+}  // namespace
+
+TEST(CameraRig, LiveCameraIsHighestPriorityThenLatestActivated) {
+    Rig rig;
+    VirtualCamera& a = rig.Vcam("A", {1, 0, 0}, 10);
+    VirtualCamera& b = rig.Vcam("B", {2, 0, 0}, 20);
+    VirtualCamera& c = rig.Vcam("C", {3, 0, 0}, 10);
+    rig.Frames(1);
+    EXPECT_EQ(rig.brain.activeVirtualCamera(), &b);
+    ExpectNear(rig.at(), {2, 0, 0});
+
+    // Without B, A and C tie; C was activated last.
+    b.gameObject().SetActive(false);
+    rig.Frames(1);
+    EXPECT_EQ(rig.brain.activeVirtualCamera(), &c);
+
+    // Reactivating A makes it the latest of the tie.
+    a.gameObject().SetActive(false);
+    a.gameObject().SetActive(true);
+    rig.Frames(1);
+    EXPECT_EQ(rig.brain.activeVirtualCamera(), &a);
+    ExpectNear(rig.at(), {1, 0, 0});
+
+    c.Prioritize();
+    rig.Frames(1);
+    EXPECT_EQ(rig.brain.activeVirtualCamera(), &c);
+
+    // With none active the camera stays put.
+    a.gameObject().SetActive(false);
+    c.gameObject().SetActive(false);
+    rig.Frames(1);
+    ExpectNear(rig.at(), {3, 0, 0});
+}
+
+TEST(CameraRig, ActivationEventNamesIncomingAndOutgoing) {
+    Rig rig;
+    VirtualCamera& a = rig.Vcam("A", {1, 0, 0});
+    std::vector<std::pair<VirtualCamera*, VirtualCamera*>> seen;
+    auto connection = rig.brain.onCameraActivated.Connect([&](VirtualCamera* in, VirtualCamera* out) {
+        seen.emplace_back(in, out);
+    });
+    rig.Frames(2);
+    VirtualCamera& b = rig.Vcam("B", {2, 0, 0});
+    rig.Frames(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(&a, static_cast<VirtualCamera*>(nullptr)));
+    EXPECT_EQ(seen[1], std::make_pair(&b, &a));
+}
+
+TEST(CameraRig, EasedBlendMovesThroughTheMiddleAndArrivesOnTime) {
+    Rig rig;
+    rig.brain.defaultBlend = {CameraBlendDefinition::Style::EaseInOut, 1.0f};
+    VirtualCamera& a = rig.Vcam("A", {0, 0, 0});
+    a.fieldOfView = 40.0f;
+    rig.Frames(1);  // the first live camera is a cut: nothing to blend from
+    ExpectNear(rig.at(), {0, 0, 0});
+    EXPECT_FALSE(rig.brain.isBlending());
+
+    VirtualCamera& b = rig.Vcam("B", {10, 0, 0});
+    b.fieldOfView = 80.0f;
+    rig.Frames(1);  // change seen: blend starts at the old pose
+    EXPECT_TRUE(rig.brain.isBlending());
+    ExpectNear(rig.at(), {0, 0, 0});
+    rig.Frames(30);  // half-way in time is half-way in space for an ease-in-out
+    EXPECT_NEAR(rig.at().x, 5.0f, 0.05f);
+    EXPECT_NEAR(rig.camera.fieldOfView, 60.0f, 0.5f);
+    rig.Frames(31);
+    EXPECT_FALSE(rig.brain.isBlending());
+    ExpectNear(rig.at(), {10, 0, 0});
+    EXPECT_FLOAT_EQ(rig.camera.fieldOfView, 80.0f);
+}
+
+TEST(CameraRig, ChangeDuringBlendStartsFromTheBlendedPose) {
+    Rig rig;
+    rig.brain.defaultBlend = {CameraBlendDefinition::Style::Linear, 1.0f};
+    rig.Vcam("A", {0, 0, 0});
+    rig.Frames(1);
+    rig.Vcam("B", {10, 0, 0});
+    rig.Frames(31);
+    const float midway = rig.at().x;
+    EXPECT_NEAR(midway, 5.0f, 0.2f);
+    rig.Vcam("C", {0, 10, 0});
+    rig.Frames(1);  // no jump on the frame the blend restarts
+    EXPECT_NEAR(rig.at().x, midway, 1e-3f);
+    rig.Frames(61);
+    ExpectNear(rig.at(), {0, 10, 0});
+}
+
+TEST(CameraRig, CutJumpsAtOnce) {
+    Rig rig;
+    rig.Vcam("A", {0, 0, 0});
+    rig.Frames(1);
+    rig.Vcam("B", {4, 5, 6});
+    rig.Frames(1);
+    EXPECT_FALSE(rig.brain.isBlending());
+    ExpectNear(rig.at(), {4, 5, 6});
+}
+
+TEST(CameraRig, FramingPutsTheTargetAtItsScreenPoint) {
+    Rig rig;
+    GameObject& target = rig.scene.CreateObject("Target");
+    target.transform().SetPosition({3, 0, 7});
+    VirtualCamera& v = rig.Vcam("Explo", {0, 20, 0});
+    v.transform().SetRotation(EulerDegrees({55, 0, 0}));
+    v.follow = target;
+    auto& body = v.gameObject().AddComponent<FramingTransposer>();
+    body.screenX = 0.5f;
+    body.screenY = 0.6f;
+    body.cameraDistance = 15.0f;
+    rig.Frames(1);  // the first frame snaps, whatever the damping
+
+    const vec3 s = rig.camera.WorldToScreenPoint(target.transform().position());
+    EXPECT_NEAR(s.x, 0.5f * Screen::width, 0.5f);
+    EXPECT_NEAR(s.y, 0.6f * Screen::height, 0.5f);
+    EXPECT_NEAR(s.z, 15.0f, 1e-3f);
+    // The body slides the camera; it never turns it.
+    const quat r = rig.cameraObject.transform().rotation();
+    EXPECT_NEAR(std::abs(glm::dot(r, EulerDegrees({55, 0, 0}))), 1.0f, 1e-5f);
+}
+
+TEST(CameraRig, DampingLagsPerAxisAndZeroDampingFollowsExactly) {
+    struct Case {
+        vec3 damping;
+        float expectLagX;  // fraction of a 1 wu sideways step still left after one frame
+    };
+    for (const Case& c : {Case{{0, 0, 0}, 0.0f}, Case{{1, 0, 0}, 0.926f}, Case{{0, 1, 1}, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << "damping " << c.damping.x << "," << c.damping.y << "," << c.damping.z);
+        Rig rig;
+        GameObject& target = rig.scene.CreateObject("Target");
+        VirtualCamera& v = rig.Vcam("Explo", {0, 0, 0});
+        v.follow = target;
+        auto& body = v.gameObject().AddComponent<FramingTransposer>();
+        body.SetDamping(c.damping);
+        rig.Frames(1);
+        const vec3 before = rig.at();
+        target.transform().SetPosition({1, 0, 0});
+        rig.Frames(1);
+        EXPECT_NEAR(1.0f - (rig.at().x - before.x), c.expectLagX, 2e-3f);
+    }
+    // A damping of 1 s has covered 99% of the way after 1 s.
+    Rig rig;
+    GameObject& target = rig.scene.CreateObject("Target");
+    VirtualCamera& v = rig.Vcam("Explo", {0, 0, 0});
+    v.follow = target;
+    v.gameObject().AddComponent<FramingTransposer>().SetDamping({1, 1, 1});
+    rig.Frames(1);
+    const vec3 start = rig.at();
+    target.transform().SetPosition({0, 4, 0});
+    rig.Frames(60);
+    EXPECT_NEAR(rig.at().y - start.y, 4.0f * 0.99f, 0.01f);
+}
+
+TEST(CameraRig, FrozenGameTimeFreezesFollowAndBlend) {
+    Rig rig;
+    rig.brain.defaultBlend = {CameraBlendDefinition::Style::Linear, 1.0f};
+    GameObject& target = rig.scene.CreateObject("Target");
+    VirtualCamera& v = rig.Vcam("Explo", {0, 0, 0});
+    v.follow = target;
+    v.gameObject().AddComponent<FramingTransposer>();
+    rig.Frames(1);
+    Time::timeScale = 0.0f;
+    const vec3 before = rig.at();
+    target.transform().SetPosition({5, 0, 0});
+    rig.Frames(30);
+    ExpectNear(rig.at(), before);
+    Time::timeScale = 1.0f;
+    rig.Frames(5);
+    EXPECT_GT(rig.at().x, before.x + 0.5f);
+}
+
+TEST(CameraRig, NoiseShakesOnlyWhileItHasGain) {
+    Rig rig;
+    VirtualCamera& v = rig.Vcam("Explo", {0, 5, -10});
+    auto& noise = v.gameObject().AddComponent<CameraNoise>();
+    rig.Frames(3);
+    ExpectNear(rig.at(), {0, 5, -10}, 1e-5f);
+
+    noise.amplitudeGain = 2.5f;
+    float largest = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        rig.Frames(1);
+        largest = std::max(largest, glm::length(rig.at() - vec3(0, 5, -10)));
+    }
+    EXPECT_GT(largest, 0.01f);
+    EXPECT_LE(largest, 2.5f * glm::length(noise.positionAmplitude) + 1e-4f);
+
+    // Back to 0 the camera returns exactly: noise never leaks into the pose it follows.
+    noise.amplitudeGain = 0.0f;
+    rig.Frames(1);
+    ExpectNear(rig.at(), {0, 5, -10}, 1e-5f);
+}
+
+TEST(CameraRig, DampIsExponentialWithTheEdgesOfTheGame) {
+    struct Case {
+        float initial, dampTime, dt, expected;
+    };
+    const Case cases[] = {
+        {10.0f, 0.0f, kDt, 10.0f},     // no damping: all the way
+        {10.0f, 1.0f, 0.0f, 0.0f},     // frozen time: no movement
+        {10.0f, 1.0f, 1.0f, 9.9f},     // 99% in the damp time
+        {-10.0f, 2.0f, 2.0f, -9.9f},   // either direction
+        {10.0f, 1.0f, 100.0f, 10.0f},  // a long frame never overshoots
+    };
+    for (const Case& c : cases) EXPECT_NEAR(Damp(c.initial, c.dampTime, c.dt), c.expected, 1e-3f);
+}
+
+TEST(CameraRig, SmoothNoiseIsContinuousAndBounded) {
+    float previous = SmoothNoise(7, 0, 0.0f);
+    for (float t = 0.01f; t < 20.0f; t += 0.01f) {
+        const float n = SmoothNoise(7, 0, t);
+        EXPECT_LE(std::abs(n), 1.0f);
+        EXPECT_LT(std::abs(n - previous), 0.05f);
+        previous = n;
+    }
+    EXPECT_NE(SmoothNoise(7, 0, 3.5f), SmoothNoise(7, 1, 3.5f));
+}
+
+TEST(CameraRig, CameraAxesMatchTheScreen) {
+    // The camera's right is the screen's right and its up is the screen's up, seen from any pose.
+    Rig rig;
+    for (const vec3 euler : {vec3{0, 0, 0}, vec3{52, 0, 0}, vec3{30, 135, 0}, vec3{-20, 270, 10}}) {
+        SCOPED_TRACE(testing::Message() << euler.x << "," << euler.y << "," << euler.z);
+        rig.cameraObject.transform().SetPositionAndRotation({3, 4, 5}, EulerDegrees(euler));
+        const Transform& t = rig.cameraObject.transform();
+        const vec3 ahead = t.position() + t.forward() * 10.0f;
+        const vec3 centre = rig.camera.WorldToScreenPoint(ahead);
+        EXPECT_NEAR(centre.x, Screen::width * 0.5f, 1e-2f);
+        EXPECT_GT(rig.camera.WorldToScreenPoint(ahead + t.right()).x, centre.x + 1.0f);
+        EXPECT_LT(rig.camera.WorldToScreenPoint(ahead + t.up()).y, centre.y - 1.0f);  // screen y runs down
+    }
+}
+
+TEST(CameraRig, LookAtTurnsTheCameraToItsTarget) {
+    Rig rig;
+    GameObject& target = rig.scene.CreateObject("Target");
+    target.transform().SetPosition({4, 0, 10});
+    VirtualCamera& v = rig.Vcam("Aim", {0, 3, 0});
+    v.lookAt = target;
+    rig.Frames(1);
+    const vec3 toTarget = glm::normalize(target.transform().position() - rig.at());
+    EXPECT_GT(glm::dot(rig.cameraObject.transform().forward(), toTarget), 0.9999f);
+    // The target sits at the centre of the screen.
+    const vec3 s = rig.camera.WorldToScreenPoint(target.transform().position());
+    EXPECT_NEAR(s.x, Screen::width * 0.5f, 0.5f);
+    EXPECT_NEAR(s.y, Screen::height * 0.5f, 0.5f);
+}
+
+TEST(CameraRig, ARigLoadsFromASceneFile) {
+    // The way the game's scene sets it up: a brain on the world camera, virtual cameras with a
+    // framing body and a noise, their targets given as object paths.
+    ScratchAssets assets;
+    assets.Write("scenes/Rig.scene.json", R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "components": [
+            {"type": "Camera"},
+            {"type": "CameraBrain", "fields": {"defaultBlend": {"style": "Linear", "time": 0.5}}}]},
+        {"name": "Avatar", "position": [2, 0, 3]},
+        {"name": "VcamExplo", "rotation": [50, 0, 0], "components": [
+            {"type": "VirtualCamera", "fields": {"priority": 20, "follow": "/Avatar", "fieldOfView": 45}},
+            {"type": "FramingTransposer", "fields": {"xDamping": 0, "yDamping": 0, "zDamping": 0, "cameraDistance": 12}},
+            {"type": "CameraNoise", "fields": {"amplitudeGain": 0}}]},
+        {"name": "VcamMerge", "components": [{"type": "VirtualCamera", "fields": {"priority": 10}}]}
+    ]})");
+    TypeRegistry types;
+    RegisterCameraTypes(types);
+    AssetDatabase db(types, assets.root);
+    Time::Reset();
+    Scene scene("Rig");
+    App app(scene);
+    LogCapture log;
+    ASSERT_TRUE(db.LoadScene("Rig", scene).ok);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    app.Frame(kDt);
+    auto* brain = scene.FindObjectOfType<CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ(brain->defaultBlend.style, CameraBlendDefinition::Style::Linear);
+    ASSERT_NE(brain->activeVirtualCamera(), nullptr);
+    EXPECT_EQ(brain->activeVirtualCamera()->gameObject().name(), "VcamExplo");
+    // Framed at 12 wu, centred: the avatar is straight ahead of the camera.
+    const Transform& cam = brain->transform();
+    const vec3 toAvatar = vec3(2, 0, 3) - cam.position();
+    EXPECT_NEAR(glm::dot(toAvatar, cam.forward()), 12.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(glm::cross(glm::normalize(toAvatar), cam.forward())), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(scene.FindObjectOfType<Camera>()->fieldOfView, 45.0f);
+}
