@@ -13,9 +13,16 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "audio/audio.h"
+#include "game/services/device_platform.h"
+#include "game/services/local_mediation.h"
 #include "input/input_frame.h"
+#include "platform/url.h"
 #include "input/input_source.h"
 #include "platform/window_runner.h"
+#if MENAGERIE_HAS_SDL_MIXER
+#include "audio/sdl_mixer.h"
+#endif
 #include "scene/scene.h"
 #include "script.h"
 #include "session.h"
@@ -197,12 +204,25 @@ private:
 class GameContent final : public eng::WindowContent, public ScriptTarget {
 public:
     explicit GameContent(std::shared_ptr<ScriptPlayer> script) : _script(std::move(script)) {}
+    ~GameContent() override {
+        _session.Close();
+        // Before the audio device closes behind us.
+        eng::Audio::SetMixer(nullptr);
+        menagerie::LocalMediation::playerClosesAds = false;
+        menagerie::DevicePlatform::urlOpener = nullptr;
+    }
     int Open(const PlayOptions& o) {
         SessionOptions so;
         so.scene = o.scene;
         so.storePath = o.store;
         so.seed = o.seed;
         if (const int rc = _session.Open(so)) return rc;
+        // On a device the player closes ads, sound goes to the speakers and links open a browser.
+        menagerie::LocalMediation::playerClosesAds = true;
+        menagerie::DevicePlatform::urlOpener = [](std::string_view url) { eng::OpenURL(url); };
+#if MENAGERIE_HAS_SDL_MIXER
+        eng::Audio::SetMixer(eng::CreateSdlMixer());
+#endif
         _input = std::make_shared<WindowInputSource>(&_session.scriptInput());
         _session.SetInputSource(_input);
         return 0;
