@@ -2,6 +2,8 @@
 
 #include "camera/camera.h"
 #include "merge/grid_test_manager.h"
+#include "merge/merge_grid_cell_highlight.h"
+#include "renderdata/mesh_renderer.h"
 #include "merge/merge_grid_cursor_slot_collision.h"
 #include "merge/merge_query.h"
 #include "merge_fixture.h"
@@ -100,4 +102,40 @@ TEST(GridTestScene, AFirstRunIsFilledThenDragsMoveMergeAndSnapBack) {
     s.Restart();
     s.Frames(1);
     EXPECT_EQ(s.Cells(), ". Q1 . Q2|. . . .|. . . C1") << "loaded, not filled again";
+}
+
+TEST(GridTestScene, TheCellUnderAHeldObjectLightsUpAndOnlyThatOne) {
+    GridTestScene s;
+    s.Frames(2);
+    // Give every cell a tile to tint, as the real cell template has.
+    std::vector<eng::MeshRenderer*> tiles;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            MergeGridSlot* slot = s.grid->GetSlot(x, y, true);
+            eng::GameObject& tile = s.scene->CreateObject("Tile", &slot->transform());
+            tiles.push_back(&tile.AddComponent<eng::MeshRenderer>());
+        }
+    auto& highlight = s.scene->Find("/GridTestManager")->AddComponent<MergeGridCellHighlight>();
+    highlight.cursor.Reset(s.scene->Find("/GridTestManager")->GetComponent<MergeGridCursor>());
+    highlight.grid.Reset(s.grid);
+    auto lit = [&] {
+        std::vector<int> out;
+        for (size_t i = 0; i < tiles.size(); ++i)
+            if (tiles[i]->propertyBlock().HasColor("_Color")) out.push_back(static_cast<int>(i));
+        return out;
+    };
+
+    s.hand->position = s.Cell(0, 0);
+    s.hand->down = true;
+    s.Frames(2);
+    const eng::vec2 to = s.Cell(3, 2);
+    for (int i = 1; i <= 12; ++i) {
+        s.hand->position = s.Cell(0, 0) + (to - s.Cell(0, 0)) * (i / 12.0f);
+        s.Frames(1);
+    }
+    EXPECT_EQ(lit(), (std::vector<int>{11}));  // row 2, column 3
+    EXPECT_EQ(tiles[11]->propertyBlock().GetColor("_Color"), highlight.highlightColor);
+    s.hand->down = false;
+    s.Frames(2);
+    EXPECT_TRUE(lit().empty());  // nothing held, nothing lit
 }

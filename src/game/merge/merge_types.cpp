@@ -7,6 +7,7 @@
 #include "assets/type_registry.h"
 #include "game/core/ov_behaviour.h"
 #include "merge/grid_test_manager.h"
+#include "merge/merge_grid_cell_highlight.h"
 #include "merge/merge_family.h"
 #include "merge/merge_grid.h"
 #include "merge/merge_grid_cursor.h"
@@ -247,6 +248,11 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
         .Field("grid", &GridTestManager::grid)
         .Field("cursor", &GridTestManager::cursor)
         .Field("firstRunObjects", &GridTestManager::firstRunObjects);
+    reg.Component<MergeGridCellHighlight>("MergeGridCellHighlight")
+        .Base<OVBehaviour>()
+        .Field("cursor", &MergeGridCellHighlight::cursor)
+        .Field("grid", &MergeGridCellHighlight::grid)
+        .Field("highlightColor", &MergeGridCellHighlight::highlightColor);
 
     reg.AddValidator<SO_MergeFamily>(CheckFamilyAlone);
     reg.AddValidator<SO_MergeDatas>(CheckCatalogue);
