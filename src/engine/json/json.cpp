@@ -258,7 +258,9 @@ char* SkipSpace(char* p) {
 // byte written through a char pointer.
 class Parser {
 public:
-    Parser(char* begin, char* end, std::vector<Node>& nodes) : _begin(begin), _end(end), _nodes(nodes) {}
+    Parser(char* begin, char* end, std::vector<Node>& nodes) : _begin(begin), _end(end), _nodes(nodes) {
+        _open.reserve(64);
+    }
 
     bool Run(std::string* error) {
         char* p = _begin;
@@ -371,13 +373,14 @@ private:
                 return Fail(p, object ? "expected ',' or '}' after a member" : "expected ',' or ']' after an item");
             }
         }
-        Node n;
-        n.kind = kind;
-        n.length = static_cast<uint32_t>(_open.size() - base);
-        n.first = static_cast<ptrdiff_t>(_nodes.size());  // where its items go; made relative when placed
+        const auto length = static_cast<uint32_t>(_open.size() - base);
+        const auto first = static_cast<ptrdiff_t>(_nodes.size());  // made relative when placed
         Place(_open.data() + base, _open.data() + _open.size());
         _open.resize(base);
-        _open.push_back(n);
+        Node& n = _open.emplace_back();
+        n.kind = kind;
+        n.length = length;
+        n.first = first;
         return p + 1;
     }
 
@@ -600,7 +603,7 @@ const Node* Member(const Node& node, std::string_view name) {
     if (node.kind != NodeKind::Object) return nullptr;
     const Node* items = node.Items();
     for (size_t i = node.length; i-- > 0;)
-        if (items[i].keyLength == name.size() && std::memcmp(items[i].key, name.data(), name.size()) == 0)
+        if (items[i].KeyText() == name)
             return &items[i];
     return nullptr;
 }
