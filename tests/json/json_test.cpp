@@ -280,6 +280,17 @@ TEST(JsonDocument, MalformedTextFailsWithoutThrowing) {
         "{\"a\":\"\xff\xfe\"}",
         std::string(100'000, '['),
         std::string(300, '[') + std::string(300, ']'),
+        // Strict JSON only.
+        "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":1}{}", "/* note */ {}", "{} // note", "NaN", "[-Infinity]",
+        "True", "tru", "[01]", "[1.]", "[.5]", "[+1]", "[1e]", "[-]", "[0x10]",
+        // Strings: escapes, control characters, surrogates, UTF-8.
+        R"(["\x"])", R"(["\u12"])", R"(["\u12G4"])", R"(["\uD83D"])", R"(["\uD83D\u0041"])", R"(["\uDC09"])",
+        "[\"a\tb\"]", "[\"abc]", "[\"abc\\", "\"\xc0\x80\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
+        "\"\xe2\x82\"", "{\"\xff\":1}",
+        // A number no double holds refuses the document, even in a member nobody reads.
+        "[1e400]", R"({"unknown":-1e999})",
+        std::string("[1,\0]", 5), "\xef\xbb{}",
+        "{\"x\":" + std::string(256, '[') + std::string(256, ']') + "}",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));
@@ -353,4 +364,127 @@ TEST(JsonString, InvalidUtf8IsReplacedSoTheDocumentStaysReadable) {
     EXPECT_EQ(log.Count("not valid UTF-8"), 1);
     std::string back;
     EXPECT_TRUE(FromJson(text, back));
+}
+
+TEST(JsonParse, ErrorsSayWhere) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"[1,\n 2,,3]", "not valid JSON: line 2, column 4: expected a value, found ','"},
+        {R"({"name":"abc)", "not valid JSON: line 1, column 9: this string is not closed"},
+        {R"({"a":1e400})", "not valid JSON: line 1, column 6: 1e400 is out of range for a number"},
+        {"{\"a\":1", "not valid JSON: line 1, column 7: expected ',' or '}' after a member, found the end of the text"},
+        {"\"\xff\"", "not valid JSON: line 1, column 2: a string is not valid UTF-8, found byte 0xff"},
+        {std::string(257, '['), "not valid JSON: nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        int value = 0;
+        std::string error;
+        EXPECT_FALSE(FromJson(c.text, value, &error));
+        EXPECT_EQ(error, c.error) << c.text.substr(0, 40);
+    }
+}
+
+TEST(JsonParse, EscapesAndUtf8Decode) {
+    struct Case {
+        const char* text;
+        std::string value;
+    };
+    const Case cases[] = {
+        {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+        {R"("\u00e9\u00C9")", "éÉ"},
+        {R"("\ud83d\udc09 \uD83D\uDC09")", "🐉 🐉"},
+        {R"("a\u0000b")", std::string("a\0b", 3)},
+        {"\"é 🐉 \x7f\"", "é 🐉 \x7f"},
+        // Text after an escape moves down over the room the escape took.
+        {R"("x\u0041y\n tail é and more")", "xAy\n tail é and more"},
+        {R"("\u20ac")", "€"},
+        {R"("")", ""},
+    };
+    for (const Case& c : cases) {
+        std::string value = "old";
+        std::string error;
+        ASSERT_TRUE(FromJson(c.text, value, &error)) << c.text << ": " << error;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    // Member names are decoded the same way.
+    MergeObjectSave save;
+    ASSERT_TRUE(FromJson(R"({"t\u0069er":5,"\u0066amillyType":12})", save));
+    EXPECT_EQ(save, (MergeObjectSave{5, MergeFamily::Crystal}));
+}
+
+TEST(JsonParse, EdgesThatStillRead) {
+    const std::string cases[] = {
+        "\xef\xbb\xbf{\"tier\":3}",  // a byte order mark
+        " \t\r\n{ \"tier\" :\n 3 } \n",
+        std::string("{\"tier\":3}\0 anything", 20),  // a NUL ends the text
+        R"({"tier":1,"famillyType":0,"tier":3})",    // the last of repeated members wins
+        R"({"tier":3.0})",
+        R"({"tier":0.3e1})",
+        R"({"tier":300e-2})",
+        "{\"deep\":" + std::string(255, '[') + std::string(255, ']') + ",\"tier\":3}",
+    };
+    for (const std::string& text : cases) {
+        MergeObjectSave save;
+        std::string error;
+        ASSERT_TRUE(FromJson(text, save, &error)) << text.substr(0, 40) << ": " << error;
+        EXPECT_EQ(save.tier, 3) << text.substr(0, 40);
+    }
+}
+
+TEST(JsonParse, NumbersAtTheEdgesOfTheirTypes) {
+    int64_t big = 0;
+    EXPECT_TRUE(FromJson("-9223372036854775808", big));
+    EXPECT_EQ(big, INT64_MIN);
+    EXPECT_TRUE(FromJson("9223372036854775807", big));
+    EXPECT_EQ(big, INT64_MAX);
+    uint64_t huge = 0;
+    EXPECT_TRUE(FromJson("18446744073709551615", huge));
+    EXPECT_EQ(huge, UINT64_MAX);
+    EXPECT_TRUE(FromJson("-0", huge));
+    EXPECT_EQ(huge, 0u);
+
+    // Beyond 64 bits an integer is still a number, just not an integer of any size.
+    std::string error;
+    EXPECT_FALSE(FromJson("-9223372036854775809", big, &error));
+    EXPECT_EQ(error, "document: expected an integer, found -9223372036854775809");
+    EXPECT_FALSE(FromJson("18446744073709551616", huge, &error));
+    EXPECT_EQ(error, "document: expected an integer, found 18446744073709551616");
+    double d = 0;
+    EXPECT_TRUE(FromJson("18446744073709551616", d));
+    EXPECT_EQ(d, 18446744073709551616.0);
+
+    // Halfway between two floats as a double, just above halfway in its own digits: read
+    // through a double it would round down to 1.
+    float f = 0;
+    EXPECT_TRUE(FromJson("1.00000005960464477539062500001", f));
+    EXPECT_EQ(f, std::nextafter(1.0f, 2.0f));
+    EXPECT_TRUE(FromJson("1e-50", f));  // too small for a float is zero
+    EXPECT_EQ(f, 0.0f);
+
+    EXPECT_TRUE(FromJson("-1e-400", d));  // too small for a double is zero, with its sign
+    EXPECT_EQ(d, 0.0);
+    EXPECT_TRUE(std::signbit(d));
+    EXPECT_TRUE(FromJson("4.9e-324", d));
+    EXPECT_EQ(d, std::numeric_limits<double>::denorm_min());
+    EXPECT_TRUE(FromJson("1.7976931348623157e308", d));
+    EXPECT_EQ(d, DBL_MAX);
+    EXPECT_FALSE(FromJson("1.7976931348623159e308", d, &error));
+    EXPECT_EQ(error.rfind("not valid JSON", 0), 0u) << error;
+}
+
+TEST(JsonParse, LargeDocumentsKeepEveryItemInPlace) {
+    // Many containers of varied sizes, beyond what the parser reserves up front.
+    std::vector<std::vector<int>> rows;
+    for (int r = 0; r < 300; ++r) {
+        rows.emplace_back();
+        for (int c = 0; c < r % 17; ++c) rows.back().push_back(r * 100 + c);
+    }
+    std::map<std::string, std::vector<std::vector<int>>> doc{{"a", rows}, {"b", {}}, {"c", {{1}, {}, {2, 3}}}};
+    std::map<std::string, std::vector<std::vector<int>>> back;
+    std::string error;
+    ASSERT_TRUE(FromJson(ToJson(doc), back, &error)) << error;
+    EXPECT_EQ(back, doc);
 }

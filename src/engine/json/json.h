@@ -86,7 +86,8 @@ public:
     const Node& Root() const;
 
 private:
-    std::unique_ptr<Node> _root;
+    std::string _text;         // a copy of the text: strings and numbers point into it
+    std::vector<Node> _nodes;  // every value, a container's items before it, the root last
 };
 
 // Where reading failed and why; the path is built while the failure unwinds.
