@@ -154,7 +154,7 @@ public:
                     if (Session* s = target.session()) PrintLine(Snapshot(*s));
                     else PrintLine(R"({"cmd":"query"})");
                     break;
-                case K::Locate: Locate(c, target.scene()); break;
+                case K::Locate: PrintLine(LocateLine(target.scene(), c)); break;
                 case K::Pause: controls.RequestPause(true); return true;
                 case K::Resume: controls.RequestPause(false); return true;
                 case K::Clock: eng::Clock::Advance(c.seconds); break;
@@ -167,26 +167,6 @@ public:
     }
 
 private:
-    static void Locate(const ScriptCommand& c, eng::Scene& scene) {
-        nlohmann::ordered_json j;
-        j["cmd"] = "locate";
-        eng::GameObject* g = c.object.empty() ? nullptr : scene.Find(c.object);
-        if (!c.object.empty() && !g) eng::Log::Warningf("locate: no object {}", c.object);
-        if (c.object.empty()) eng::Log::Warningf("locate: no grid \"{}\" in this scene", c.grid);
-        eng::Camera* cam = eng::Camera::main();
-        if (g && cam) {
-            const eng::vec3 p = cam->WorldToScreenPoint(g->transform().position());
-            j["x"] = p.x;
-            j["y"] = p.y;
-            j["onScreen"] = cam->IsOnScreen(g->transform().position());
-        } else {
-            j["x"] = 0;
-            j["y"] = 0;
-            j["onScreen"] = false;
-        }
-        PrintLine(j.dump());
-    }
-
     struct Drag {
         bool active = false;
         eng::vec2 from{0.0f}, to{0.0f};

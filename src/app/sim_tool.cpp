@@ -139,7 +139,7 @@ public:
                 UntilInputIdle();
                 break;
             case K::Joystick: in.Joystick(c.at.x, c.at.y); break;
-            case K::Locate: Locate(c); break;
+            case K::Locate: Print(LocateLine(_s.scene(), c)); break;
             case K::Query: Print(Snapshot(_s)); break;
             case K::Pause: _s.Pause(); break;
             case K::Resume: _s.Resume(); break;
@@ -155,41 +155,6 @@ private:
     void CloseAd() {
         auto* mediation = _s.scene().FindSystem<menagerie::LocalMediation>();
         if (!mediation || !mediation->CloseAd()) eng::Log::Warning("ad: no full-screen ad is on screen");
-    }
-
-    void Locate(const ScriptCommand& c) {
-        nlohmann::ordered_json j;
-        j["cmd"] = "locate";
-        eng::vec3 world{0.0f};
-        bool found = false;
-        if (!c.object.empty()) {
-            if (eng::GameObject* g = _s.scene().Find(c.object)) {
-                world = g->transform().position();
-                found = true;
-            } else {
-                eng::Log::Warningf("locate: no object {}", c.object);
-            }
-        } else if (const auto cell = menagerie::LocateCell(_s.scene(), c.grid, c.cell)) {
-            j["x"] = cell->point.x;
-            j["y"] = cell->point.y;
-            j["onScreen"] = cell->onScreen;
-            Print(j.dump());
-            return;
-        } else {
-            eng::Log::Warningf("locate: no cell [{}, {}] of a grid \"{}\" in this scene", c.cell.x, c.cell.y, c.grid);
-        }
-        eng::Camera* cam = eng::Camera::main();
-        if (found && cam) {
-            const eng::vec3 p = cam->WorldToScreenPoint(world);
-            j["x"] = p.x;
-            j["y"] = p.y;
-            j["onScreen"] = cam->IsOnScreen(world);
-        } else {
-            j["x"] = 0;
-            j["y"] = 0;
-            j["onScreen"] = false;
-        }
-        Print(j.dump());
     }
 
     static void Print(const std::string& line) {

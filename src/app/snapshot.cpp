@@ -1,7 +1,11 @@
 #include "snapshot.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
+#include "camera/camera.h"
+#include "core/log.h"
 #include "core/time.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
@@ -11,6 +15,7 @@
 #include "game/ui/menus.h"
 #include "merge/merge_query.h"
 #include "scene/scene.h"
+#include "script.h"
 #include "session.h"
 
 using namespace menagerie;
@@ -98,5 +103,33 @@ std::string Snapshot(Session& session) {
         a["bannerVisible"] = ads->IsBannerVisible();
         j["ads"] = a;
     }
+    return j.dump();
+}
+
+std::string LocateLine(eng::Scene& scene, const ScriptCommand& c) {
+    Json j;
+    j["cmd"] = "locate";
+    std::optional<eng::vec2> point;
+    bool onScreen = false;
+    if (!c.object.empty()) {
+        eng::GameObject* g = scene.Find(c.object);
+        eng::Camera* cam = eng::Camera::main();
+        if (g && cam) {
+            const eng::vec3 world = g->transform().position();
+            const eng::vec3 p = cam->WorldToScreenPoint(world);
+            point = eng::vec2(p.x, p.y);
+            onScreen = cam->IsOnScreen(world);
+        } else {
+            eng::Log::Warningf("locate: no object {}", c.object);
+        }
+    } else if (const auto cell = LocateCell(scene, c.grid, c.cell)) {
+        point = cell->point;
+        onScreen = cell->onScreen;
+    } else {
+        eng::Log::Warningf("locate: no cell [{}, {}] of a grid \"{}\" in this scene", c.cell.x, c.cell.y, c.grid);
+    }
+    j["x"] = point ? point->x : 0.0f;
+    j["y"] = point ? point->y : 0.0f;
+    j["onScreen"] = point && onScreen;
     return j.dump();
 }

@@ -2,6 +2,14 @@
 #include <string>
 
 class Session;
+struct ScriptCommand;
+namespace eng {
+class Scene;
+}
 
 // The state snapshot printed by the `query` command, as one JSON line.
 std::string Snapshot(Session& session);
+
+// The answer to a `locate` command, as one JSON line: {"cmd":"locate","x":X,"y":Y,"onScreen":B}.
+// A grid cell or object that is not there answers (0, 0) off screen, with a warning.
+std::string LocateLine(eng::Scene& scene, const ScriptCommand& command);
