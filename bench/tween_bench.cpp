@@ -17,8 +17,8 @@ static void BM_TweenUpdate(benchmark::State& state) {
         eng::Transform& t = scene.CreateObject("T").transform();
         eng::DOMove(t, {static_cast<float>(i), 1.0f, 2.0f}, 2.0f).SetLoops(-1, eng::LoopType::Yoyo);
     }
-    tweens.Update(1.0f / 60.0f, 1.0f / 60.0f);
-    for (auto _ : state) tweens.Update(1.0f / 60.0f, 1.0f / 60.0f);
+    tweens.Step(1.0f / 60.0f, 1.0f / 60.0f);
+    for (auto _ : state) tweens.Step(1.0f / 60.0f, 1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_TweenUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -56,7 +56,9 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
     {
         auto store = OpenOrFail(path);
         ASSERT_TRUE(store);
-        for (const auto& [key, value] : cases) {
+        for (const auto& entry : cases) {
+            const auto& key = entry.first;  // lambdas cannot capture structured bindings in C++20
+            const auto& value = entry.second;
             std::visit(
                 [&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;

@@ -19,7 +19,7 @@ struct TweenTest : ::testing::Test {
     eng::TweenSystem& tweens = scene.GetSystem<eng::TweenSystem>();
 
     void Step(float dt, int times = 1) {
-        for (int i = 0; i < times; ++i) tweens.Update(dt, dt);
+        for (int i = 0; i < times; ++i) tweens.Step(dt, dt);
     }
     void Frames(int n, float dt) {
         for (int i = 0; i < n; ++i) app.Frame(dt);

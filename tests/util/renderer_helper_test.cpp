@@ -28,7 +28,7 @@ struct RendererTest : ::testing::Test {
         return r;
     }
     void Step(float dt, int times = 1) {
-        for (int i = 0; i < times; ++i) tweens.Update(dt, dt);
+        for (int i = 0; i < times; ++i) tweens.Step(dt, dt);
     }
 };
 

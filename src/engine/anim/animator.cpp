@@ -268,7 +268,7 @@ bool Animator::ExitTimeReached(const AnimatorTransitionDesc& t, float before, fl
     return after >= e;
 }
 
-void Animator::Start(const AnimatorTransitionDesc& t) {
+void Animator::BeginTransition(const AnimatorTransitionDesc& t) {
     for (const AnimatorCondition& c : t.conditions)
         if (_bound->parameters()[c.parameter].type == AnimatorParameterType::Trigger) _values[c.parameter].b = false;
     if (t.duration <= 0.0f) {
@@ -351,7 +351,7 @@ void Animator::Step(float deltaTime) {
                 break;
             }
         }
-        if (chosen) Start(*chosen);
+        if (chosen) BeginTransition(*chosen);
     }
     _inStep = false;
     if (!fired.empty()) Dispatch(fired, *playing);

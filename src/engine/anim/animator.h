@@ -94,7 +94,7 @@ private:
     void Warn(const std::string& key, const std::string& message);
     bool ConditionsHold(const AnimatorTransitionDesc& t) const;
     bool ExitTimeReached(const AnimatorTransitionDesc& t, float before, float after) const;
-    void Start(const AnimatorTransitionDesc& t);
+    void BeginTransition(const AnimatorTransitionDesc& t);
     void Enter(int state, float time);
     // Advances a state's time, noting the events it passes.
     float Advance(int state, float time, float dt, bool fromStart, std::vector<Fired>& fired) const;

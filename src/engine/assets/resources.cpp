@@ -304,7 +304,8 @@ AssetDatabase::~AssetDatabase() {
     // Files that refer to each other in a loop would keep each other alive: cut every handle
     // held inside cached files first.
     const TypeRegistry& types = _impl->types;
-    for (auto& [key, e] : _impl->assets)
+    for (auto& entry : _impl->assets) {
+        auto& e = entry.second;  // a named reference: lambdas cannot capture structured bindings in C++20
         if (e.asset)
             e.cls->ForEachField([&](const FieldInfo& f) {
                 void* owner = static_cast<void*>(e.asset.get());
@@ -316,6 +317,7 @@ AssetDatabase::~AssetDatabase() {
                     f.Store(owner, v.get());
                 }
             });
+    }
     for (auto& [key, e] : _impl->templates)
         if (e.templ)
             if (Recipe* r = TemplateAccess::recipe(*e.templ))

@@ -42,7 +42,7 @@ TweenSystem::TweenSystem(Scene& scene) : SceneSystem(scene), _impl(std::make_uni
 TweenSystem::~TweenSystem() = default;
 
 void TweenSystem::AfterRoutines() { _impl->Update(Time::deltaTime, Time::unscaledDeltaTime); }
-void TweenSystem::Update(float dt, float udt) { _impl->Update(dt, udt); }
+void TweenSystem::Step(float dt, float udt) { _impl->Update(dt, udt); }
 
 Sequence TweenSystem::CreateSequence() {
     Sequence s;

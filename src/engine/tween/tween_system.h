@@ -25,7 +25,7 @@ public:
     void AfterRoutines() override;
     // One step of every running tween: `deltaTime` for scaled ones, `unscaledDeltaTime` for
     // those that ignore the time scale. Calls from inside a tween callback are ignored.
-    void Update(float deltaTime, float unscaledDeltaTime);
+    void Step(float deltaTime, float unscaledDeltaTime);
 
     Sequence CreateSequence();
     Tween DelayedCall(float delay, TweenCallback fn, bool ignoreTimeScale);
