@@ -1,20 +1,14 @@
 #include "camera/camera_noise.h"
 
+#include "core/hash.h"
+
 #include <cmath>
 
 namespace eng {
 
 namespace {
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 float Lattice(uint32_t seed, int channel, int64_t i) {
-    const uint32_t h = Hash(seed * 0x9e3779b9U ^ Hash(uint32_t(channel) * 0x85ebca6bU ^ uint32_t(i)));
+    const uint32_t h = HashU32(seed * 0x9e3779b9U ^ HashU32(uint32_t(channel) * 0x85ebca6bU ^ uint32_t(i)));
     return float(h) / float(0xffffffffU) * 2.0f - 1.0f;
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "render/primitives.h"
 
+#include "core/hash.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,17 +94,9 @@ MeshData RoundedCube(int steps, float radius, vec3 size = vec3(1.0f)) {
     return b.Done();
 }
 
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 float Lattice(uint32_t seed, int x, int z) {
-    const uint32_t h = Hash(seed * 0x9e3779b9U ^ Hash(uint32_t(x) * 0x85ebca6bU ^ Hash(uint32_t(z) * 0xc2b2ae35U)));
+    const uint32_t h = HashU32(seed * 0x9e3779b9U ^ HashU32(uint32_t(x) * 0x85ebca6bU ^ HashU32(uint32_t(z) * 0xc2b2ae35U)));
     return float(h) / float(0xffffffffU);
 }
 
