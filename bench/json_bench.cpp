@@ -4,59 +4,14 @@
 #include <vector>
 
 #include "json/json.h"
+#include "merge/merge_grid_save.h"
 
 namespace {
 
-// The grid document's records as the game declares them.
-enum class MergeFamily { None = 0, Crystal = 12 };
-
-struct MergeObjectSave {
-    int tier = 0;
-    MergeFamily famillyType = MergeFamily::None;
-    template <class V>
-    void Reflect(V& v) {
-        v("tier", tier);
-        v("famillyType", famillyType);
-    }
-};
-
-struct MergeSlotSave {
-    bool isEmpty = true;
-    MergeObjectSave objectSave;
-    template <class V>
-    void Reflect(V& v) {
-        v("isEmpty", isEmpty);
-        v("objectSave", objectSave);
-    }
-};
-
-template <class T>
-struct ListSerializable {
-    std::vector<T> listCells;
-    template <class V>
-    void Reflect(V& v) {
-        v("listCells", listCells);
-        v.ReadOnly("Count", static_cast<int>(listCells.size()));
-    }
-};
-
-template <class T>
-struct Matrix2D {
-    std::vector<ListSerializable<T>> listArrays;
-    template <class V>
-    void Reflect(V& v) {
-        v("listArrays", listArrays);
-        v.ReadOnly("Count", static_cast<int>(listArrays.size()));
-    }
-};
-
-struct MergeGridSave {
-    Matrix2D<MergeSlotSave> matrixSave;
-    template <class V>
-    void Reflect(V& v) {
-        v("matrixSave", matrixSave);
-    }
-};
+using menagerie::ListSerializable;
+using menagerie::MergeFamily;
+using menagerie::MergeGridSave;
+using menagerie::MergeSlotSave;
 
 // 6 columns by 5 rows, every other cell holding an object.
 MergeGridSave SixByFive() {
@@ -65,10 +20,11 @@ MergeGridSave SixByFive() {
         ListSerializable<MergeSlotSave> row;
         for (int x = 0; x < 6; ++x) {
             MergeSlotSave cell;
-            if ((x + y) % 2 == 0) cell = {false, {1 + (x + y) % 5, MergeFamily::Crystal}};
-            row.listCells.push_back(cell);
+            cell.isEmpty = (x + y) % 2 != 0;
+            if (!cell.isEmpty) cell.objectSave = {1 + (x + y) % 5, MergeFamily::Crystal};
+            row.Add(cell);
         }
-        save.matrixSave.listArrays.push_back(row);
+        save.matrixSave.Add(row);
     }
     return save;
 }
