@@ -16,16 +16,6 @@ namespace {
 // A clip far shorter than a frame would otherwise fire its events without bound.
 constexpr int kMaxLoopsPerStep = 16;
 
-const char* TypeName(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
-    return "?";
-}
-
 }  // namespace
 
 // ----- binding and parameters
@@ -80,7 +70,7 @@ int Animator::Check(int index, std::string_view name, AnimatorParameterType type
     if (actual != type) {
         Warn(fmt::format("!{}", name),
              fmt::format("Animator : {} uses \"{}\", whose parameter \"{}\" is a {}, not a {} ({} ignored)",
-                         gameObject().Path(), _bound->name(), name, TypeName(actual), TypeName(type), call));
+                         gameObject().Path(), _bound->name(), name, ParameterTypeName(actual), ParameterTypeName(type), call));
         return -1;
     }
     return index;

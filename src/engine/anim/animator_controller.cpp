@@ -80,15 +80,6 @@ const Json& List(const Json& object, const char* key, const std::string& where) 
     return *v;
 }
 
-const char* TypeName(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
-    return "?";
-}
 
 bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
     using M = AnimatorConditionMode;
@@ -263,7 +254,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                 cond.mode = found->second;
                 const AnimatorParameterType type = c->_parameters[cond.parameter].type;
                 if (!ModeFits(cond.mode, type)) {
-                    leaveOut(fmt::format("tests the {} \"{}\" with \"{}\"", TypeName(type), param, mode));
+                    leaveOut(fmt::format("tests the {} \"{}\" with \"{}\"", ParameterTypeName(type), param, mode));
                     continue;
                 }
                 tr.conditions.push_back(cond);
@@ -291,6 +282,16 @@ std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std
     std::ostringstream text;
     text << in.rdbuf();
     return FromJson(text.str(), path);
+}
+
+const char* ParameterTypeName(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Float: return "float";
+        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Bool: return "bool";
+        case AnimatorParameterType::Trigger: return "trigger";
+    }
+    return "?";
 }
 
 }  // namespace eng

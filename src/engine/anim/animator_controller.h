@@ -35,6 +35,8 @@ namespace eng {
 int AnimatorStringToHash(std::string_view name);
 
 enum class AnimatorParameterType : uint8_t { Float, Int, Bool, Trigger };
+// "float", "int", "bool" or "trigger", as log lines and designer data name them.
+const char* ParameterTypeName(AnimatorParameterType t);
 
 struct AnimatorParameter {
     std::string name;
