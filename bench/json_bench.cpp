@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "merge/merge_grid_save.h"
+#include "game/merge/merge_grid_save.h"
 
 namespace {
 

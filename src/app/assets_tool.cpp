@@ -8,7 +8,7 @@
 #include "assets/type_registry.h"
 #include "camera/camera_types.h"
 #include "game/core/core_types.h"
-#include "merge/merge_types.h"
+#include "game/merge/merge_types.h"
 #include "game/services/services_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"

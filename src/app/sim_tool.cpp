@@ -18,7 +18,7 @@
 #include "input/input_source.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
-#include "merge/merge_query.h"
+#include "game/merge/merge_query.h"
 #include "script.h"
 #include "app/app.h"
 #include "session.h"

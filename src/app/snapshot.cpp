@@ -13,7 +13,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/ui/menus.h"
-#include "merge/merge_query.h"
+#include "game/merge/merge_query.h"
 #include "scene/scene.h"
 #include "script.h"
 #include "session.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "camera/camera.h"
-#include "merge/grid_test_manager.h"
-#include "merge/merge_grid_cell_highlight.h"
+#include "game/merge/grid_test_manager.h"
+#include "game/merge/merge_grid_cell_highlight.h"
 #include "renderdata/mesh_renderer.h"
-#include "merge/merge_grid_cursor_slot_collision.h"
-#include "merge/merge_query.h"
+#include "game/merge/merge_grid_cursor_slot_collision.h"
+#include "game/merge/merge_query.h"
 #include "merge_fixture.h"
 #include "physics/collider.h"
 

@@ -2,14 +2,14 @@
 
 #include "camera/camera.h"
 #include "core/log.h"
-#include "merge/merge_grid_cursor.h"
-#include "merge/merge_grid_cursor_slot_collision.h"
+#include "game/merge/merge_grid_cursor.h"
+#include "game/merge/merge_grid_cursor_slot_collision.h"
 #include "physics/collider.h"
 #include "ui/canvas.h"
 #include "ui/event_system.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
-#include "merge/merge_query.h"
+#include "game/merge/merge_query.h"
 #include "merge_fixture.h"
 
 using namespace menagerie;

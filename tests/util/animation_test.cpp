@@ -4,8 +4,8 @@
 #include "core/time.h"
 #include "scene/scene.h"
 #include "tween/tween.h"
-#include "util/curves.h"
-#include "util/extension_method_animation.h"
+#include "game/util/curves.h"
+#include "game/util/extension_method_animation.h"
 #include "ui/image.h"
 #include "ui/text.h"
 

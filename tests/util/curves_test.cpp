@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "util/curves.h"
+#include "game/util/curves.h"
 
 using namespace menagerie;
 using eng::vec3;

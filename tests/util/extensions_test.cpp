@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "scene/scene.h"
-#include "util/extensions.h"
+#include "game/util/extensions.h"
 
 using namespace menagerie;
 using eng::color;

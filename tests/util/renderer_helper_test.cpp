@@ -8,8 +8,8 @@
 #include "renderdata/mesh_renderer.h"
 #include "scene/scene.h"
 #include "tween/tween_system.h"
-#include "util/extensions.h"
-#include "util/renderer_helper.h"
+#include "game/util/extensions.h"
+#include "game/util/renderer_helper.h"
 
 using namespace menagerie;
 using eng::color;

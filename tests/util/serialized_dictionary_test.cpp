@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
-#include "util/serialized_dictionary.h"
+#include "game/util/serialized_dictionary.h"
 
 using namespace menagerie;
 

@@ -1,9 +1,9 @@
-#include "merge/grid_test_manager.h"
+#include "game/merge/grid_test_manager.h"
 
 #include "core/log.h"
 #include "input/input.h"
-#include "merge/merge_grid.h"
-#include "merge/merge_grid_cursor.h"
+#include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_cursor.h"
 
 namespace menagerie {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/ov_behaviour.h"
-#include "merge/merge_family.h"
+#include "game/merge/merge_family.h"
 #include "scene/object.h"
 
 namespace menagerie {

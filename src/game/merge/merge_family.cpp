@@ -1,10 +1,10 @@
-#include "merge/merge_family.h"
+#include "game/merge/merge_family.h"
 
 #include <array>
 
 #include "assets/resources.h"
 #include "core/log.h"
-#include "merge/merge_grid_object.h"
+#include "game/merge/merge_grid_object.h"
 
 namespace menagerie {
 

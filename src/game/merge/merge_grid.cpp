@@ -1,11 +1,11 @@
-#include "merge/merge_grid.h"
+#include "game/merge/merge_grid.h"
 
 #include <fmt/format.h>
 
 #include "core/log.h"
 #include "game/core/data_manager.h"
-#include "merge/merge_grid_object.h"
-#include "merge/merge_grid_slot.h"
+#include "game/merge/merge_grid_object.h"
+#include "game/merge/merge_grid_slot.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
 

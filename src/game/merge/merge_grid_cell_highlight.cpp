@@ -1,8 +1,8 @@
-#include "merge/merge_grid_cell_highlight.h"
+#include "game/merge/merge_grid_cell_highlight.h"
 
-#include "merge/merge_grid.h"
-#include "merge/merge_grid_cursor.h"
-#include "merge/merge_grid_slot.h"
+#include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_cursor.h"
+#include "game/merge/merge_grid_slot.h"
 #include "renderdata/mesh_renderer.h"
 
 namespace menagerie {

@@ -1,4 +1,4 @@
-#include "merge/merge_grid_cursor.h"
+#include "game/merge/merge_grid_cursor.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "core/log.h"
 #include "core/time.h"
 #include "input/input.h"
-#include "merge/merge_grid.h"
-#include "merge/merge_grid_object.h"
-#include "merge/merge_grid_slot.h"
+#include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_object.h"
+#include "game/merge/merge_grid_slot.h"
 #include "scene/game_object.h"
 #include "ui/event_system.h"
 

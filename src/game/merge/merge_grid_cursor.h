@@ -8,7 +8,7 @@
 #include "core/event.h"
 #include "core/math.h"
 #include "game/core/ov_behaviour.h"
-#include "merge/merge_grid_object.h"
+#include "game/merge/merge_grid_object.h"
 #include "physics/layers.h"
 #include "scene/object.h"
 

@@ -1,7 +1,7 @@
 // The cursor of grids whose cells carry colliders: a physics ray finds the cell under the finger,
 // so one cursor serves several grids (the haven bag's inventory and team).
 #pragma once
-#include "merge/merge_grid_cursor.h"
+#include "game/merge/merge_grid_cursor.h"
 #include "physics/layers.h"
 
 namespace menagerie {

@@ -1,8 +1,8 @@
-#include "merge/merge_grid_object.h"
+#include "game/merge/merge_grid_object.h"
 
 #include "core/log.h"
-#include "merge/merge_grid.h"
-#include "merge/merge_grid_slot.h"
+#include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_slot.h"
 #include "game/util/extensions.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"

@@ -3,8 +3,8 @@
 #pragma once
 #include "core/event.h"
 #include "game/core/ov_behaviour.h"
-#include "merge/merge_family.h"
-#include "merge/merge_grid_save.h"
+#include "game/merge/merge_family.h"
+#include "game/merge/merge_grid_save.h"
 #include "scene/object.h"
 
 namespace menagerie {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "merge/merge_family.h"
+#include "game/merge/merge_family.h"
 
 namespace menagerie {
 

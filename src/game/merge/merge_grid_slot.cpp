@@ -1,7 +1,7 @@
-#include "merge/merge_grid_slot.h"
+#include "game/merge/merge_grid_slot.h"
 
 #include "core/log.h"
-#include "merge/merge_grid_object.h"
+#include "game/merge/merge_grid_object.h"
 #include "physics/collider.h"
 #include "tween/tween.h"
 #include "scene/game_object.h"

@@ -3,7 +3,7 @@
 #include "core/event.h"
 #include "core/math.h"
 #include "game/core/ov_behaviour.h"
-#include "merge/merge_grid_save.h"
+#include "game/merge/merge_grid_save.h"
 #include "scene/object.h"
 
 namespace eng {

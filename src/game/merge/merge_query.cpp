@@ -1,11 +1,11 @@
-#include "merge/merge_query.h"
+#include "game/merge/merge_query.h"
 
 #include "camera/camera.h"
 #include "game/core/game.h"
-#include "merge/merge_grid.h"
-#include "merge/merge_grid_cursor.h"
-#include "merge/merge_grid_object.h"
-#include "merge/merge_grid_slot.h"
+#include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_cursor.h"
+#include "game/merge/merge_grid_object.h"
+#include "game/merge/merge_grid_slot.h"
 #include "scene/scene.h"
 
 namespace menagerie {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/math.h"
-#include "merge/merge_family.h"
+#include "game/merge/merge_family.h"
 
 namespace eng {
 class Scene;

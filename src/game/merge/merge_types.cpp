@@ -1,4 +1,4 @@
-#include "merge/merge_types.h"
+#include "game/merge/merge_types.h"
 
 #include <charconv>
 
@@ -6,14 +6,14 @@
 
 #include "assets/type_registry.h"
 #include "game/core/ov_behaviour.h"
-#include "merge/grid_test_manager.h"
-#include "merge/merge_grid_cell_highlight.h"
-#include "merge/merge_family.h"
-#include "merge/merge_grid.h"
-#include "merge/merge_grid_cursor.h"
-#include "merge/merge_grid_cursor_slot_collision.h"
-#include "merge/merge_grid_object.h"
-#include "merge/merge_grid_slot.h"
+#include "game/merge/grid_test_manager.h"
+#include "game/merge/merge_grid_cell_highlight.h"
+#include "game/merge/merge_family.h"
+#include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_cursor.h"
+#include "game/merge/merge_grid_cursor_slot_collision.h"
+#include "game/merge/merge_grid_object.h"
+#include "game/merge/merge_grid_slot.h"
 #include "physics/collider.h"
 #include "physics/layers.h"
 

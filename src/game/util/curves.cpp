@@ -1,4 +1,4 @@
-#include "util/curves.h"
+#include "game/util/curves.h"
 
 namespace menagerie {
 

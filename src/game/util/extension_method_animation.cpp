@@ -1,4 +1,4 @@
-#include "util/extension_method_animation.h"
+#include "game/util/extension_method_animation.h"
 
 #include "core/time.h"
 #include "scene/game_object.h"
@@ -6,7 +6,7 @@
 #include "tween/visual_tweens.h"
 #include "ui/image.h"
 #include "ui/text.h"
-#include "util/curves.h"
+#include "game/util/curves.h"
 
 namespace menagerie {
 

@@ -1,4 +1,4 @@
-#include "util/extensions.h"
+#include "game/util/extensions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "util/renderer_helper.h"
+#include "game/util/renderer_helper.h"
 
 #include "core/log.h"
 #include "renderdata/renderer.h"

@@ -1,4 +1,4 @@
-#include "util/serialized_dictionary.h"
+#include "game/util/serialized_dictionary.h"
 
 #include "core/log.h"
 
