@@ -65,7 +65,8 @@ std::string MonsterTemplate() {
         "maxHealth": 120, "speed": 3.5, "tier": 2, "rank": 4, "isWild": false, "displayName": "Pompom",
         "element": "Leaf", "offset": [0, 1, 0], "tint": "#80FF80", "drops": [1, 2, 3],
         "head": "Part0", "parts": ["Part1", "Part2", "Part3", "Part4"]}}],
-        "children": [)" + parts + "]}";
+        "children": [)" +
+           parts + "]}";
 }
 
 }  // namespace

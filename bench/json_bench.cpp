@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
 #include "game/merge/merge_grid_save.h"
+#include "json/json.h"
 
 namespace {
 

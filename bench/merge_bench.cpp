@@ -11,15 +11,15 @@
 #include "app/app.h"
 #include "assets/resources.h"
 #include "assets/type_registry.h"
-#include "game/core/core_types.h"
-#include "game/merge/merge_types.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "game/core/core_types.h"
 #include "game/core/data_manager.h"
 #include "game/merge/merge_family.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
+#include "game/merge/merge_types.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 
@@ -44,18 +44,22 @@ struct BenchAssets {
         for (const char* family : {"Crystal", "MonsterPompom", "EvoResRed"}) {
             std::string subs;
             for (int s = 0; s < 3; ++s)
-                subs += fmt::format(R"({}{{"index": {}, "startIndex": {}, "listPrefabTier": ["prefabs/Tier", "prefabs/Tier", "prefabs/Tier"]{}}})",
-                                    s ? ", " : "", s, 3 * s,
-                                    std::string_view(family) == "MonsterPompom" && s < 2
-                                        ? R"(, "_needSpecificObjToUpSubFamily": true, "_specificObjectFamily": "EvoResRed", "_specificObjectTier": 1)"
-                                        : "");
-            Write(fmt::format("merge/families/{}.asset.json", family),
-                  fmt::format(R"({{"type": "SO_MergeFamily", "fields": {{"mergeFamilyType": "{}", "listSubFamilies": [{}],
-                      "listAdditionalFamiliesYouCanMergeWith": [{{"family": "Crystal"}}]}}}})", family, subs));
+                subs += fmt::format(
+                    R"({}{{"index": {}, "startIndex": {}, "listPrefabTier": ["prefabs/Tier", "prefabs/Tier", "prefabs/Tier"]{}}})",
+                    s ? ", " : "", s, 3 * s,
+                    std::string_view(family) == "MonsterPompom" && s < 2
+                        ? R"(, "_needSpecificObjToUpSubFamily": true, "_specificObjectFamily": "EvoResRed", "_specificObjectTier": 1)"
+                        : "");
+            Write(
+                fmt::format("merge/families/{}.asset.json", family),
+                fmt::format(R"({{"type": "SO_MergeFamily", "fields": {{"mergeFamilyType": "{}", "listSubFamilies": [{}],
+                      "listAdditionalFamiliesYouCanMergeWith": [{{"family": "Crystal"}}]}}}})",
+                            family, subs));
             list += fmt::format(R"({}"merge/families/{}")", list.empty() ? "" : ", ", family);
         }
         Write("merge/MergeDatas.asset.json", fmt::format(R"({{"type": "SO_MergeDatas", "fields": {{
-            "prefabBaseGridObject": "prefabs/GridObject", "listMergeFamillies": [{}]}}}})", list));
+            "prefabBaseGridObject": "prefabs/GridObject", "listMergeFamillies": [{}]}}}})",
+                                                         list));
         RegisterCoreTypes(types);
         RegisterMergeTypes(types);
         db = std::make_unique<eng::AssetDatabase>(types, root);

@@ -59,9 +59,7 @@ const NavMeshGeometry& Zone() {
 
 NavMeshBuildSettings ZoneSettings() { return {}; }
 
-std::filesystem::path CachePath() {
-    return std::filesystem::temp_directory_path() / "menagerie-bench-zone.navcache";
-}
+std::filesystem::path CachePath() { return std::filesystem::temp_directory_path() / "menagerie-bench-zone.navcache"; }
 
 // A random point on the mesh within `reach` of `around` (x and z).
 vec3 RandomSpot(const NavWorld& world, std::mt19937& rng, const vec3& around, float reach) {
@@ -130,7 +128,7 @@ static void BM_CrowdUpdate(benchmark::State& state) {
                 world.SetDestination(id, RandomSpot(world, rng, world.Position(id), 25.0f));
     };
     constexpr float kDt = 1.0f / 60.0f;
-    LogCapture quiet;  // destinations that miss the mesh are logged; not what is measured here
+    LogCapture quiet;                // destinations that miss the mesh are logged; not what is measured here
     for (int i = 0; i < 120; ++i) {  // paths planned, everyone walking
         retarget();
         world.Update(kDt);

@@ -32,7 +32,8 @@ static void BM_TweenCreateKill(benchmark::State& state) {
     for (int i = 0; i < n; ++i) targets.push_back(&scene.CreateObject("T").transform());
     std::vector<eng::Tween> handles(static_cast<size_t>(n));
     auto round = [&] {
-        for (int i = 0; i < n; ++i) handles[static_cast<size_t>(i)] = eng::DOMove(*targets[static_cast<size_t>(i)], {1, 2, 3}, 1.0f);
+        for (int i = 0; i < n; ++i)
+            handles[static_cast<size_t>(i)] = eng::DOMove(*targets[static_cast<size_t>(i)], {1, 2, 3}, 1.0f);
         for (const eng::Tween& h : handles) h.Kill();
     };
     round();

@@ -53,8 +53,8 @@ int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry&
             out << kUsage;
             return 0;
         } else {
-            err << "menagerie assets check: " << (a == "--assets" ? "--assets needs a folder" : "unknown argument \"" + a + "\"")
-                << "\n"
+            err << "menagerie assets check: "
+                << (a == "--assets" ? "--assets needs a folder" : "unknown argument \"" + a + "\"") << "\n"
                 << kUsage;
             return 2;
         }
@@ -62,8 +62,10 @@ int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry&
     const eng::AssetCheckReport report = eng::CheckAssets(types, root);
     for (const std::string& line : report.problems) out << line << "\n";
     out << "assets check: " << report.files << (report.files == 1 ? " file, " : " files, ");
-    if (report.clean()) out << "no problems\n";
-    else out << report.problems.size() << (report.problems.size() == 1 ? " problem\n" : " problems\n");
+    if (report.clean())
+        out << "no problems\n";
+    else
+        out << report.problems.size() << (report.problems.size() == 1 ? " problem\n" : " problems\n");
     return report.clean() ? 0 : 1;
 }
 

@@ -9,16 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/time.h"
-#include "audio/audio.h"
 #include "game/services/device_platform.h"
 #include "game/services/local_mediation.h"
 #include "input/input_frame.h"
-#include "platform/url.h"
 #include "input/input_source.h"
+#include "platform/url.h"
 #include "platform/window_runner.h"
 #if MENAGERIE_HAS_SDL_MIXER
 #include "audio/sdl_mixer.h"
@@ -134,7 +134,7 @@ public:
                     break;
                 case K::Wait: _waitUntil = eng::Time::unscaledTime + c.seconds; return true;
                 case K::Pointer:
-                    controls.InjectPointer(c.action == "down" ? Type::PointerDown
+                    controls.InjectPointer(c.action == "down"   ? Type::PointerDown
                                            : c.action == "move" ? Type::PointerMove
                                                                 : Type::PointerUp,
                                            c.at);
@@ -151,8 +151,10 @@ public:
                     if (Session* s = target.session()) s->scriptInput().Joystick(c.at.x, c.at.y);
                     break;
                 case K::Query:
-                    if (Session* s = target.session()) PrintLine(Snapshot(*s));
-                    else PrintLine(R"({"cmd":"query"})");
+                    if (Session* s = target.session())
+                        PrintLine(Snapshot(*s));
+                    else
+                        PrintLine(R"({"cmd":"query"})");
                     break;
                 case K::Locate: PrintLine(LocateLine(target.scene(), c)); break;
                 case K::Pause: controls.RequestPause(true); return true;
@@ -243,7 +245,8 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
             // A scene name picks a file under assets/scenes: no paths.
-            if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos || o.scene.find("..") != std::string::npos) {
+            if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos ||
+                o.scene.find("..") != std::string::npos) {
                 error = "--scene: \"" + o.scene + "\" is not a scene name";
                 return false;
             }
@@ -307,28 +310,29 @@ int RunPlayTool(const std::vector<std::string>& args) {
     run.screenshot = options.screenshot;
     run.benchmark = options.benchmark;
     run.openAudio = !options.benchmark;
-    const eng::WindowRunResult result = eng::RunWindow(run, [&](std::string& why) -> std::unique_ptr<eng::WindowContent> {
-        if (options.scene == eng::kShowcaseSceneName) {
-            // The renderer's own showcase: no save, no game.
-            struct Target final : ScriptTarget {
-                eng::WindowContent* content = nullptr;
-                eng::App& app() override { return content->app(); }
-                eng::Scene& scene() override { return content->scene(); }
-            };
-            auto target = std::make_shared<Target>();
-            auto content = eng::MakeShowcaseContent([script, target](eng::WindowControls& controls) {
-                return !script || script->Step(controls, *target);
-            });
-            if (!content) why = "no showcase in this build";
-            target->content = content.get();
-            return content;
-        }
-        auto game = std::make_unique<GameContent>(script);
-        if (game->Open(options) != 0) {
-            why = "the scene \"" + options.scene + "\" could not be opened";
-            return nullptr;
-        }
-        return game;
-    });
+    const eng::WindowRunResult result =
+        eng::RunWindow(run, [&](std::string& why) -> std::unique_ptr<eng::WindowContent> {
+            if (options.scene == eng::kShowcaseSceneName) {
+                // The renderer's own showcase: no save, no game.
+                struct Target final : ScriptTarget {
+                    eng::WindowContent* content = nullptr;
+                    eng::App& app() override { return content->app(); }
+                    eng::Scene& scene() override { return content->scene(); }
+                };
+                auto target = std::make_shared<Target>();
+                auto content = eng::MakeShowcaseContent([script, target](eng::WindowControls& controls) {
+                    return !script || script->Step(controls, *target);
+                });
+                if (!content) why = "no showcase in this build";
+                target->content = content.get();
+                return content;
+            }
+            auto game = std::make_unique<GameContent>(script);
+            if (game->Open(options) != 0) {
+                why = "the scene \"" + options.scene + "\" could not be opened";
+                return nullptr;
+            }
+            return game;
+        });
     return result.exitCode;
 }

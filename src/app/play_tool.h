@@ -8,12 +8,12 @@ namespace menagerie {
 
 struct PlayOptions {
     std::string scene = "Game";  // a scene under assets/scenes, or the renderer's "Showcase"
-    std::string store;        // the save database; empty: the user's save
+    std::string store;           // the save database; empty: the user's save
     uint64_t seed = 1;
-    std::string script;       // a file of JSON-line commands, "-" for standard input
-    int frames = -1;          // quit after this many frames
-    std::string screenshot;   // PNG of the last frame
-    bool benchmark = false;   // print frame-time figures on standard output at the end
+    std::string script;      // a file of JSON-line commands, "-" for standard input
+    int frames = -1;         // quit after this many frames
+    std::string screenshot;  // PNG of the last frame
+    bool benchmark = false;  // print frame-time figures on standard output at the end
 };
 
 // Parses `args` (the words after "play"); false with `error` for a bad command line.

@@ -7,16 +7,31 @@
 #include "core/math.h"
 
 struct ScriptCommand {
-    enum class Kind { Frames, Wait, Pointer, Tap, Drag, Joystick, Locate, Query, Pause, Resume, Clock, Quit, Ad, Network };
+    enum class Kind {
+        Frames,
+        Wait,
+        Pointer,
+        Tap,
+        Drag,
+        Joystick,
+        Locate,
+        Query,
+        Pause,
+        Resume,
+        Clock,
+        Quit,
+        Ad,
+        Network
+    };
     Kind kind = Kind::Query;
     int line = 0;
     int frames = 0;
     double seconds = 0.0;
     std::string action;  // pointer: down / move / up; ad: close
     eng::vec2 at{0.0f}, to{0.0f};
-    std::string grid;      // locate by grid
+    std::string grid;  // locate by grid
     eng::ivec2 cell{0, 0};
-    std::string object;    // locate by object path
+    std::string object;  // locate by object path
     bool online = true;
 };
 

@@ -7,12 +7,12 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "assets_tool.h"
-#include "physics/layers.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/screen.h"
 #include "core/time.h"
 #include "input/input.h"
+#include "physics/layers.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 
@@ -81,8 +81,10 @@ void Session::Frame() {
 }
 
 void Session::SetInputSource(std::shared_ptr<eng::InputSource> source) {
-    if (source) eng::Input::SetSource(std::move(source));
-    else eng::Input::SetSource(_scriptInput);
+    if (source)
+        eng::Input::SetSource(std::move(source));
+    else
+        eng::Input::SetSource(_scriptInput);
 }
 
 void Session::Pause() { _app->Pause(); }

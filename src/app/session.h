@@ -69,4 +69,3 @@ private:
     std::unique_ptr<eng::ScopedConnection> _inputSampling;
     bool _closed = false;
 };
-

@@ -10,17 +10,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/app.h"
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "game/merge/merge_query.h"
 #include "game/services/device_platform.h"
 #include "game/services/local_mediation.h"
 #include "input/input_source.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
-#include "game/merge/merge_query.h"
 #include "script.h"
-#include "app/app.h"
 #include "session.h"
 #include "snapshot.h"
 
@@ -74,7 +74,8 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
             if (!value(v)) return fail("--seed needs a number");
             char* end = nullptr;
             const unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || v[0] == '-') return fail(fmt::format("--seed: \"{}\" is not a whole number >= 0", v));
+            if (v.empty() || *end != '\0' || v[0] == '-')
+                return fail(fmt::format("--seed: \"{}\" is not a whole number >= 0", v));
             o.session.seed = seed;
         } else if (a == "--dt") {
             double dt = 0;
@@ -126,9 +127,12 @@ public:
             case K::Frames: Frames(c.frames); break;
             case K::Wait: Seconds(c.seconds); break;
             case K::Pointer:
-                if (c.action == "down") in.PointerDown(c.at);
-                else if (c.action == "move") in.PointerMove(c.at);
-                else in.PointerUp(c.at);
+                if (c.action == "down")
+                    in.PointerDown(c.at);
+                else if (c.action == "move")
+                    in.PointerMove(c.at);
+                else
+                    in.PointerUp(c.at);
                 break;
             case K::Tap:
                 in.Tap(c.at);

@@ -62,8 +62,12 @@ std::optional<UsageError> Parse(const std::vector<std::string>& args, Command& c
             }
             if (command.store.empty()) return UsageError{"--store needs a path"};
         } else if (a == "--int" || a == "--float" || a == "--string") {
-            if (command.kind) return UsageError{"give only one of --int, --float, --string (got " + command.kindFlag + " and " + a + ")"};
-            command.kind = a == "--int" ? eng::PrefKind::Int : a == "--float" ? eng::PrefKind::Float : eng::PrefKind::String;
+            if (command.kind)
+                return UsageError{"give only one of --int, --float, --string (got " + command.kindFlag + " and " + a +
+                                  ")"};
+            command.kind = a == "--int"     ? eng::PrefKind::Int
+                           : a == "--float" ? eng::PrefKind::Float
+                                            : eng::PrefKind::String;
             command.kindFlag = a;
         } else if (a.size() > 1 && a[1] != '-' && (std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.')) {
             positional.push_back(a);  // a negative number
@@ -82,8 +86,9 @@ std::optional<UsageError> Parse(const std::vector<std::string>& args, Command& c
         const char* form;
     };
     static const Shape kShapes[] = {
-        {"dump", 0, "dump"},     {"get", 1, "get KEY"}, {"set", 2, "set KEY VALUE (--int|--float|--string)"},
-        {"delete", 1, "delete KEY"}, {"reset", 0, "reset"}, {"check", 0, "check"}, {"events", 0, "events"},
+        {"dump", 0, "dump"},         {"get", 1, "get KEY"}, {"set", 2, "set KEY VALUE (--int|--float|--string)"},
+        {"delete", 1, "delete KEY"}, {"reset", 0, "reset"}, {"check", 0, "check"},
+        {"events", 0, "events"},
     };
     const Shape* shape = nullptr;
     for (const Shape& s : kShapes)
@@ -118,9 +123,12 @@ std::optional<eng::PrefValue> ParseValue(const std::string& text, eng::PrefKind 
 }
 
 void AppendValue(std::string& out, const eng::PrefValue& value) {
-    if (const auto* i = std::get_if<int32_t>(&value.value)) eng::AppendJsonInt(out, *i);
-    else if (const auto* f = std::get_if<float>(&value.value)) eng::AppendJsonFloat(out, *f);
-    else eng::AppendJsonString(out, std::get<std::string>(value.value));
+    if (const auto* i = std::get_if<int32_t>(&value.value))
+        eng::AppendJsonInt(out, *i);
+    else if (const auto* f = std::get_if<float>(&value.value))
+        eng::AppendJsonFloat(out, *f);
+    else
+        eng::AppendJsonString(out, std::get<std::string>(value.value));
 }
 
 std::string EventLine(const eng::RecordedEvent& e) {
@@ -138,13 +146,18 @@ std::string EventLine(const eng::RecordedEvent& e) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int64_t>) eng::AppendJsonInt(line, v);
+                if constexpr (std::is_same_v<T, int64_t>)
+                    eng::AppendJsonInt(line, v);
                 else if constexpr (std::is_same_v<T, double>) {
                     // The record keeps what was sent; JSON has no NaN, so it shows as null.
-                    if (std::isfinite(v)) eng::AppendJsonDouble(line, v);
-                    else line += "null";
-                } else if constexpr (std::is_same_v<T, std::string>) eng::AppendJsonString(line, v);
-                else line += v ? "true" : "false";
+                    if (std::isfinite(v))
+                        eng::AppendJsonDouble(line, v);
+                    else
+                        line += "null";
+                } else if constexpr (std::is_same_v<T, std::string>)
+                    eng::AppendJsonString(line, v);
+                else
+                    line += v ? "true" : "false";
             },
             p.value);
     }
@@ -226,8 +239,10 @@ int RunStoreTool(const std::vector<std::string>& args, std::ostream& out, std::o
             return 1;
         }
         std::string text;
-        if (const auto* s = std::get_if<std::string>(&found->value)) text = *s;
-        else AppendValue(text, *found);
+        if (const auto* s = std::get_if<std::string>(&found->value))
+            text = *s;
+        else
+            AppendValue(text, *found);
         out << text << "\n";
         return 0;
     }
@@ -250,9 +265,12 @@ int RunStoreTool(const std::vector<std::string>& args, std::ostream& out, std::o
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) store->SetInt(key, v);
-                else if constexpr (std::is_same_v<T, float>) store->SetFloat(key, v);
-                else store->SetString(key, v);
+                if constexpr (std::is_same_v<T, int32_t>)
+                    store->SetInt(key, v);
+                else if constexpr (std::is_same_v<T, float>)
+                    store->SetFloat(key, v);
+                else
+                    store->SetString(key, v);
             },
             value->value);
     } else if (name == "delete") {

@@ -110,7 +110,8 @@ TEST(AnimatorController, BrokenDocumentsAreRefusedNamingTheField) {
     for (const auto& c : cases) {
         LogCapture log;
         EXPECT_EQ(AnimatorController::FromJson(c.json, "bad.controller.json"), nullptr) << c.json;
-        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("AnimatorController : bad.controller.json: ") + c.message))
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error, std::string("AnimatorController : bad.controller.json: ") + c.message))
             << c.json << (log.Lines().empty() ? "" : " logged: " + log.Lines()[0].text);
     }
 }
@@ -137,7 +138,8 @@ TEST_F(AnimatorTest, FlawedTransitionsAreLeftOutAndLoggedOnceNamingObjectAndAsse
     animator.Step(0.1f);
     const std::string who = "Animator : /Monster uses \"flawed.controller.json\": ";
     EXPECT_TRUE(log.Contains(who + "the state \"Idle\" events[0] is at time 1.5, outside 0..1; the event is left out"));
-    EXPECT_TRUE(log.Contains(who + "the transition 0 (Idle -> Walk) names the unknown parameter \"wlak\"; the transition is left out"));
+    EXPECT_TRUE(log.Contains(
+        who + "the transition 0 (Idle -> Walk) names the unknown parameter \"wlak\"; the transition is left out"));
     EXPECT_TRUE(log.Contains(who + "the transition 1 (Idle -> Run) names the unknown state \"Run\""));
     EXPECT_TRUE(log.Contains(who + "the transition 2 (Idle -> Walk) tests the float \"hp\" with \"if\""));
     EXPECT_TRUE(log.Contains(who + "the transition 3 (Idle -> Walk) has neither a condition nor an exit time"));
@@ -219,7 +221,7 @@ TEST_F(AnimatorTest, AnyStateTransitionsComeFirstAndDoNotRestartTheirOwnState) {
     animator.Step(0.125f);
     EXPECT_EQ(animator.currentStateName(), "Dead");
     EXPECT_NEAR(animator.normalizedTime(), 0.25f, 1e-5f);  // kept playing, not restarted
-    EXPECT_TRUE(animator.IsTriggerSet("die"));  // unused, so not consumed
+    EXPECT_TRUE(animator.IsTriggerSet("die"));             // unused, so not consumed
 }
 
 TEST_F(AnimatorTest, TriggersWaitUntilATransitionUsesThemAndResetClearsThem) {
@@ -265,7 +267,7 @@ TEST_F(AnimatorTest, DampedFloatsApproachTheirTargetWithoutOvershoot) {
     EXPECT_EQ(animator.GetFloat("speed"), -2.0f);  // no damping time: at once
     animator.SetFloat("speed", 5.0f, 0.1f, 0.0f);
     EXPECT_EQ(animator.GetFloat("speed"), -2.0f);  // no time passed: no change
-    EXPECT_EQ(animator.GetInteger("combo"), 1);  // defaults from the asset
+    EXPECT_EQ(animator.GetInteger("combo"), 1);    // defaults from the asset
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerLoopAtTheirTime) {
@@ -300,7 +302,9 @@ TEST_F(AnimatorTest, EveryComponentHearsEventsAndAnUnhandledOneIsLoggedOnce) {
     handler.handles.clear();
     Run(3.0f);
     EXPECT_EQ(handler.heard.size(), 5u);
-    EXPECT_EQ(log.Count("Animator : /Monster uses \"combat.controller.json\": no component handles the event \"Step\" of the state \"Idle\""), 1);
+    EXPECT_EQ(log.Count("Animator : /Monster uses \"combat.controller.json\": no component handles the event \"Step\" "
+                        "of the state \"Idle\""),
+              1);
 }
 
 TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
@@ -312,7 +316,9 @@ TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
     animator.Play("Flying");
     animator.SetBool(Animator::StringToHash("walk"), true);  // by id
     animator.SetTrigger(12345);
-    EXPECT_EQ(log.Count("Animator : /Monster uses \"combat.controller.json\", which has no parameter \"atack\" (SetTrigger ignored)"), 1);
+    EXPECT_EQ(log.Count("Animator : /Monster uses \"combat.controller.json\", which has no parameter \"atack\" "
+                        "(SetTrigger ignored)"),
+              1);
     EXPECT_EQ(log.Count("whose parameter \"walk\" is a bool, not a float (SetFloat ignored)"), 1);
     EXPECT_EQ(log.Count("which has no state \"Flying\" (Play ignored)"), 1);
     EXPECT_EQ(log.Count("which has no parameter \"#12345\""), 1);

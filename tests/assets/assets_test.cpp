@@ -130,7 +130,8 @@ TEST_F(Assets, DataAssetsInheritFieldsAreCachedAndTyped) {
     EXPECT_FALSE(db.Load<Stats>("data/Nope"));
     EXPECT_THAT(log.Lines(), ::testing::IsEmpty());
     EXPECT_FALSE(db.Load<MonsterFamilyAsset>("data/Crystal"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "good/data/Crystal.asset.json: is a FamilyAsset, not a MonsterFamilyAsset"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "good/data/Crystal.asset.json: is a FamilyAsset, not a MonsterFamilyAsset"));
 }
 
 TEST_F(Assets, ResourcesReachesTheOpenDatabase) {
@@ -140,7 +141,8 @@ TEST_F(Assets, ResourcesReachesTheOpenDatabase) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, "Resources: no asset database is open"));
     }
     AssetDatabase db(types, Fixture("good"));
-    EXPECT_EQ(Resources::Load<Stats>("data/monsters/PompomStats").get(), db.Load<Stats>("data/monsters/PompomStats").get());
+    EXPECT_EQ(Resources::Load<Stats>("data/monsters/PompomStats").get(),
+              db.Load<Stats>("data/monsters/PompomStats").get());
     EXPECT_EQ(Resources::LoadText("texts/hello.txt"), "Hello, tamer.\n");
     EXPECT_EQ(Resources::LoadText("texts/hello"), "Hello, tamer.\n");
     EXPECT_FALSE(Resources::LoadText("texts/absent"));
@@ -200,7 +202,8 @@ TEST_F(Assets, TemplateReferencesResolveWithinEachInstance) {
     LogCapture log;
     EXPECT_FALSE(db.LoadTemplate("prefabs/Nope"));  // missing is silent, as for data assets
     EXPECT_FALSE(db.LoadTemplate<Grid>("prefabs/Slot"));
-    EXPECT_THAT(log.Lines(), ElementsAre(::testing::Field(&LogLine::text, "good/prefabs/Slot.prefab.json: the root has no Grid")));
+    EXPECT_THAT(log.Lines(),
+                ElementsAre(::testing::Field(&LogLine::text, "good/prefabs/Slot.prefab.json: the root has no Grid")));
 }
 
 TEST_F(Assets, SceneLoadsWithOverridesAndCreationHooksSeeEveryField) {
@@ -264,73 +267,126 @@ std::string KindsWith(const std::string& fields) {
 
 const std::vector<ErrorCase> kErrorCases = {
     {"BadBool",
-     {{kGrid, R"({"name": "Grid", "children": [{"name": "Slot_0", "components": [{"type": "Slot", "fields": {"locked": "yes"}}]}]})"}},
+     {{kGrid,
+       R"({"name": "Grid", "children": [{"name": "Slot_0", "components": [{"type": "Slot", "fields": {"locked": "yes"}}]}]})"}},
      "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid/Slot_0 Slot.locked: expected a bool, got "yes")"},
-    {"UnknownField", {{kGrid, GridWith(R"({"colums": 2})")}}, "template:prefabs/Grid",
+    {"UnknownField",
+     {{kGrid, GridWith(R"({"colums": 2})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid Grid.colums: unknown field (did you mean "columns"?))"},
-    {"UnknownComponent", {{kGrid, R"({"name": "Grid", "components": [{"type": "Gird"}]})"}}, "template:prefabs/Grid",
+    {"UnknownComponent",
+     {{kGrid, R"({"name": "Grid", "components": [{"type": "Gird"}]})"}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid: unknown component type "Gird" (did you mean "Grid"?))"},
-    {"UnknownObjectKey", {{kGrid, R"({"name": "Grid", "childs": []})"}}, "template:prefabs/Grid",
+    {"UnknownObjectKey",
+     {{kGrid, R"({"name": "Grid", "childs": []})"}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid: unknown key "childs" (did you mean "children"?))"},
-    {"BadEnumName", {{kAsset, R"({"type": "FamilyAsset", "fields": {"type": "Crystl"}})"}}, "asset:data/F",
+    {"BadEnumName",
+     {{kAsset, R"({"type": "FamilyAsset", "fields": {"type": "Crystl"}})"}},
+     "asset:data/F",
      R"(assets/data/F.asset.json: FamilyAsset.type: Family has no member "Crystl" (did you mean "Crystal"?))"},
-    {"EnumValueNotAMember", {{kAsset, R"({"type": "FamilyAsset", "fields": {"type": 3}})"}}, "asset:data/F",
+    {"EnumValueNotAMember",
+     {{kAsset, R"({"type": "FamilyAsset", "fields": {"type": 3}})"}},
+     "asset:data/F",
      R"(assets/data/F.asset.json: FamilyAsset.type: Family has no member with value 3)"},
-    {"NestedListElement", {{kAsset, R"({"type": "FamilyAsset", "fields": {"subFamilies": [{}, {"startIndex": "two"}]}})"}},
-     "asset:data/F", R"(assets/data/F.asset.json: FamilyAsset.subFamilies[1].startIndex: expected an integer, got "two")"},
-    {"UnknownAssetType", {{kAsset, R"({"type": "FamilyAset"})"}}, "asset:data/F",
+    {"NestedListElement",
+     {{kAsset, R"({"type": "FamilyAsset", "fields": {"subFamilies": [{}, {"startIndex": "two"}]}})"}},
+     "asset:data/F",
+     R"(assets/data/F.asset.json: FamilyAsset.subFamilies[1].startIndex: expected an integer, got "two")"},
+    {"UnknownAssetType",
+     {{kAsset, R"({"type": "FamilyAset"})"}},
+     "asset:data/F",
      R"(assets/data/F.asset.json: unknown data asset type "FamilyAset" (did you mean "FamilyAsset"?))"},
-    {"ParseError", {{kAsset, "{\"type\": \"Stats\",}"}}, "asset:data/F",
+    {"ParseError",
+     {{kAsset, "{\"type\": \"Stats\",}"}},
+     "asset:data/F",
      "assets/data/F.asset.json: parse error at line 1, column 18: syntax error while parsing object key - unexpected "
      "'}'; expected string literal"},
-    {"ObjectPathNotFound", {{kGrid, GridWith(R"({"first": "Slots/Slot_9"})")}}, "template:prefabs/Grid",
+    {"ObjectPathNotFound",
+     {{kGrid, GridWith(R"({"first": "Slots/Slot_9"})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid Grid.first: no object "Slots/Slot_9")"},
-    {"ObjectLacksComponent", {{kGrid, GridWith(R"({"first": "."})")}}, "template:prefabs/Grid",
+    {"ObjectLacksComponent",
+     {{kGrid, GridWith(R"({"first": "."})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid Grid.first: "." has no Slot)"},
-    {"NamedComponentMissing", {{kGrid, GridWith(R"({"first": {"path": "Slots/Slot_0", "component": "LockedSlot"}})")}},
-     "template:prefabs/Grid", R"(assets/prefabs/Grid.prefab.json: /Grid Grid.first: "Slots/Slot_0" has no LockedSlot)"},
-    {"ReferenceInListOfStructs", {{kGrid, GridWith(R"({"badges": [{"target": "."}, {"target": "Nope"}]})")}},
-     "template:prefabs/Grid", R"(assets/prefabs/Grid.prefab.json: /Grid Grid.badges[1].target: no object "Nope")"},
-    {"TemplateInstanceMissing", {{kGrid, R"({"name": "Grid", "children": [{"template": "prefabs/Nope"}]})"}},
-     "template:prefabs/Grid", R"(assets/prefabs/Grid.prefab.json: /Grid/Nope: no template "prefabs/Nope")"},
-    {"TemplateFieldMissing", {{kGrid, GridWith(R"({"slotTemplate": "prefabs/Nope"})")}}, "template:prefabs/Grid",
+    {"NamedComponentMissing",
+     {{kGrid, GridWith(R"({"first": {"path": "Slots/Slot_0", "component": "LockedSlot"}})")}},
+     "template:prefabs/Grid",
+     R"(assets/prefabs/Grid.prefab.json: /Grid Grid.first: "Slots/Slot_0" has no LockedSlot)"},
+    {"ReferenceInListOfStructs",
+     {{kGrid, GridWith(R"({"badges": [{"target": "."}, {"target": "Nope"}]})")}},
+     "template:prefabs/Grid",
+     R"(assets/prefabs/Grid.prefab.json: /Grid Grid.badges[1].target: no object "Nope")"},
+    {"TemplateInstanceMissing",
+     {{kGrid, R"({"name": "Grid", "children": [{"template": "prefabs/Nope"}]})"}},
+     "template:prefabs/Grid",
+     R"(assets/prefabs/Grid.prefab.json: /Grid/Nope: no template "prefabs/Nope")"},
+    {"TemplateFieldMissing",
+     {{kGrid, GridWith(R"({"slotTemplate": "prefabs/Nope"})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid Grid.slotTemplate: no template "prefabs/Nope")"},
     {"TemplateRootLacksType",
      {{kGrid, GridWith(R"({"slotTemplate": "prefabs/Plain"})")}, {"prefabs/Plain.prefab.json", R"({"name": "Plain"})"}},
-     "template:prefabs/Grid", R"(assets/prefabs/Grid.prefab.json: /Grid Grid.slotTemplate: the root of "prefabs/Plain" has no Slot)"},
-    {"TemplateContainsItself", {{"prefabs/Loop.prefab.json", R"({"children": [{"template": "prefabs/Loop"}]})"}},
-     "template:prefabs/Loop", R"(assets/prefabs/Loop.prefab.json: /Loop/Loop: template "prefabs/Loop" contains itself)"},
+     "template:prefabs/Grid",
+     R"(assets/prefabs/Grid.prefab.json: /Grid Grid.slotTemplate: the root of "prefabs/Plain" has no Slot)"},
+    {"TemplateContainsItself",
+     {{"prefabs/Loop.prefab.json", R"({"children": [{"template": "prefabs/Loop"}]})"}},
+     "template:prefabs/Loop",
+     R"(assets/prefabs/Loop.prefab.json: /Loop/Loop: template "prefabs/Loop" contains itself)"},
     {"AssetOfAnotherType",
      {{kGrid, GridWith(R"({"familyAsset": "data/S"})")}, {"data/S.asset.json", R"({"type": "Stats"})"}},
-     "template:prefabs/Grid", R"(assets/prefabs/Grid.prefab.json: /Grid Grid.familyAsset: "data/S" is a Stats, not a FamilyAsset)"},
-    {"AssetMissing", {{kGrid, GridWith(R"({"familyAsset": "data/Nope"})")}}, "template:prefabs/Grid",
+     "template:prefabs/Grid",
+     R"(assets/prefabs/Grid.prefab.json: /Grid Grid.familyAsset: "data/S" is a Stats, not a FamilyAsset)"},
+    {"AssetMissing",
+     {{kGrid, GridWith(R"({"familyAsset": "data/Nope"})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /Grid Grid.familyAsset: no data asset "data/Nope")"},
-    {"CustomKindName", {{kGrid, KindsWith(R"({"ease": "Bounce"})")}}, "template:prefabs/Grid",
+    {"CustomKindName",
+     {{kGrid, KindsWith(R"({"ease": "Bounce"})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /K Kinds.ease: unknown Ease "Bounce")"},
-    {"NamedCustomKindInList", {{kGrid, KindsWith(R"({"sprites": ["star", "moon"]})")}}, "template:prefabs/Grid",
+    {"NamedCustomKindInList",
+     {{kGrid, KindsWith(R"({"sprites": ["star", "moon"]})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /K Kinds.sprites[1]: unknown sprite "moon")"},
-    {"IntegerOutOfRange", {{kGrid, KindsWith(R"({"small": 300})")}}, "template:prefabs/Grid",
+    {"IntegerOutOfRange",
+     {{kGrid, KindsWith(R"({"small": 300})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /K Kinds.small: 300 is out of range [0, 255])"},
-    {"BadColour", {{kGrid, KindsWith(R"({"tint": "#12"})")}}, "template:prefabs/Grid",
+    {"BadColour",
+     {{kGrid, KindsWith(R"({"tint": "#12"})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /K Kinds.tint: expected a colour "#RRGGBB" or "#RRGGBBAA", got "#12")"},
-    {"WrongVectorShape", {{kGrid, KindsWith(R"({"v3": [1, 2]})")}}, "template:prefabs/Grid",
+    {"WrongVectorShape",
+     {{kGrid, KindsWith(R"({"v3": [1, 2]})")}},
+     "template:prefabs/Grid",
      R"(assets/prefabs/Grid.prefab.json: /K Kinds.v3: expected [x, y, z], got [1,2])"},
     {"SceneReferenceNotFound",
-     {{"scenes/S.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Grid", "fields": {"holder": "/B"}}]}]})"}},
-     "scene:S", R"(assets/scenes/S.scene.json: /A Grid.holder: no object "/B")"},
+     {{"scenes/S.scene.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "Grid", "fields": {"holder": "/B"}}]}]})"}},
+     "scene:S",
+     R"(assets/scenes/S.scene.json: /A Grid.holder: no object "/B")"},
     {"OverrideOfMissingObject",
-     {{"scenes/S.scene.json", R"({"objects": [{"template": "prefabs/P", "name": "Inst", "overrides": {"Nope": {"active": false}}}]})"},
+     {{"scenes/S.scene.json",
+       R"({"objects": [{"template": "prefabs/P", "name": "Inst", "overrides": {"Nope": {"active": false}}}]})"},
       {"prefabs/P.prefab.json", R"({"name": "P"})"}},
-     "scene:S", R"(assets/scenes/S.scene.json: /Inst: overrides: no object "Nope" in the template)"},
+     "scene:S",
+     R"(assets/scenes/S.scene.json: /Inst: overrides: no object "Nope" in the template)"},
     {"OverrideOfMissingComponent",
-     {{"scenes/S.scene.json", R"({"objects": [{"template": "prefabs/P", "overrides": {".": {"Slot": {"locked": true}}}}]})"},
+     {{"scenes/S.scene.json",
+       R"({"objects": [{"template": "prefabs/P", "overrides": {".": {"Slot": {"locked": true}}}}]})"},
       {"prefabs/P.prefab.json", R"({"name": "P"})"}},
-     "scene:S", R"(assets/scenes/S.scene.json: /P: has no Slot to override)"},
+     "scene:S",
+     R"(assets/scenes/S.scene.json: /P: has no Slot to override)"},
     {"OverrideBadValue",
-     {{"scenes/S.scene.json", R"({"objects": [{"template": "prefabs/P", "overrides": {"In": {"Slot": {"locked": 1}}}}]})"},
+     {{"scenes/S.scene.json",
+       R"({"objects": [{"template": "prefabs/P", "overrides": {"In": {"Slot": {"locked": 1}}}}]})"},
       {"prefabs/P.prefab.json", R"({"name": "P", "children": [{"name": "In", "components": [{"type": "Slot"}]}]})"}},
-     "scene:S", R"(assets/scenes/S.scene.json: /P/In Slot.locked: expected a bool, got 1)"},
+     "scene:S",
+     R"(assets/scenes/S.scene.json: /P/In Slot.locked: expected a bool, got 1)"},
 };
 
 class LoadErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -364,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Assets, LoadErrors, ::testing::ValuesIn(kErrorCases),
 
 TEST_F(Assets, BadFieldsKeepTheirDefaultsAndTheRestLoads) {
     ScratchFolder folder;
-    folder.Write("prefabs/K.prefab.json", KindsWith(R"({"count": "many", "flag": true, "ints": [1, "x", 3], "label": "kept"})"));
+    folder.Write("prefabs/K.prefab.json",
+                 KindsWith(R"({"count": "many", "flag": true, "ints": [1, "x", 3], "label": "kept"})"));
     folder.Write("scenes/S.scene.json", R"({"objects": [{"template": "prefabs/K"}]})");
     AssetDatabase db(types, folder.root);
     Scene scene("Test");
@@ -387,7 +444,8 @@ TEST_F(Assets, BadFieldsKeepTheirDefaultsAndTheRestLoads) {
 TEST_F(Assets, OverridesMergeStructsReplaceListsAndReferences) {
     ScratchFolder folder;
     folder.Write("prefabs/K.prefab.json", KindsWith(R"({"infos": {"tier": 5}, "ints": [1, 2, 3], "label": "t"})"));
-    folder.Write(kGrid, GridWith(R"({"first": "Slots/Slot_0", "slots": ["Slots/Slot_0", "Slots/Slot_0"], "holder": "."})"));
+    folder.Write(kGrid,
+                 GridWith(R"({"first": "Slots/Slot_0", "slots": ["Slots/Slot_0", "Slots/Slot_0"], "holder": "."})"));
     folder.Write("scenes/S.scene.json", R"({"objects": [
         {"template": "prefabs/K", "overrides": {".": {"Kinds": {"infos": {"family": "Crystal"}, "ints": [7]}}}},
         {"template": "prefabs/Grid", "overrides": {".": {"Grid": {"slots": [], "first": null, "holder": ""}}}}]})");
@@ -426,7 +484,8 @@ TEST_F(Assets, PathsThatLeaveTheAssetsFolderAreRefused) {
         {"data/../../outside/Secret", R"(Resources: "data/../../outside/Secret" leads out of the assets folder)"},
         {"/etc/passwd", R"(Resources: "/etc/passwd" is absolute; resource paths are relative to the assets folder)"},
         {"data/Link", R"(Resources: "data/Link" leads out of the assets folder (through a symbolic link))"},
-        {"linked/out/Secret", R"(Resources: "linked/out/Secret" leads out of the assets folder (through a symbolic link))"},
+        {"linked/out/Secret",
+         R"(Resources: "linked/out/Secret" leads out of the assets folder (through a symbolic link))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -442,8 +501,9 @@ TEST_F(Assets, PathsThatLeaveTheAssetsFolderAreRefused) {
 
     log.Clear();
     EXPECT_TRUE(db.LoadTemplate<Grid>("prefabs/G"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             R"(assets/prefabs/G.prefab.json: /Grid Grid.familyAsset: "../outside/Secret" leads out of the assets folder)"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error,
+        R"(assets/prefabs/G.prefab.json: /Grid Grid.familyAsset: "../outside/Secret" leads out of the assets folder)"));
 }
 
 TEST_F(Assets, UnloadReleasesWhatNothingHolds) {
@@ -508,7 +568,10 @@ TEST(AssetsRegistry, ProblemsNameWhatIsMissing) {
     reg.Component<Slot>("Slot");
     reg.Component<LockedSlot>("Slot");
     EXPECT_EQ(reg.FindClass("Slot")->type, std::type_index(typeid(Slot)));
-    reg.Component<Holder>("Holder").Field("loose", &Holder::loose).Field("family", &Holder::family).Field("icon", &Holder::icon, "icon");
+    reg.Component<Holder>("Holder")
+        .Field("loose", &Holder::loose)
+        .Field("family", &Holder::family)
+        .Field("icon", &Holder::icon, "icon");
     const std::vector<std::string> problems = reg.Problems();
     EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("the name \"Slot\" is registered for both")));
     EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("Holder.loose: the struct")));

@@ -27,7 +27,8 @@ struct AssetsTool : ::testing::Test {
             for (size_t i = 0; i < f.subFamilies.size(); ++i) {
                 const int start = f.subFamilies[i].startIndex;
                 if (start != static_cast<int>(tiers))
-                    ctx.Error(fmt::format("subFamilies[{}].startIndex", i), fmt::format("expected {}, got {}", tiers, start));
+                    ctx.Error(fmt::format("subFamilies[{}].startIndex", i),
+                              fmt::format("expected {}, got {}", tiers, start));
                 tiers += f.subFamilies[i].tiers.size();
             }
         });
@@ -52,15 +53,17 @@ TEST_F(AssetsTool, CleanFolderExitsZero) {
 
 TEST_F(AssetsTool, ProblemsArePrintedOneALineAndExitOne) {
     EXPECT_EQ(Run({"assets", "check", "--assets=" + Fixture("broken")}), 1);
-    EXPECT_THAT(OutLines(), ::testing::ElementsAre(
-        R"(broken/data/Bad.asset.json: FamilyAsset.type: Family has no member "Crystl" (did you mean "Crystal"?))",
-        R"(broken/data/Bad.asset.json: FamilyAsset.subFamilies[1].startIndex: expected 1, got 5)",
-        R"(broken/prefabs/Locked.prefab.json: /Locked Slot.visual: a locked slot needs a visual)",
-        R"(broken/prefabs/Slot.prefab.json: /Slot Slot.visual: no object "Visual")",
-        R"(broken/scenes/Main.scene.json: /Missing: no template "prefabs/Missing")",
-        R"(broken/scenes/Main.scene.json: /A: unknown component type "Slott" (did you mean "Slot"?))",
-        ::testing::StartsWith("broken/texts/notes.json: parse error at line 1, column 9"),
-        "assets check: 5 files, 7 problems"));
+    EXPECT_THAT(
+        OutLines(),
+        ::testing::ElementsAre(
+            R"(broken/data/Bad.asset.json: FamilyAsset.type: Family has no member "Crystl" (did you mean "Crystal"?))",
+            R"(broken/data/Bad.asset.json: FamilyAsset.subFamilies[1].startIndex: expected 1, got 5)",
+            R"(broken/prefabs/Locked.prefab.json: /Locked Slot.visual: a locked slot needs a visual)",
+            R"(broken/prefabs/Slot.prefab.json: /Slot Slot.visual: no object "Visual")",
+            R"(broken/scenes/Main.scene.json: /Missing: no template "prefabs/Missing")",
+            R"(broken/scenes/Main.scene.json: /A: unknown component type "Slott" (did you mean "Slot"?))",
+            ::testing::StartsWith("broken/texts/notes.json: parse error at line 1, column 9"),
+            "assets check: 5 files, 7 problems"));
 }
 
 TEST_F(AssetsTool, ValidatorsSeeLiveReferencesAndReportOncePerFile) {
@@ -73,8 +76,9 @@ TEST_F(AssetsTool, ValidatorsSeeLiveReferencesAndReportOncePerFile) {
         {"template": "prefabs/S", "name": "B", "overrides": {".": {"Slot": {"locked": true}}}}]})");
     out.str("");
     EXPECT_EQ(Run({"assets", "check", "--assets", folder.root.string()}), 1);
-    EXPECT_THAT(OutLines(), ::testing::ElementsAre("assets/scenes/M.scene.json: /B Slot.visual: a locked slot needs a visual",
-                                                   "assets check: 2 files, 1 problem"));
+    EXPECT_THAT(OutLines(),
+                ::testing::ElementsAre("assets/scenes/M.scene.json: /B Slot.visual: a locked slot needs a visual",
+                                       "assets check: 2 files, 1 problem"));
 }
 
 TEST_F(AssetsTool, BadCommandLinesExitTwo) {

@@ -78,7 +78,9 @@ void RegisterGauge(TypeRegistry& reg) {
         .Property("caption", &Gauge::caption, &Gauge::SetCaption)
         .Property("infos", &Gauge::infos, &Gauge::SetInfos)
         .Property("target", &Gauge::target, &Gauge::SetTarget);
-    reg.Asset<Tuning>("Tuning").Property("gain", &Tuning::gain, &Tuning::SetGain).Property("next", &Tuning::next, &Tuning::SetNext);
+    reg.Asset<Tuning>("Tuning")
+        .Property("gain", &Tuning::gain, &Tuning::SetGain)
+        .Property("next", &Tuning::next, &Tuning::SetNext);
 }
 
 std::string GaugeWith(const std::string& fields) {
@@ -119,7 +121,8 @@ TEST_F(Properties, SettersRunInRegistrationOrderAfterFieldsAndReferencesBeforeHo
 }
 
 TEST_F(Properties, OverridesChangeOneAndKeepTheTemplatesOthers) {
-    folder.Write("prefabs/G.prefab.json", GaugeWith(R"({"max": 5, "level": 2, "caption": "t", "infos": {"family": "Crystal"}})"));
+    folder.Write("prefabs/G.prefab.json",
+                 GaugeWith(R"({"max": 5, "level": 2, "caption": "t", "infos": {"family": "Crystal"}})"));
     folder.Write("scenes/S.scene.json", R"({"objects": [
         {"template": "prefabs/G", "name": "A", "overrides": {".": {"Gauge": {"level": 9, "infos": {"tier": 3}, "target": "/B"}}}},
         {"name": "B", "components": [{"type": "Gauge", "fields": {"level": 0.25}}]}]})");
@@ -140,18 +143,21 @@ TEST_F(Properties, OverridesChangeOneAndKeepTheTemplatesOthers) {
 }
 
 TEST_F(Properties, BadValuesAreReportedLikeFieldsAndTheRestLoads) {
-    folder.Write("prefabs/G.prefab.json", GaugeWith(R"({"max": "big", "level": 0.5, "infos": {"tier": "x"}, "levle": 1})"));
-    folder.Write("scenes/S.scene.json",
-                 R"({"objects": [{"template": "prefabs/G", "name": "A", "overrides": {".": {"Gauge": {"caption": 3, "target": "/Nope"}}}}]})");
+    folder.Write("prefabs/G.prefab.json",
+                 GaugeWith(R"({"max": "big", "level": 0.5, "infos": {"tier": "x"}, "levle": 1})"));
+    folder.Write(
+        "scenes/S.scene.json",
+        R"({"objects": [{"template": "prefabs/G", "name": "A", "overrides": {".": {"Gauge": {"caption": 3, "target": "/Nope"}}}}]})");
     folder.Write("data/T.asset.json", R"({"type": "Tuning", "fields": {"gain": true}})");
     const AssetCheckReport report = CheckAssets(types, folder.root);
-    EXPECT_THAT(report.problems, ::testing::UnorderedElementsAre(
-        R"(assets/prefabs/G.prefab.json: /G Gauge.max: expected a number, got "big")",
-        R"(assets/prefabs/G.prefab.json: /G Gauge.infos.tier: expected an integer, got "x")",
-        R"(assets/prefabs/G.prefab.json: /G Gauge.levle: unknown field (did you mean "level"?))",
-        R"(assets/scenes/S.scene.json: /A Gauge.caption: expected a string, got 3)",
-        R"(assets/scenes/S.scene.json: /A Gauge.target: no object "/Nope")",
-        R"(assets/data/T.asset.json: Tuning.gain: expected a number, got true)"));
+    EXPECT_THAT(report.problems,
+                ::testing::UnorderedElementsAre(
+                    R"(assets/prefabs/G.prefab.json: /G Gauge.max: expected a number, got "big")",
+                    R"(assets/prefabs/G.prefab.json: /G Gauge.infos.tier: expected an integer, got "x")",
+                    R"(assets/prefabs/G.prefab.json: /G Gauge.levle: unknown field (did you mean "level"?))",
+                    R"(assets/scenes/S.scene.json: /A Gauge.caption: expected a string, got 3)",
+                    R"(assets/scenes/S.scene.json: /A Gauge.target: no object "/Nope")",
+                    R"(assets/data/T.asset.json: Tuning.gain: expected a number, got true)"));
 
     AssetDatabase db(types, folder.root);
     db.SetLogErrors(false);

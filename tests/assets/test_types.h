@@ -147,10 +147,14 @@ inline void RegisterTestTypes(eng::TypeRegistry& reg) {
     reg.Enum<Family>("Family", {{"None", Family::None}, {"Crystal", Family::Crystal}, {"Egg", Family::Egg}});
     reg.Flags<Bits>("Bits", {{"None", Bits::None}, {"Red", Bits::Red}, {"Green", Bits::Green}, {"Blue", Bits::Blue}});
     reg.Custom<Ease>("Ease", [](std::string_view name, Ease& out) {
-        if (name == "Linear") out = Ease::Linear;
-        else if (name == "InBack") out = Ease::InBack;
-        else if (name == "OutBack") out = Ease::OutBack;
-        else return false;
+        if (name == "Linear")
+            out = Ease::Linear;
+        else if (name == "InBack")
+            out = Ease::InBack;
+        else if (name == "OutBack")
+            out = Ease::OutBack;
+        else
+            return false;
         return true;
     });
     reg.Custom<std::string>("sprite", [](std::string_view name, std::string& out) {
@@ -211,7 +215,9 @@ inline void RegisterTestTypes(eng::TypeRegistry& reg) {
         .Field("hasNextFamily", &FamilyAsset::hasNextFamily)
         .Field("nextFamily", &FamilyAsset::nextFamily)
         .Field("infos", &FamilyAsset::infos);
-    reg.Asset<MonsterFamilyAsset>("MonsterFamilyAsset").Base<FamilyAsset>().Field("baseStat", &MonsterFamilyAsset::baseStat);
+    reg.Asset<MonsterFamilyAsset>("MonsterFamilyAsset")
+        .Base<FamilyAsset>()
+        .Field("baseStat", &MonsterFamilyAsset::baseStat);
 }
 
 }  // namespace fixture

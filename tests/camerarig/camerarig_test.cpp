@@ -28,8 +28,8 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // A throwaway assets folder, removed afterwards.
 struct ScratchAssets {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("menagerie-rig-" + std::to_string(::getpid())) / "assets";
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("menagerie-rig-" + std::to_string(::getpid())) / "assets";
     ScratchAssets() { std::filesystem::create_directories(root); }
     ~ScratchAssets() {
         std::error_code ec;
@@ -114,9 +114,8 @@ TEST(CameraRig, ActivationEventNamesIncomingAndOutgoing) {
     Rig rig;
     VirtualCamera& a = rig.Vcam("A", {1, 0, 0});
     std::vector<std::pair<VirtualCamera*, VirtualCamera*>> seen;
-    auto connection = rig.brain.onCameraActivated.Connect([&](VirtualCamera* in, VirtualCamera* out) {
-        seen.emplace_back(in, out);
-    });
+    auto connection =
+        rig.brain.onCameraActivated.Connect([&](VirtualCamera* in, VirtualCamera* out) { seen.emplace_back(in, out); });
     rig.Frames(2);
     VirtualCamera& b = rig.Vcam("B", {2, 0, 0});
     rig.Frames(2);

@@ -35,8 +35,8 @@ TEST(Currency, ClampsAndNotifies) {
         int expected;
     };
     const int max = 2147483647, min = -2147483647 - 1;
-    for (const Case& k : {Case{max - 7, 10, max}, Case{max, max, max}, Case{5, min, 0}, Case{0, -1, 0},
-                          Case{100, -40, 60}}) {
+    for (const Case& k :
+         {Case{max - 7, 10, max}, Case{max, max, max}, Case{5, min, 0}, Case{0, -1, 0}, Case{100, -40, 60}}) {
         cm.SetCurrency(CurrencyType::Gem, k.start);
         cm.AddCurrency(CurrencyType::Gem, k.delta);
         EXPECT_EQ(cm.GetCurrency(CurrencyType::Gem), k.expected) << k.start << " + " << k.delta;
@@ -54,8 +54,8 @@ TEST(Currency, MissingIconAndSecondManager) {
     GameFixture f;
     eng::LogCapture log;
     EXPECT_EQ(CurrencyManager::Instance->GetCurrencyIcon(CurrencyType::None), nullptr);
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Error,
-                             "There isn't currency item : None on the currency manager component"));
+    EXPECT_TRUE(
+        log.Contains(eng::LogLevel::Error, "There isn't currency item : None on the currency manager component"));
     eng::GameObject& second = f.scene->CreateObject("Second");
     second.AddComponent<CurrencyManager>();
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "A singleton can only be instantiated once!"));

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 
 #include "assets/resources.h"
 #include "assets/type_registry.h"

@@ -68,8 +68,9 @@ TEST(Replay, PlayingBackReproducesEveryFrame) {
         const float dt = replay->NextDeltaTime();
         EXPECT_EQ(dt, recorded[i].deltaTime) << "frame " << i;
         Input::Sample(dt);
-        EXPECT_TRUE(Input::currentFrame() == recorded[i]) << "frame " << i << ": " << FormatReplayFrame(Input::currentFrame())
-                                                           << " vs " << FormatReplayFrame(recorded[i]);
+        EXPECT_TRUE(Input::currentFrame() == recorded[i])
+            << "frame " << i << ": " << FormatReplayFrame(Input::currentFrame()) << " vs "
+            << FormatReplayFrame(recorded[i]);
     }
     EXPECT_TRUE(replay->finished());
     Input::Sample(0.016f);

@@ -3,11 +3,11 @@
 #include "camera/camera.h"
 #include "game/merge/grid_test_manager.h"
 #include "game/merge/merge_grid_cell_highlight.h"
-#include "renderdata/mesh_renderer.h"
 #include "game/merge/merge_grid_cursor_slot_collision.h"
 #include "game/merge/merge_query.h"
 #include "merge_fixture.h"
 #include "physics/collider.h"
+#include "renderdata/mesh_renderer.h"
 
 using namespace menagerie;
 using namespace menagerie::test;
@@ -69,8 +69,10 @@ struct GridTestScene : MergeFixture {
         std::string out;
         const std::vector<GridState> grids = QueryGrids(*scene);
         for (const GridCellState& c : grids.at(0).cells) {
-            if (c.x == 0 && c.y > 0) out += '|';
-            else if (c.x > 0) out += ' ';
+            if (c.x == 0 && c.y > 0)
+                out += '|';
+            else if (c.x > 0)
+                out += ' ';
             out += c.empty ? "." : (c.family == F::Crystal ? "C" : "Q") + std::to_string(c.tier);
         }
         return out;
@@ -88,8 +90,10 @@ TEST(GridTestScene, AFirstRunIsFilledThenDragsMoveMergeAndSnapBack) {
     s.Drag(s.Cell(0, 0), s.Cell(1, 0));
     EXPECT_EQ(s.Cells(), ". Q1 C1 Q2|. . . .|. . . .");
     const std::string merged = s.Stored("GridTest");
-    EXPECT_NE(merged.find(R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":1}})"),
-              std::string::npos)
+    EXPECT_NE(
+        merged.find(
+            R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":1}})"),
+        std::string::npos)
         << merged;
 
     s.Drag(s.Cell(2, 0), s.Cell(3, 2));

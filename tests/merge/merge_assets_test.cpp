@@ -68,8 +68,9 @@ TEST(MergeAssets, TheCheckReportsBrokenSubFamiliesAndMissingPartners) {
     f.files.Write("merge/families/Crystal.asset.json", FamilyJson("Crystal", 2));
     // startIndex unset, then wrong; an index out of place; a partner and a next family that
     // are not in the catalogue; a specific object of a tier the partner lacks.
-    f.files.Write("merge/families/Broken.asset.json",
-                  R"({"type": "SO_MergeFamily_Monster", "fields": {"mergeFamilyType": "MonsterPompom", "listSubFamilies": [
+    f.files.Write(
+        "merge/families/Broken.asset.json",
+        R"({"type": "SO_MergeFamily_Monster", "fields": {"mergeFamilyType": "MonsterPompom", "listSubFamilies": [
                         {"index": 0, "listPrefabTier": ["prefabs/test/Tier", "prefabs/test/Tier"],
                          "_needSpecificObjToUpSubFamily": true, "_specificObjectFamily": "Crystal", "_specificObjectTier": 5},
                         {"index": 2, "startIndex": 3, "listPrefabTier": ["prefabs/test/Tier"]}],
@@ -83,19 +84,27 @@ TEST(MergeAssets, TheCheckReportsBrokenSubFamiliesAndMissingPartners) {
 
     const eng::AssetCheckReport report = eng::CheckAssets(f.types, f.files.root);
     const std::string lines = Lines(report);
-    EXPECT_THAT(lines, HasSubstr("Broken.asset.json: SO_MergeFamily_Monster.listSubFamilies[0].startIndex: is unset (-1); it must be 0"));
+    EXPECT_THAT(
+        lines,
+        HasSubstr(
+            "Broken.asset.json: SO_MergeFamily_Monster.listSubFamilies[0].startIndex: is unset (-1); it must be 0"));
     EXPECT_THAT(lines, HasSubstr("listSubFamilies[1].index: is 2, its place in the list is 1"));
     EXPECT_THAT(lines, HasSubstr("listSubFamilies[1].startIndex: is 3; it must be 2"));
-    EXPECT_THAT(lines, HasSubstr("MergeDatas.asset.json: SO_MergeDatas.listMergeFamillies[1].nextFamily: names Egg, which has no family asset"));
-    EXPECT_THAT(lines, HasSubstr("listMergeFamillies[1].listAdditionalFamiliesYouCanMergeWith[0].family: names EvoResPink"));
-    EXPECT_THAT(lines, HasSubstr("listMergeFamillies[1].listSubFamilies[0]._specificObjectTier: tier 5 does not exist in Crystal"));
+    EXPECT_THAT(lines, HasSubstr("MergeDatas.asset.json: SO_MergeDatas.listMergeFamillies[1].nextFamily: names Egg, "
+                                 "which has no family asset"));
+    EXPECT_THAT(lines,
+                HasSubstr("listMergeFamillies[1].listAdditionalFamiliesYouCanMergeWith[0].family: names EvoResPink"));
+    EXPECT_THAT(
+        lines,
+        HasSubstr("listMergeFamillies[1].listSubFamilies[0]._specificObjectTier: tier 5 does not exist in Crystal"));
     EXPECT_THAT(lines, HasSubstr("listMergeFamillies[2]: a second asset for Crystal"));
     EXPECT_THAT(lines, HasSubstr("listMergeFamillies: no family asset for MonsterLileaf"));
     EXPECT_THAT(lines, HasSubstr("NoVisual.prefab.json"));
     EXPECT_THAT(lines, HasSubstr("MergeGridObjectMergeable._visualTransform: no visual parent"));
     EXPECT_THAT(lines, HasSubstr("NoCollider.prefab.json"));
     EXPECT_THAT(lines, HasSubstr("_collider: no collider on the cell"));
-    EXPECT_THAT(lines, ::testing::Not(HasSubstr("Crystal.asset.json: SO_MergeFamily"))) << "a sound family reports nothing";
+    EXPECT_THAT(lines, ::testing::Not(HasSubstr("Crystal.asset.json: SO_MergeFamily")))
+        << "a sound family reports nothing";
 
     // At run time the unset startIndex is the designer's line, and the tier upgrade fails.
     SO_MergeDatas::SetInstance(nullptr);

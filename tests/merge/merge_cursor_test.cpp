@@ -4,13 +4,13 @@
 #include "core/log.h"
 #include "game/merge/merge_grid_cursor.h"
 #include "game/merge/merge_grid_cursor_slot_collision.h"
+#include "game/merge/merge_query.h"
+#include "merge_fixture.h"
 #include "physics/collider.h"
 #include "ui/canvas.h"
 #include "ui/event_system.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
-#include "game/merge/merge_query.h"
-#include "merge_fixture.h"
 
 using namespace menagerie;
 using namespace menagerie::test;
@@ -37,8 +37,10 @@ struct CursorFixture : MergeFixture {
         grid = &MakeGrid({3, 2}, "Cursor");
         cursor = &scene->CreateObject("Cursor").AddComponent<MergeGridCursor>();
         cursor->SetMergeGrid(grid);
-        cursor->onClick.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("click ") + Name(o)); });
-        cursor->onRelease.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("release ") + Name(o)); });
+        cursor->onClick.ConnectForever(
+            [this](MergeGridObject* o) { events.push_back(std::string("click ") + Name(o)); });
+        cursor->onRelease.ConnectForever(
+            [this](MergeGridObject* o) { events.push_back(std::string("release ") + Name(o)); });
         Frames(1);
     }
 
@@ -92,8 +94,8 @@ TEST(MergeCursor, FingerToCellRoundsHalfToEven) {
     struct Case {
         float x, z;
         eng::ivec2 cell;
-    } cases[] = {{-1.0f, 0.0f, {0, 0}}, {0.49f, 0.2f, {1, 0}}, {-0.5f, 0.5f, {0, 0}}, {0.5f, 1.5f, {2, 2}},
-                 {1.0f, 1.0f, {2, 1}},  {-1.6f, 0.0f, {-1, 0}}};
+    } cases[] = {{-1.0f, 0.0f, {0, 0}}, {0.49f, 0.2f, {1, 0}}, {-0.5f, 0.5f, {0, 0}},
+                 {0.5f, 1.5f, {2, 2}},  {1.0f, 1.0f, {2, 1}},  {-1.6f, 0.0f, {-1, 0}}};
     for (const Case& c : cases)
         EXPECT_EQ(MergeGridCursor::WorldToCell(*f.grid, {c.x, 0.0f, c.z}), c.cell) << c.x << "," << c.z;
     f.hand->position = f.CellOnScreen(2, 1);
@@ -141,15 +143,18 @@ TEST(MergeCursor, DragMovesIntoAFreeCellAndMergesWithATwin) {
     EXPECT_EQ(f.At(0, 0), nullptr);
     EXPECT_EQ(a->transform().localPosition(), eng::vec3(0.0f));
     f.Frames(1);
-    EXPECT_NE(f.Stored("Cursor").find(R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":12}})"),
-              std::string::npos);
+    EXPECT_NE(
+        f.Stored("Cursor").find(
+            R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":12}})"),
+        std::string::npos);
 
     f.Drag(f.CellOnScreen(1, 0), f.CellOnScreen(2, 1));
     f.Frames(10);
     EXPECT_EQ(f.At(1, 0), nullptr);
     ASSERT_NE(f.At(2, 1), nullptr);
     EXPECT_EQ(f.At(2, 1)->tier(), 2);
-    EXPECT_NE(f.Stored("Cursor").find(R"({"isEmpty":false,"objectSave":{"tier":2,"famillyType":12}}],"Count":3}],"Count":2}})"),
+    EXPECT_NE(f.Stored("Cursor").find(
+                  R"({"isEmpty":false,"objectSave":{"tier":2,"famillyType":12}}],"Count":3}],"Count":2}})"),
               std::string::npos);
     EXPECT_EQ(f.grid->GetMergeGridObjects().size(), 1u);
 }
@@ -333,7 +338,8 @@ struct CollisionFixture : MergeFixture {
         });
         cursor = &scene->CreateObject("Cursor").AddComponent<MergeGridCursor_SlotCollision>();
         if (maskedRay) cursor->layerSlotDetection = eng::LayerMask::Layer(7);
-        cursor->onClick.ConnectForever([this](MergeGridObject* o) { events.push_back(std::string("click ") + CursorFixture::Name(o)); });
+        cursor->onClick.ConnectForever(
+            [this](MergeGridObject* o) { events.push_back(std::string("click ") + CursorFixture::Name(o)); });
         Frames(1);
     }
 
@@ -357,7 +363,8 @@ struct CollisionFixture : MergeFixture {
     }
     void Drag(eng::vec2 from, eng::vec2 to, int steps = 12) {
         Step(from, &MergeGridCursor::OnClick);
-        for (int i = 1; i <= steps; ++i) Step(from + (to - from) * (static_cast<float>(i) / steps), &MergeGridCursor::OnHoldClick);
+        for (int i = 1; i <= steps; ++i)
+            Step(from + (to - from) * (static_cast<float>(i) / steps), &MergeGridCursor::OnHoldClick);
         Step(to, &MergeGridCursor::OnReleaseClick);
     }
 };
@@ -376,7 +383,8 @@ TEST(MergeCollisionCursor, MovesBetweenGridsAndMergesEitherWay) {
         EXPECT_EQ(f.At(*f.b, 1, 0), crystal) << masked;
         EXPECT_EQ(f.At(*f.a, 0, 0), nullptr) << masked;
         f.Frames(1);
-        EXPECT_NE(f.Stored("GridB").find(R"({"isEmpty":false,"objectSave":{"tier":0,"famillyType":12}})"), std::string::npos);
+        EXPECT_NE(f.Stored("GridB").find(R"({"isEmpty":false,"objectSave":{"tier":0,"famillyType":12}})"),
+                  std::string::npos);
 
         // The crystal's own rule refuses the monster; the monster's accepts it: the crystal still
         // gives itself, into the monster's cell.
@@ -429,9 +437,9 @@ TEST(MergeCollisionCursor, PressesOnNothingAreIgnoredAndDropsOutsideSnapBack) {
     MergeGridObject* crystal = f.Put(*f.a, F::Crystal, 1, 1, 1);
     f.Put(*f.a, F::Crystal, 2, 2, 1);
     f.a->GetSlot(2, 1, true)->SetIsLocked(true);
-    f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnClick);     // empty cell
+    f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnClick);  // empty cell
     f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnReleaseClick);
-    f.Step(f.On(*f.a, 2, 1), &MergeGridCursor::OnClick);     // locked cell
+    f.Step(f.On(*f.a, 2, 1), &MergeGridCursor::OnClick);  // locked cell
     f.Step(f.On(*f.a, 2, 1), &MergeGridCursor::OnReleaseClick);
     f.Step(f.On(*f.a, 5, 1.5f), &MergeGridCursor::OnClick);  // between and beside the grids
     f.Step(f.On(*f.a, 5, 1.5f), &MergeGridCursor::OnReleaseClick);

@@ -16,19 +16,19 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "camera/camera_types.h"
-#include "physics/physics_types.h"
-#include "renderdata/renderdata_types.h"
 #include "core/time.h"
 #include "game/core/core_types.h"
 #include "game/core/data_manager.h"
-#include "input/input.h"
 #include "game/merge/merge_family.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
 #include "game/merge/merge_types.h"
+#include "input/input.h"
 #include "physics/collider.h"
+#include "physics/physics_types.h"
 #include "prefs/pref_store.h"
+#include "renderdata/renderdata_types.h"
 #include "scene/scene.h"
 
 namespace menagerie::test {
@@ -133,7 +133,8 @@ struct MergeFixture {
             SubMergeFamily sub;
             sub.index = static_cast<int>(i);
             sub.startIndex = start;
-            for (int t = 0; t < subFamilySizes[i]; ++t) sub.listPrefabTier.push_back(Visual(ToString(type) + "_" + std::to_string(start + t)));
+            for (int t = 0; t < subFamilySizes[i]; ++t)
+                sub.listPrefabTier.push_back(Visual(ToString(type) + "_" + std::to_string(start + t)));
             start += subFamilySizes[i];
             f->listSubFamilies.push_back(std::move(sub));
         }

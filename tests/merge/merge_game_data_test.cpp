@@ -68,7 +68,8 @@ TEST(MergeGameData, EveryTierOfEveryFamilyShows) {
             MergeGridObject* o = datas->CreateGridObject(family, t);
             ASSERT_NE(o, nullptr) << ToString(family) << t;
             ASSERT_NE(o->visualObject(), nullptr) << ToString(family) << t;
-            EXPECT_FALSE(o->visualObject()->GetComponentsInChildren<eng::MeshRenderer>().empty()) << ToString(family) << t;
+            EXPECT_FALSE(o->visualObject()->GetComponentsInChildren<eng::MeshRenderer>().empty())
+                << ToString(family) << t;
         }
         EXPECT_EQ(datas->CreateGridObject(family, f->TierCount()), nullptr);
     }
@@ -87,7 +88,12 @@ TEST(MergeGameData, TheFamiliesChainAsTheGameNeeds) {
         MergeItemInfos expected;
     } cases[] = {
         {"two equal monsters grow", F::MonsterPompom, 0, F::MonsterPompom, 0, {F::MonsterPompom, 1}},
-        {"the tutorial feeds a crystal to the starting monster", F::MonsterFennominion, 0, F::Crystal, 0, {F::MonsterFennominion, 1}},
+        {"the tutorial feeds a crystal to the starting monster",
+         F::MonsterFennominion,
+         0,
+         F::Crystal,
+         0,
+         {F::MonsterFennominion, 1}},
         {"a crystal's own rule takes no monster", F::Crystal, 0, F::MonsterFennominion, 0, {}},
         {"the end of a form waits for its resource", F::MonsterFennominion, 2, F::MonsterFennominion, 2, {}},
         {"the resource opens the next form", F::MonsterFennominion, 2, F::EvoResRed, 1, {F::MonsterFennominion, 3}},
@@ -192,8 +198,10 @@ TEST(MergeGameData, TheGridTestSceneDragsMergesAndSnapsBack) {
     EXPECT_TRUE(s.At(0, 0).empty);
     EXPECT_EQ(s.At(1, 0).family, F::CubeTest);
     EXPECT_EQ(s.At(1, 0).tier, 1);
-    EXPECT_NE(s.Stored().find(R"("listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":1}})"),
-              std::string::npos)
+    EXPECT_NE(
+        s.Stored().find(
+            R"("listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":1}})"),
+        std::string::npos)
         << s.Stored();
 
     // The Fennominion at the end of its first form takes the red resource and changes form.

@@ -23,8 +23,10 @@ struct GridFixture : MergeFixture {
                 MergeGridSlot* slot = grid.GetSlot(x, y, true);
                 const MergeGridObject* o = slot ? slot->gridObject() : nullptr;
                 if (x) out += ' ';
-                if (!o) out += '.';
-                else out += (o->family() == F::Crystal ? "C" : "Q") + std::to_string(o->tier());
+                if (!o)
+                    out += '.';
+                else
+                    out += (o->family() == F::Crystal ? "C" : "Q") + std::to_string(o->tier());
             }
         }
         return out;
@@ -74,10 +76,12 @@ TEST(MergeGrid, CellsAreLaidOutAndAddressedByColumnAndRow) {
 
     eng::LogCapture log;
     EXPECT_EQ(grid.GetSlot(4, 0, true), nullptr);
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "MergeGrid : You tried to get a MergeGridSlot outside of the Grid bounds. 4;0"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error,
+                             "MergeGrid : You tried to get a MergeGridSlot outside of the Grid bounds. 4;0"));
     EXPECT_EQ(grid.GetSlot(eng::vec2(-0.5f, 0.9f)), grid.GetSlot(0, 0, true)) << "truncated toward zero";
     EXPECT_FALSE(grid.IsSlotEmpty(-1, 0));
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "MergeGrid : You tried to get a GridSot outside of the Grid bounds. -1;0"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "MergeGrid : You tried to get a GridSot outside of the Grid bounds. -1;0"));
     EXPECT_EQ(grid.Add(F::Crystal, 0, 5, 5), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "MergeGrid : You tried to get a GridSlot but its null. 5;5"));
     EXPECT_EQ(grid.GetMergeGridObjects().size(), 0u) << "a bad cell leaves no stray object";
@@ -132,9 +136,10 @@ TEST(MergeGrid, DocumentIsWrittenByteForByte) {
     grid.Add(F::Crystal, 2);
     f.Frames(1);
     EXPECT_EQ(f.Stored("Doc"), Doc({Row({Cell(2, 12), kEmptyCell})}));
-    EXPECT_EQ(f.Stored("Doc"),
-              R"({"matrixSave":{"listArrays":[{"listCells":[{"isEmpty":false,"objectSave":{"tier":2,"famillyType":12}},)"
-              R"({"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}],"Count":2}],"Count":1}})");
+    EXPECT_EQ(
+        f.Stored("Doc"),
+        R"({"matrixSave":{"listArrays":[{"listCells":[{"isEmpty":false,"objectSave":{"tier":2,"famillyType":12}},)"
+        R"({"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}],"Count":2}],"Count":1}})");
 
     // An object kept out of the document is written as a non-empty cell that loads empty.
     grid.GetSlot(0, 0, true)->gridObject()->_canBeSaved = false;
@@ -152,14 +157,16 @@ TEST(MergeGrid, LoadsItsDocumentOnCreation) {
     }
     f.Restart();
     int loads = 0;
-    MergeGrid& again = f.MakeGrid({3, 2}, "Round", [&](MergeGrid& g) { g.onLoad.ConnectForever([&](MergeGrid*) { ++loads; }); });
+    MergeGrid& again =
+        f.MakeGrid({3, 2}, "Round", [&](MergeGrid& g) { g.onLoad.ConnectForever([&](MergeGrid*) { ++loads; }); });
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(GridFixture::Cells(again), "Q4 . .|. . C3");
 }
 
 TEST(MergeGrid, LoadingADocumentOfAnotherShape) {
     GridFixture f;
-    const std::string threeRows = Doc({Row({Cell(0, 12), kEmptyCell}), Row({kEmptyCell, Cell(1, 12)}), Row({Cell(3, 12), kEmptyCell})});
+    const std::string threeRows =
+        Doc({Row({Cell(0, 12), kEmptyCell}), Row({kEmptyCell, Cell(1, 12)}), Row({Cell(3, 12), kEmptyCell})});
     f.store->SetString("Shape1", threeRows);
     eng::LogCapture log;
     MergeGrid& grid = f.MakeGrid({2, 2}, "Shape");
@@ -190,8 +197,8 @@ TEST(MergeGrid, BadDocumentsLoadWhatIsValidAndStayStoredUntilTheGridChanges) {
     struct Bad {
         const char* name;
         std::string text;
-        const char* cells;     // what loads
-        const char* message;   // part of the one line
+        const char* cells;    // what loads
+        const char* message;  // part of the one line
     };
     const Bad cases[] = {
         {"not JSON", "{\"matrixSave\":[", ". .|. .", "does not read"},
@@ -213,7 +220,8 @@ TEST(MergeGrid, BadDocumentsLoadWhatIsValidAndStayStoredUntilTheGridChanges) {
         f.Frames(3);
         EXPECT_EQ(GridFixture::Cells(grid), c.cells) << c.name;
         int lines = 0;
-        for (const auto& l : log.Lines()) lines += l.text.find("Bad1") != std::string::npos || l.text.find("Bad ") != std::string::npos;
+        for (const auto& l : log.Lines())
+            lines += l.text.find("Bad1") != std::string::npos || l.text.find("Bad ") != std::string::npos;
         EXPECT_EQ(lines, 1) << c.name;
         EXPECT_TRUE(log.Contains(c.message)) << c.name;
         EXPECT_EQ(f.Stored("Bad"), c.text) << c.name << ": not overwritten before a change";
@@ -230,7 +238,8 @@ TEST(MergeGrid, InventoryCellsShowTheirLock) {
         {"type": "BoxCollider", "fields": {"size": [1, 0.1, 1]}},
         {"type": "MergeGridSlot_Inventory", "fields": {"lockedVisual": "Locked", "unlockedVisual": "Open", "isLocked": true}}],
         "children": [{"name": "Locked"}, {"name": "Open"}]})");
-    MergeGrid& grid = f.MakeGrid({2, 1}, "Inventory", [&](MergeGrid& g) { g._prefabGridSlot = f.Template<MergeGridSlot>("InventoryCell"); });
+    MergeGrid& grid = f.MakeGrid({2, 1}, "Inventory",
+                                 [&](MergeGrid& g) { g._prefabGridSlot = f.Template<MergeGridSlot>("InventoryCell"); });
     auto* cell = dynamic_cast<MergeGridSlot_Inventory*>(grid.GetSlot(1, 0, true));
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->lockedVisual->activeSelf());

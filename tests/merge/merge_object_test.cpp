@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
-#include "tween/tween.h"
 #include "merge_fixture.h"
 #include "renderdata/mesh_renderer.h"
+#include "tween/tween.h"
 
 using namespace menagerie;
 using namespace menagerie::test;
@@ -74,7 +74,8 @@ TEST(MergeObjects, AReversedMergeUsesTheReceiversRuleAndCell) {
     MergeGridObjectMergeable *spawned = nullptr, *giver = nullptr, *receiver = nullptr;
     f.grid->onAddObject.ConnectForever([&](MergeGrid*, MergeGridObject* o) {
         if (auto* m = dynamic_cast<MergeGridObjectMergeable*>(o))
-            m->onSpawnedViaMerge.ConnectForever([&](auto* n, auto* g, auto* r) { spawned = n, giver = g, receiver = r; });
+            m->onSpawnedViaMerge.ConnectForever(
+                [&](auto* n, auto* g, auto* r) { spawned = n, giver = g, receiver = r; });
     });
     ASSERT_TRUE(crystal->MergeWith(monster, true));
     EXPECT_EQ(f.At(0), nullptr);

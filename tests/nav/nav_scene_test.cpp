@@ -123,8 +123,9 @@ TEST_F(NavScene, AgentEnabledOffTheMeshLogsItsObjectAndStaysPut) {
     LogCapture log;
     GameObject& zone = scene.CreateObject("Zone1_Forest");
     NavMeshAgent& agent = Monster("Slime", {100, 0, 100}, &zone.transform());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "NavMeshAgent : /Zone1_Forest/Slime is not on the navigation mesh at (100.00, 0.00, 100.00)"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning,
+                     "NavMeshAgent : /Zone1_Forest/Slime is not on the navigation mesh at (100.00, 0.00, 100.00)"));
     EXPECT_FALSE(agent.isOnNavMesh());
     EXPECT_FALSE(agent.SetDestination({0, 0, 5}));
     RunUntil(0.5f);

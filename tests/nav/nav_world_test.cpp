@@ -61,11 +61,11 @@ TEST_F(NavWorldTest, BuildsTiledMeshWithTheWallCutOut) {
     EXPECT_GT(r.polygons, r.tiles);
 
     EXPECT_TRUE(world.IsOnMesh({5, 0.1f, 3}));
-    EXPECT_TRUE(world.IsOnMesh({0, 0, 0}));       // in the gap
-    EXPECT_FALSE(world.IsOnMesh({0, 0, 5}));      // under the wall
-    EXPECT_FALSE(world.IsOnMesh({0.8f, 0, 5}));   // within an agent radius of it
-    EXPECT_FALSE(world.IsOnMesh({5, 3, 3}));      // too far above
-    EXPECT_FALSE(world.IsOnMesh({30, 0, 0}));     // off the field
+    EXPECT_TRUE(world.IsOnMesh({0, 0, 0}));      // in the gap
+    EXPECT_FALSE(world.IsOnMesh({0, 0, 5}));     // under the wall
+    EXPECT_FALSE(world.IsOnMesh({0.8f, 0, 5}));  // within an agent radius of it
+    EXPECT_FALSE(world.IsOnMesh({5, 3, 3}));     // too far above
+    EXPECT_FALSE(world.IsOnMesh({30, 0, 0}));    // off the field
 }
 
 TEST_F(NavWorldTest, SamplePositionFindsTheNearestPointOnlyWithinRange) {
@@ -80,7 +80,7 @@ TEST_F(NavWorldTest, SamplePositionFindsTheNearestPointOnlyWithinRange) {
         {{5, 3, 3}, 2.0f, false, {}},             // below, but farther than the range
         {{25, 0, 0}, 6.0f, true, {19.5f, 0, 0}},  // beside the field: its eroded edge
         {{25, 0, 0}, 3.0f, false, {}},
-        {{0, 0, 5}, 2.0f, true, {1.0f, 0, 5}},    // inside the wall: either side of it
+        {{0, 0, 5}, 2.0f, true, {1.0f, 0, 5}},  // inside the wall: either side of it
     };
     for (const Case& c : cases) {
         const NavHit hit = world.SamplePosition(c.point, c.range);
@@ -223,8 +223,9 @@ TEST_F(NavWorldTest, OffMeshPlacementAndDestinationsAreRefusedWithALogLine) {
     const vec3 kept = world.Destination(agent);
     log.Clear();
     EXPECT_FALSE(world.SetDestination(agent, {100, 0, 0}));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "NavMeshAgent : Ally/Pompom : destination (100.00, 0.00, 0.00) is not on the navigation mesh"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning,
+                     "NavMeshAgent : Ally/Pompom : destination (100.00, 0.00, 0.00) is not on the navigation mesh"));
     EXPECT_EQ(world.Destination(agent), kept) << "the old request stands";
 
     const vec3 before = world.Position(agent);
@@ -417,8 +418,8 @@ TEST_F(NavCacheTest, DamagedCacheFilesAreRebuiltWithALogLine) {
 
     // Rewrites the checksum so that only the inner checks can catch what was changed.
     auto resealed = [](std::vector<char> bytes) {
-        const uint64_t sum = navdetail::HashBytes(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize,
-                                                  navdetail::kCacheChecksumSeed);
+        const uint64_t sum =
+            navdetail::HashBytes(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize, navdetail::kCacheChecksumSeed);
         std::memcpy(bytes.data() + 40, &sum, sizeof sum);
         return bytes;
     };
@@ -429,16 +430,31 @@ TEST_F(NavCacheTest, DamagedCacheFilesAreRebuiltWithALogLine) {
     };
     const Case cases[] = {
         {"empty", "truncated", [](std::vector<char>) { return std::vector<char>{}; }},
-        {"cut inside the header", "truncated", [](std::vector<char> b) { b.resize(20); return b; }},
-        {"cut in half", "truncated", [](std::vector<char> b) { b.resize(b.size() / 2); return b; }},
+        {"cut inside the header", "truncated",
+         [](std::vector<char> b) {
+             b.resize(20);
+             return b;
+         }},
+        {"cut in half", "truncated",
+         [](std::vector<char> b) {
+             b.resize(b.size() / 2);
+             return b;
+         }},
         {"other format version", "format version",
-         [](std::vector<char> b) { b[8] = static_cast<char>(b[8] + 1); return b; }},
+         [](std::vector<char> b) {
+             b[8] = static_cast<char>(b[8] + 1);
+             return b;
+         }},
         {"garbage", "not a navigation mesh cache",
          [](std::vector<char> b) {
              for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 7919u) >> 3);
              return b;
          }},
-        {"a flipped bit", "checksum", [](std::vector<char> b) { b[b.size() / 2] ^= 0x10; return b; }},
+        {"a flipped bit", "checksum",
+         [](std::vector<char> b) {
+             b[b.size() / 2] ^= 0x10;
+             return b;
+         }},
         {"a layer size past the end", "runs past the end",
          [&](std::vector<char> b) {
              const uint32_t huge = 0x7fffffff;

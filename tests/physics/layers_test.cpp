@@ -14,7 +14,8 @@ struct LayersTest : ::testing::Test {
 TEST_F(LayersTest, DefaultTableNamesTheGameLayers) {
     EXPECT_EQ(PhysicsLayers::NameToLayer("Default"), 0);
     EXPECT_EQ(PhysicsLayers::NameToLayer("UI"), 5);  // blocking masks default to 32
-    for (const char* name : {"Monster", "PlayerMonster", "PlayerBullet", "Player", "Ground", "GridSlot", "Ignore Raycast"})
+    for (const char* name :
+         {"Monster", "PlayerMonster", "PlayerBullet", "Player", "Ground", "GridSlot", "Ignore Raycast"})
         EXPECT_GE(PhysicsLayers::NameToLayer(name), 0) << name;
     EXPECT_EQ(PhysicsLayers::NameToLayer("Nope"), -1);
     EXPECT_EQ(PhysicsLayers::LayerToName(PhysicsLayers::NameToLayer("PlayerBullet")), "PlayerBullet");
@@ -59,7 +60,8 @@ TEST_F(LayersTest, DesignerDataSetsNamesAndMatrix) {
         "meetsOnly": {"Probe": ["Hero"]},
         "ignoreCollisions": [["Foe", "Foe"]],
         "tags": ["Hero"]
-    })", "test.json"));
+    })",
+                                            "test.json"));
     EXPECT_GT(PhysicsLayers::Version(), before);
     EXPECT_EQ(PhysicsLayers::NameToLayer("Hero"), 3);
     EXPECT_EQ(PhysicsLayers::NameToLayer("Monster"), -1);
@@ -86,7 +88,8 @@ TEST_F(LayersTest, BadDesignerDataIsRefusedWithItsFieldAndChangesNothing) {
         {R"({"layers": {"32": "Far"}})", "\"32\" is not a layer index"},
         {R"({"layers": {"1": "A", "2": "A"}})", "the name \"A\" is used twice"},
         {R"({"layers": {"1": ""}})", "must be a non-empty name"},
-        {R"({"layers": {"1": "A"}, "ignoreCollisions": [["A", "B"]]})", "\"ignoreCollisions\"[0] names the unknown layer \"B\""},
+        {R"({"layers": {"1": "A"}, "ignoreCollisions": [["A", "B"]]})",
+         "\"ignoreCollisions\"[0] names the unknown layer \"B\""},
         {R"({"layers": {"1": "A"}, "meetsOnly": {"Z": []}})", "\"meetsOnly\" names the unknown layer \"Z\""},
         {R"({"layers": {"1": "A"}, "ignoreCollisions": [["A"]]})", "must be a pair of layer names"},
     };
@@ -101,4 +104,3 @@ TEST_F(LayersTest, BadDesignerDataIsRefusedWithItsFieldAndChangesNothing) {
     EXPECT_FALSE(PhysicsLayers::LoadFromFile("/nonexistent/layers.json"));
     EXPECT_TRUE(log.Contains("/nonexistent/layers.json: cannot be read"));
 }
-

@@ -28,7 +28,8 @@ struct Recorder : Component {
     }
     int Count(const std::string& note) const { return static_cast<int>(std::count(notes.begin(), notes.end(), note)); }
     int CountPrefix(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(notes.begin(), notes.end(), [&](auto& n) { return n.rfind(prefix, 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(notes.begin(), notes.end(), [&](auto& n) { return n.rfind(prefix, 0) == 0; }));
     }
 };
 
@@ -177,7 +178,7 @@ TEST_F(PhysicsScene, AReceiverDestroyedByAnEarlierReportOfTheBatchHearsNoMore) {
     int impacts = 0, heardAfter = 0;
     shot.AddComponent<SpentOnImpact>(&impacts);
     shot.AddComponent<CountsReports>(&heardAfter);
-    app.Frame(0.04f);  // two fixed steps: the second comes before the frame's teardown
+    app.Frame(0.04f);          // two fixed steps: the second comes before the frame's teardown
     EXPECT_EQ(impacts, 1);     // two targets in one step, one impact
     EXPECT_EQ(heardAfter, 0);  // the component after it on the same object is skipped too
     EXPECT_EQ(aLog.notes, (std::vector<std::string>{"enter:Shot"}));  // heard it arrive, then nothing
@@ -289,9 +290,11 @@ TEST_F(PhysicsScene, RaycastsHitOrIgnoreTriggersAndFollowMovedObjects) {
     EXPECT_EQ(hit.collider->gameObject().name(), "WalkerHull");
     ASSERT_TRUE(physics.Raycast(ray, hit, 40, PhysicsLayers::GetMask({"GridSlot"}), QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.collider->gameObject().name(), "Slot");
-    EXPECT_FALSE(physics.Raycast(ray, hit, 9.0f, PhysicsLayers::GetMask({"GridSlot"}), QueryTriggerInteraction::Collide));
+    EXPECT_FALSE(
+        physics.Raycast(ray, hit, 9.0f, PhysicsLayers::GetMask({"GridSlot"}), QueryTriggerInteraction::Collide));
 
-    const auto all = physics.RaycastAll(ray, PhysicsSystem::kInfinity, LayerMask::Everything(), QueryTriggerInteraction::Collide);
+    const auto all =
+        physics.RaycastAll(ray, PhysicsSystem::kInfinity, LayerMask::Everything(), QueryTriggerInteraction::Collide);
     std::vector<std::string> names;
     for (auto& h : all) names.push_back(h.collider->gameObject().name());
     EXPECT_EQ(names, (std::vector<std::string>{"Ignored", "Zone", "WalkerHull", "Slot"}));
@@ -318,14 +321,38 @@ TEST_F(PhysicsScene, BadCollidersAreLeftOutWithOneLineAndComeBackWhenFixed) {
         LogLevel level;
         std::function<void(Collider&)> fix;
     } cases[] = {
-        {"Orb", [](GameObject& g) -> Collider& { auto& c = g.AddComponent<SphereCollider>(); c.radius = 0; return c; },
-         "SphereCollider on /Orb: radius is 0", LogLevel::Warning, [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }},
-        {"Crate", [](GameObject& g) -> Collider& { auto& c = g.AddComponent<BoxCollider>(); c.size = vec3(1, -1, 1); return c; },
-         "BoxCollider on /Crate: size is (1, -1, 1)", LogLevel::Error, [](Collider& c) { static_cast<BoxCollider&>(c).size = vec3(1); }},
-        {"Pill", [](GameObject& g) -> Collider& { auto& c = g.AddComponent<CapsuleCollider>(); c.radius = -0.5f; return c; },
-         "CapsuleCollider on /Pill: radius is -0.5", LogLevel::Error, [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.5f; }},
-        {"Rock", [&](GameObject& g) -> Collider& { auto& c = g.AddComponent<MeshCollider>(); c.sharedMesh = mesh; return c; },
-         "MeshCollider on /Rock: the mesh has no triangles", LogLevel::Error, [](Collider& c) {
+        {"Orb",
+         [](GameObject& g) -> Collider& {
+             auto& c = g.AddComponent<SphereCollider>();
+             c.radius = 0;
+             return c;
+         },
+         "SphereCollider on /Orb: radius is 0", LogLevel::Warning,
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }},
+        {"Crate",
+         [](GameObject& g) -> Collider& {
+             auto& c = g.AddComponent<BoxCollider>();
+             c.size = vec3(1, -1, 1);
+             return c;
+         },
+         "BoxCollider on /Crate: size is (1, -1, 1)", LogLevel::Error,
+         [](Collider& c) { static_cast<BoxCollider&>(c).size = vec3(1); }},
+        {"Pill",
+         [](GameObject& g) -> Collider& {
+             auto& c = g.AddComponent<CapsuleCollider>();
+             c.radius = -0.5f;
+             return c;
+         },
+         "CapsuleCollider on /Pill: radius is -0.5", LogLevel::Error,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.5f; }},
+        {"Rock",
+         [&](GameObject& g) -> Collider& {
+             auto& c = g.AddComponent<MeshCollider>();
+             c.sharedMesh = mesh;
+             return c;
+         },
+         "MeshCollider on /Rock: the mesh has no triangles", LogLevel::Error,
+         [](Collider& c) {
              auto ok = std::make_shared<TriangleMesh>();
              ok->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
              ok->indices = {0, 1, 2};

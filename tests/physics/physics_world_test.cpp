@@ -63,7 +63,8 @@ struct WorldTest : ::testing::Test {
         world.SetColliderPose(collider, p);
     }
     int Count(Kind k) const {
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [k](const ContactEvent& e) { return e.kind == k; }));
+        return static_cast<int>(
+            std::count_if(log.begin(), log.end(), [k](const ContactEvent& e) { return e.kind == k; }));
     }
     std::vector<Kind> Kinds() const {
         std::vector<Kind> out;
@@ -101,21 +102,63 @@ TEST(ValidateShape, NamesWhatIsWrong) {
         {Sphere(-1.0f), "radius is -1"},
         {Box(vec3(1, 0, 1)), "size is (1, 0, 1)"},
         {Box(vec3(1, 1, -2)), "size is (1, 1, -2)"},
-        {[&] { auto c = capsule; c.radius = 0; return c; }(), "radius is 0"},
-        {[&] { auto c = capsule; c.height = -1; return c; }(), "height is -1"},
-        {[&] { auto c = capsule; c.direction = 3; return c; }(), "direction is 3"},
+        {[&] {
+             auto c = capsule;
+             c.radius = 0;
+             return c;
+         }(),
+         "radius is 0"},
+        {[&] {
+             auto c = capsule;
+             c.height = -1;
+             return c;
+         }(),
+         "height is -1"},
+        {[&] {
+             auto c = capsule;
+             c.direction = 3;
+             return c;
+         }(),
+         "direction is 3"},
         {capsule, ""},
         {meshShape, "the mesh has no triangles"},
-        {[&] { auto m = meshShape; m.mesh = noTriangles; return m; }(), "the mesh has no triangles"},
-        {[&] { auto m = meshShape; m.mesh = twoIndices; return m; }(), "the mesh has no triangles"},
-        {[&] { auto m = meshShape; m.mesh = fourIndices; return m; }(), "not a whole number of triangles"},
-        {[&] { auto m = meshShape; m.mesh = badIndex; return m; }(), "index 7 is past its 3 vertices"},
-        {[&] { auto m = meshShape; m.mesh = mesh; return m; }(), ""},
+        {[&] {
+             auto m = meshShape;
+             m.mesh = noTriangles;
+             return m;
+         }(),
+         "the mesh has no triangles"},
+        {[&] {
+             auto m = meshShape;
+             m.mesh = twoIndices;
+             return m;
+         }(),
+         "the mesh has no triangles"},
+        {[&] {
+             auto m = meshShape;
+             m.mesh = fourIndices;
+             return m;
+         }(),
+         "not a whole number of triangles"},
+        {[&] {
+             auto m = meshShape;
+             m.mesh = badIndex;
+             return m;
+         }(),
+         "index 7 is past its 3 vertices"},
+        {[&] {
+             auto m = meshShape;
+             m.mesh = mesh;
+             return m;
+         }(),
+         ""},
     };
     for (const auto& c : cases) {
         const std::string problem = ValidateShape(c.shape);
-        if (*c.problem == '\0') EXPECT_EQ(problem, "");
-        else EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
     PhysicsWorld world;
     ColliderDesc bad;
@@ -151,7 +194,7 @@ TEST_F(WorldTest, PairsWithoutABodyOrBetweenKinematicsAreNeverTested) {
     const BodyId k1 = Body(BodyType::Kinematic, vec3(5, 0, 0));
     const BodyId k2 = Body(BodyType::Kinematic, vec3(5, 0, 0));
     OnBody(k1, Sphere(0.5f), vec3(5, 0, 0));
-    OnBody(k2, Sphere(0.5f), vec3(5, 0, 0));  // kinematic against kinematic: no contact
+    OnBody(k2, Sphere(0.5f), vec3(5, 0, 0));    // kinematic against kinematic: no contact
     Static(Box(vec3(1, 1, 1)), vec3(5, 0, 0));  // kinematic against static: no contact
     Step(3);
     EXPECT_TRUE(log.empty());
@@ -210,7 +253,7 @@ TEST_F(WorldTest, RemovingReportsExitOnlyWhenAskedAndForgetsPendingEvents) {
     ASSERT_EQ(Count(Kind::TriggerEnter), 2);
     log.clear();
 
-    world.RemoveCollider(c1, true);  // deactivated: the trigger hears it leave
+    world.RemoveCollider(c1, true);   // deactivated: the trigger hears it leave
     world.RemoveCollider(c2, false);  // destroyed: silence
     auto events = world.TakeEvents();
     ASSERT_EQ(events.size(), 1u);
@@ -241,16 +284,15 @@ TEST_F(WorldTest, TriggerOnDynamicBodyFollowsItAndCollidersOfOneBodyNeverMeet) {
         return (e.a == x && e.b == y) || (e.a == y && e.b == x);
     };
     for (const auto& e : log) {
-        EXPECT_FALSE(involves(e, hull, sight));  // one body never meets itself
+        EXPECT_FALSE(involves(e, hull, sight));   // one body never meets itself
         EXPECT_FALSE(involves(e, sight, probe));  // 3 apart: out of reach
     }
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](auto& e) { return involves(e, sight, ground); }));
     log.clear();
     world.TeleportBody(body, vec3(2, 0.5f, 0), quat(1, 0, 0, 0));
     Step();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](auto& e) {
-        return e.kind == Kind::TriggerEnter && involves(e, sight, probe);
-    }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [&](auto& e) { return e.kind == Kind::TriggerEnter && involves(e, sight, probe); }));
 }
 
 TEST_F(WorldTest, FrozenAxesGravityOffAndForceModes) {

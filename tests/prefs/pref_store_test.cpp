@@ -62,9 +62,12 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
             std::visit(
                 [&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, int32_t>) store->SetInt(key, v);
-                    else if constexpr (std::is_same_v<T, float>) store->SetFloat(key, v);
-                    else store->SetString(key, v);
+                    if constexpr (std::is_same_v<T, int32_t>)
+                        store->SetInt(key, v);
+                    else if constexpr (std::is_same_v<T, float>)
+                        store->SetFloat(key, v);
+                    else
+                        store->SetString(key, v);
                 },
                 value.value);
         }
@@ -130,7 +133,8 @@ TEST_F(PrefStoreTest, KilledProcessLeavesTheLastCommittedFrame) {
     constexpr int kKeys = 40;
     auto writeFrame = [](PrefStore& store, int frame) {
         store.SetInt("FRAME1", frame);
-        for (int k = 0; k < kKeys; ++k) store.SetString("KEY" + std::to_string(k), std::string(64, 'a' + frame % 26) + std::to_string(frame));
+        for (int k = 0; k < kKeys; ++k)
+            store.SetString("KEY" + std::to_string(k), std::string(64, 'a' + frame % 26) + std::to_string(frame));
         store.RecordEvent(kAnalyticsSink, "frame", {{"n", frame}});
     };
     auto expectFrame = [&](int frame) {
@@ -140,7 +144,8 @@ TEST_F(PrefStoreTest, KilledProcessLeavesTheLastCommittedFrame) {
         EXPECT_TRUE(store->MovedAsidePath().empty());
         ASSERT_EQ(store->GetInt("FRAME1", -1), frame);
         for (int k = 0; k < kKeys; ++k)
-            ASSERT_EQ(store->GetString("KEY" + std::to_string(k)), std::string(64, 'a' + frame % 26) + std::to_string(frame));
+            ASSERT_EQ(store->GetString("KEY" + std::to_string(k)),
+                      std::string(64, 'a' + frame % 26) + std::to_string(frame));
         EXPECT_EQ(store->Events().size(), static_cast<size_t>(frame));
     };
 
@@ -336,7 +341,8 @@ TEST_F(PrefStoreTest, FolderThatCannotBeWrittenGivesAnError) {
     fs::create_directories(locked);
     MakeSave(locked + "/old.db");
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(locked + "/old.db", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(locked + "/old.db",
+                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     const bool root = geteuid() == 0;
     if (!root) fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
 
@@ -356,7 +362,8 @@ TEST_F(PrefStoreTest, FolderThatCannotBeWrittenGivesAnError) {
         close(messages[1]);
         std::string error;
         char buffer[512];
-        for (ssize_t n; (n = read(messages[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = read(messages[0], buffer, sizeof buffer)) > 0;)
+            error.append(buffer, static_cast<size_t>(n));
         close(messages[0]);
         int status = 0;
         waitpid(child, &status, 0);
@@ -391,8 +398,12 @@ TEST_F(PrefStoreTest, DeleteAllKeepsRecordedEvents) {
         store->RecordEvent(kAttributionSink, "3_level_reached", {});
         ASSERT_TRUE(store->CommitIfDirty());
         store->RecordEvent(kAnalyticsSink, "ad_impression",
-                           {{"ad_platform", "local"}, {"value", 0.25}, {"count", 3}, {"big", int64_t{1} << 40},
-                            {"consent", true}, {"nan", std::nan("")}});
+                           {{"ad_platform", "local"},
+                            {"value", 0.25},
+                            {"count", 3},
+                            {"big", int64_t{1} << 40},
+                            {"consent", true},
+                            {"nan", std::nan("")}});
         store->DeleteAll();
         store->SetString("LANGUAGE1", "EN");  // written after the wipe, so it stays
         ASSERT_TRUE(store->CommitIfDirty());

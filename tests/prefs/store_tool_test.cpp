@@ -50,9 +50,10 @@ TEST_F(StoreTool, SetGetDeleteAndDump) {
     EXPECT_EQ(Run({"get", "PlayerMaxHP1"}).out, "0.1\n");
     EXPECT_EQ(Run({"get", "PSEUDO1"}).out, "Zoë \"x\"\n");  // the value alone, not quoted
     EXPECT_EQ(Run({"get", "DASHED1"}).out, "--not-an-option\n");
-    EXPECT_EQ(Run({"dump"}).out,
-              R"({"DASHED1":"--not-an-option","LEVEL1":3,"NEG1":-5,"PSEUDO1":"Zoë \"x\"","PlayerMaxHP1":0.1,"WHOLE1":2.0})"
-              "\n");
+    EXPECT_EQ(
+        Run({"dump"}).out,
+        R"({"DASHED1":"--not-an-option","LEVEL1":3,"NEG1":-5,"PSEUDO1":"Zoë \"x\"","PlayerMaxHP1":0.1,"WHOLE1":2.0})"
+        "\n");
 
     const Result absent = Run({"get", "ABSENT1"});
     EXPECT_EQ(absent.code, 1);
@@ -120,12 +121,14 @@ TEST_F(StoreTool, ReadingCommandsNeverCreateOrRepair) {
     EXPECT_EQ(Run({"delete", "LEVEL1"}).code, 0);
     EXPECT_FALSE(fs::exists(path));
 
-    {
-        std::ofstream(path, std::ios::binary) << std::string(5000, 'z');
-    }
+    { std::ofstream(path, std::ios::binary) << std::string(5000, 'z'); }
     const std::string original = ReadFile(path);
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"check"}, {"dump"}, {"get", "LEVEL1"}, {"events"}, {"set", "LEVEL1", "2", "--int"}, {"delete", "LEVEL1"}}) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"check"},
+                                                                               {"dump"},
+                                                                               {"get", "LEVEL1"},
+                                                                               {"events"},
+                                                                               {"set", "LEVEL1", "2", "--int"},
+                                                                               {"delete", "LEVEL1"}}) {
         SCOPED_TRACE(args[0]);
         const Result r = Run(args);
         EXPECT_EQ(r.code, 1);
@@ -157,8 +160,12 @@ TEST_F(StoreTool, ResetKeepsEventsAndEventsPrintOneLineEach) {
         store->SetInt("LEVEL1", 5);
         store->RecordEvent(kAttributionSink, "3_level_reached", {});
         store->RecordEvent(kAnalyticsSink, "ad_impression",
-                           {{"ad_platform", "local \"net\""}, {"value", 0.5}, {"whole", 2.0}, {"count", -3},
-                            {"consent", false}, {"bad", std::nan("")}});
+                           {{"ad_platform", "local \"net\""},
+                            {"value", 0.5},
+                            {"whole", 2.0},
+                            {"count", -3},
+                            {"consent", false},
+                            {"bad", std::nan("")}});
         ASSERT_TRUE(store->CommitIfDirty());
     }
     Clock::UseSystemClock();

@@ -35,10 +35,10 @@ std::string Drag(const Json& from, const Json& to) {
 TEST(GridTestScene, DragsMergeMoveAndSnapBackAndTheSaveFollows) {
     TempDir dir;
     const std::string save = dir.path + "/save.db";
-    auto first = RunGridTest(save, {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})",
-                                    R"({"cmd":"locate","grid":"GridTest","cell":[0,0]})",
-                                    R"({"cmd":"locate","grid":"GridTest","cell":[1,0]})",
-                                    R"({"cmd":"locate","grid":"GridTest","cell":[3,2]})"});
+    auto first = RunGridTest(
+        save,
+        {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})", R"({"cmd":"locate","grid":"GridTest","cell":[0,0]})",
+         R"({"cmd":"locate","grid":"GridTest","cell":[1,0]})", R"({"cmd":"locate","grid":"GridTest","cell":[3,2]})"});
     ASSERT_EQ(first.size(), 4u);
     const Json& q0 = first[0];
     ASSERT_EQ(q0["grids"]["GridTest"]["size"], Json::array({4, 3}));
@@ -55,8 +55,8 @@ TEST(GridTestScene, DragsMergeMoveAndSnapBackAndTheSaveFollows) {
     const Json p20 = RunGridTest(dir.path + "/probe.db", {R"({"cmd":"locate","grid":"GridTest","cell":[2,0]})"})[0];
     const Json p01 = RunGridTest(dir.path + "/probe.db", {R"({"cmd":"locate","grid":"GridTest","cell":[0,1]})"})[0];
     const Json outside{{"x", 270}, {"y", 60}};
-    auto after = RunGridTest(save, {Drag(p00, p10), Drag(p20, p32), Drag(p01, outside), R"({"cmd":"frames","n":30})",
-                                    R"({"cmd":"query"})"});
+    auto after = RunGridTest(
+        save, {Drag(p00, p10), Drag(p20, p32), Drag(p01, outside), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"});
     ASSERT_EQ(after.size(), 1u);
     const Json& q1 = after[0];
     EXPECT_FALSE(Cell(q1, 0, 0).contains("family"));

@@ -1,11 +1,11 @@
 // Runs the game binary as a child process, as a player's device or an outside tool would.
 #pragma once
 #include <fcntl.h>
-#include <sstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sstream>
 
 #include <cstdlib>
 #include <fstream>
@@ -83,7 +83,7 @@ inline int Wait(pid_t pid) {
 }
 
 inline ProcessResult RunGame(const std::vector<std::string>& args, const std::string& stdinText = "",
-                         const std::vector<std::string>& env = {}) {
+                             const std::vector<std::string>& env = {}) {
     TempDir io;
     std::string input;
     if (!stdinText.empty()) {

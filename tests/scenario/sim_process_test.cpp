@@ -23,7 +23,8 @@ TEST(SimProcess, DamagedSaveIsMovedAsideNamedAndANewGameStarts) {
         EXPECT_EQ(r.status, 0) << r.err;
         std::string moved;
         for (const auto& e : fs::directory_iterator(dir.path))
-            if (e.path().filename().string().rfind("save.db.", 0) == 0 && e.path().string().find("wal") == std::string::npos &&
+            if (e.path().filename().string().rfind("save.db.", 0) == 0 &&
+                e.path().string().find("wal") == std::string::npos &&
                 e.path().string().find("shm") == std::string::npos)
                 moved = e.path().string();
         ASSERT_FALSE(moved.empty());
@@ -65,7 +66,9 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
         {{"sim", "--dt", "-1"}, "", "--dt"},
         {{"sim", "--clock", "yesterday"}, "", "--clock"},
         {{"sim", "--scene", "../../etc/passwd"}, "", "--scene"},
-        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"frames\",\"n\":1}\n{\"cmd\":\"tap\",\"x\":1}\n", "line 2"},
+        {{"sim", "--store", save, "--script", "-"},
+         "{\"cmd\":\"frames\",\"n\":1}\n{\"cmd\":\"tap\",\"x\":1}\n",
+         "line 2"},
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"warp\"}\n", "line 1"},
         {{"sim", "--store", save, "--script", dir.path + "/none.jsonl"}, "", "none.jsonl"},
         {{"frobnicate"}, "", "frobnicate"},
@@ -87,8 +90,8 @@ TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
     int last = 0;
     for (int round = 0; round < 15; ++round) {
         TempDir io;
-        const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path, "",
-                                {"MENAGERIE_FRAME_STAMP=1"});
+        const pid_t pid =
+            Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path, "", {"MENAGERIE_FRAME_STAMP=1"});
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         kill(pid, SIGKILL);
         EXPECT_EQ(Wait(pid), -SIGKILL);

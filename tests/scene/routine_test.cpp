@@ -40,7 +40,8 @@ TEST(Routine, TimeScaleZeroFreezesGameTimeWaitsOnly) {
     Host& h = f.scene.CreateObject("H").AddComponent<Host>();
     int game = 0, real = 0;
     h.Invoke(0.1f, [&] { ++game; });
-    h.Invoke(0.1f, [&] { ++real; }, true);
+    h.Invoke(
+        0.1f, [&] { ++real; }, true);
     Time::timeScale = 0.0f;
     f.Frames(10, 0.05f);
     EXPECT_EQ(game, 0);
@@ -102,7 +103,8 @@ TEST(Routine, RepeatingInvokeAndManyRoutines) {
     SceneFixture f;
     Host& h = f.scene.CreateObject("H").AddComponent<Host>();
     int ticks = 0;
-    h.StartRoutine(RepeatingInvoke(0.1f, 0.2f, [&] { ++ticks; }, false));
+    h.StartRoutine(RepeatingInvoke(
+        0.1f, 0.2f, [&] { ++ticks; }, false));
     f.Frames(10, 0.1f);  // t = 1.0: calls at 0.1, 0.3, 0.5, 0.7, 0.9
     EXPECT_EQ(ticks, 5);
     int done = 0;

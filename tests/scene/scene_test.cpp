@@ -109,8 +109,8 @@ TEST(SceneDestroy, DestroyFromDestroyHookAndSceneTeardownRunHooks) {
         f.scene.CreateObject("Z").AddComponent<Journal>(&log, "z");
     }
     // B is destroyed by A's destroy hook, so it lived through that whole frame.
-    EXPECT_EQ(log, (Lines{"b:Awake", "b:OnEnable", "b:Start", "b:Update", "b:LateUpdate", "b:OnDisable",
-                          "b:OnDestroy", "z:Awake", "z:OnEnable", "z:OnDisable", "z:OnDestroy"}));
+    EXPECT_EQ(log, (Lines{"b:Awake", "b:OnEnable", "b:Start", "b:Update", "b:LateUpdate", "b:OnDisable", "b:OnDestroy",
+                          "z:Awake", "z:OnEnable", "z:OnDisable", "z:OnDestroy"}));
 }
 
 TEST(SceneDestroy, ComponentAloneIsRemoved) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "services_fixture.h"
 #include "game/services/local_ad_panel.h"
+#include "services_fixture.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/text.h"
@@ -340,7 +340,8 @@ TEST(AdsManager, SmallRevenuesAddUpUntilTheyAreWorthAReport) {
     EXPECT_EQ(events[0].name, "ad_impression");
     std::vector<std::string> names;
     for (const auto& p : events[0].params) names.push_back(p.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
     EXPECT_EQ(std::get<std::string>(events[0].params[0].value), "LocalMediation");
     EXPECT_EQ(std::get<std::string>(events[0].params[1].value), "NetA");
     EXPECT_EQ(std::get<std::string>(events[0].params[2].value), "Interstitial");
@@ -511,8 +512,8 @@ TEST(AdsManager, KeysAndAdUnitsNeverReachTheLogOrTheRecords) {
     f.ads().DisplayGDPR();
     EXPECT_TRUE(log.Contains("[Tessera][Mediation]"));
     EXPECT_TRUE(log.Contains("[Tessera][Ads]"));
-    const std::vector<std::string> secrets{config->mediationSdkKey, config->deviceKey, config->attributionApiKey,
-                                           kInterUnit, kRewardedUnit, kBannerUnit};
+    const std::vector<std::string> secrets{
+        config->mediationSdkKey, config->deviceKey, config->attributionApiKey, kInterUnit, kRewardedUnit, kBannerUnit};
     for (const std::string& secret : secrets) {
         for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
         for (const auto& e : f.store->Events())
@@ -622,7 +623,8 @@ TEST(AdsManager, OnlyWebPagesAreOpened) {
     ServicesFixture f;
     eng::LogCapture log;
     DevicePlatform& device = f.scene->GetSystem<DevicePlatform>();
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://x.example/a b", "", "https://x\n.example"})
+    for (const char* bad :
+         {"file:///etc/passwd", "javascript:alert(1)", "https://x.example/a b", "", "https://x\n.example"})
         EXPECT_FALSE(device.OpenURL(bad)) << bad;
     EXPECT_TRUE(device.openedUrls().empty());
     EXPECT_EQ(log.Count("the address was refused"), 5);

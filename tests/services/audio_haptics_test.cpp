@@ -51,7 +51,7 @@ TEST(Audio, ASourceTellsTheMixerWhatToDoAndEndsOnRealTime) {
     once.Pause();
     EXPECT_TRUE(once.isPaused());
     once.UnPause();
-    once.SetVolume(2.0f);  // clamped
+    once.SetVolume(2.0f);         // clamped
     eng::Time::timeScale = 0.0f;  // audio keeps going while the game is frozen
     for (int i = 0; i < 40; ++i) app.Frame(1.0 / 60.0);
     EXPECT_FALSE(once.isPlaying());
@@ -59,10 +59,10 @@ TEST(Audio, ASourceTellsTheMixerWhatToDoAndEndsOnRealTime) {
     std::vector<std::pair<eng::AudioOp, float>> ops;
     for (const auto& c : mixer->Calls()) ops.emplace_back(c.op, c.volume);
     EXPECT_EQ(ops, (std::vector<std::pair<eng::AudioOp, float>>{{eng::AudioOp::Play, 1.0f},
-                                                                 {eng::AudioOp::Pause, 1.0f},
-                                                                 {eng::AudioOp::Resume, 1.0f},
-                                                                 {eng::AudioOp::Volume, 1.0f},
-                                                                 {eng::AudioOp::Stop, 1.0f}}));
+                                                                {eng::AudioOp::Pause, 1.0f},
+                                                                {eng::AudioOp::Resume, 1.0f},
+                                                                {eng::AudioOp::Volume, 1.0f},
+                                                                {eng::AudioOp::Stop, 1.0f}}));
 
     eng::GameObject& loopObject = scene.CreateObject("Loop");
     eng::AudioSource& loop = loopObject.AddComponent<eng::AudioSource>();

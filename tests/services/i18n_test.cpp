@@ -94,16 +94,26 @@ TEST(I18nManager, TheTextCheckReportsWhatAPlayerWouldMiss) {
         const char* problem;  // "" when clean
     };
     const std::vector<Case> cases{
-        {"complete", [](SO_I18n& t) { t.languages[1].texts.push_back({"bye", "Au revoir"}); }, ""},
+        {"complete",
+         [](SO_I18n& t) {
+             t.languages[1].texts.push_back({"bye", "Au revoir"});
+         },
+         ""},
         {"missing", [](SO_I18n&) {}, "FR has no translation for \"bye\""},
-        {"extra", [](SO_I18n& t) {
+        {"extra",
+         [](SO_I18n& t) {
              t.languages[1].texts.push_back({"bye", "Au revoir"});
              t.languages[1].texts.push_back({"only.fr", "Seul"});
-         }, "\"only.fr\" is not an EN text"},
+         },
+         "\"only.fr\" is not an EN text"},
         {"bad code", [](SO_I18n& t) { t.languages[1].code = "fra"; }, "a language code is two capital letters"},
         {"twice", [](SO_I18n& t) { t.languages[1].code = "EN"; }, "EN appears twice"},
         {"empty text", [](SO_I18n& t) { t.languages[0].texts[0].text = ""; }, "texts[0].text: empty"},
-        {"repeated key", [](SO_I18n& t) { t.languages[0].texts.push_back({"hello", "Hi"}); }, "\"hello\" appears twice"},
+        {"repeated key",
+         [](SO_I18n& t) {
+             t.languages[0].texts.push_back({"hello", "Hi"});
+         },
+         "\"hello\" appears twice"},
         {"no english", [](SO_I18n& t) { t.languages.erase(t.languages.begin()); }, "no EN texts to fall back to"},
     };
     for (const Case& c : cases) {
@@ -144,7 +154,8 @@ TEST(I18nManager, TheAssetCheckReportsAMissingTranslation) {
     const fs::path root = fs::path(testing::TempDir()) / "menagerie-i18n-check";
     fs::remove_all(root);
     fs::create_directories(root / "services");
-    fs::copy_file(eng::AssetDatabase::DefaultRoot() / "services/OVConfig.asset.json", root / "services/OVConfig.asset.json");
+    fs::copy_file(eng::AssetDatabase::DefaultRoot() / "services/OVConfig.asset.json",
+                  root / "services/OVConfig.asset.json");
     std::ofstream(root / "services/I18n.asset.json") << R"({"type":"SO_I18n","fields":{"languages":[
         {"code":"EN","name":"English","texts":[{"key":"hello","text":"Hello"},{"key":"bye","text":"Goodbye"}]},
         {"code":"FR","name":"Français","texts":[{"key":"hello","text":"Bonjour"}]}]}})";

@@ -59,7 +59,8 @@ std::vector<eng::RecordedEvent> SavedEvents(const std::string& path) {
 TEST(ServicesScenario, AnInterstitialWaitsForTheFirstOpportunityAndTheInterval) {
     TempDir dir;
     GameRun run(dir.path + "/save.db");
-    EXPECT_EQ(run.Ads(), nlohmann::json::parse(R"({"interstitialVisible":false,"rewardedVisible":false,"bannerVisible":false})"));
+    EXPECT_EQ(run.Ads(),
+              nlohmann::json::parse(R"({"interstitialVisible":false,"rewardedVisible":false,"bannerVisible":false})"));
     run.Seconds(31);  // the SDK starts, the first ad loads and the 30 s interval passes
     EXPECT_TRUE(run.Ads()["bannerVisible"]);
 

@@ -96,7 +96,8 @@ TEST(SettingManager, OnlyTheSwitchesTheBuildHasAreShown) {
     auto config = TestConfig();
     config->Vibration = false;
     ServicesFixture f(config, false);
-    f.Build([](eng::GameObject& root) { root.AddComponent<I18nManager>().texts = eng::AssetRef<SO_I18n>(OneLanguage()); });
+    f.Build(
+        [](eng::GameObject& root) { root.AddComponent<I18nManager>().texts = eng::AssetRef<SO_I18n>(OneLanguage()); });
     SettingManager& s = *f.ov->settingManager();
     s.Show();
     f.Frames(1);
@@ -107,7 +108,8 @@ TEST(SettingManager, OnlyTheSwitchesTheBuildHasAreShown) {
 
     config->SoundEffect = config->SoundMusic = false;
     f.Teardown();
-    f.Build([](eng::GameObject& root) { root.AddComponent<I18nManager>().texts = eng::AssetRef<SO_I18n>(OneLanguage()); });
+    f.Build(
+        [](eng::GameObject& root) { root.AddComponent<I18nManager>().texts = eng::AssetRef<SO_I18n>(OneLanguage()); });
     f.ov->settingManager()->Show();
     f.Frames(1);
     EXPECT_FALSE(f.ov->settingManager()->panelBts->activeSelf());

@@ -83,7 +83,8 @@ const std::vector<ClosedForm>& ClosedForms() {
          }},
         {Ease::InBounce, [](double t) { return 1 - Bounce(1 - t); }},
         {Ease::OutBounce, [](double t) { return Bounce(t); }},
-        {Ease::InOutBounce, [](double t) { return t < 0.5 ? (1 - Bounce(1 - 2 * t)) / 2 : (1 + Bounce(2 * t - 1)) / 2; }},
+        {Ease::InOutBounce,
+         [](double t) { return t < 0.5 ? (1 - Bounce(1 - 2 * t)) / 2 : (1 + Bounce(2 * t - 1)) / 2; }},
     };
     return forms;
 }

@@ -55,8 +55,8 @@ TEST_F(TweenTest, SequenceTimelineAppendJoinIntervalAndCallbacks) {
 TEST_F(TweenTest, SequencePrependInsertDelaysAndPrependInterval) {
     Transform& t = NewTransform();
     Sequence s = MakeSequence();
-    s.Append(MoveX(t, 1, 1))         // 1.5 .. 2.5 in the end
-        .Prepend(MoveY(t, 1, 0.5f))  // 1.0 .. 1.5
+    s.Append(MoveX(t, 1, 1))                               // 1.5 .. 2.5 in the end
+        .Prepend(MoveY(t, 1, 0.5f))                        // 1.0 .. 1.5
         .Insert(0.25f, MoveZ(t, 1, 0.5f).SetDelay(0.25f))  // 1.5 .. 2.0: its delay shifts it
         .PrependInterval(1.0f);
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
@@ -235,13 +235,17 @@ TEST_F(TweenTest, SequenceBuildingRefusesWhatItCannotPlay) {
         const char* warning;
     };
     const std::vector<Case> cases = {
-        {"started tween", [&](Sequence& s) { s.Append(running); }, "Tween not added: it has already started, or is a delayed call"},
+        {"started tween", [&](Sequence& s) { s.Append(running); },
+         "Tween not added: it has already started, or is a delayed call"},
         {"owned tween", [&](Sequence& s) { s.Join(owned); }, "Tween not added: it already belongs to a sequence"},
-        {"prepended waiting tween", [&](Sequence& s) { s.Prepend(waiting); }, "Tween not added: it has already started, or is a delayed call"},
+        {"prepended waiting tween", [&](Sequence& s) { s.Prepend(waiting); },
+         "Tween not added: it has already started, or is a delayed call"},
         {"dead tween", [&](Sequence& s) { s.Append(dead); }, "Append ignored: the tween to add is no longer active"},
         {"itself", [&](Sequence& s) { s.Append(s); }, "Tween not added: a sequence cannot contain itself"},
-        {"negative interval", [&](Sequence& s) { s.AppendInterval(-1.0f); }, "AppendInterval ignored: -1 is not a length of time"},
-        {"started sequence", [&](Sequence&) { started.Append(MoveX(t, 2, 1)); }, "Append ignored: the sequence has already started"},
+        {"negative interval", [&](Sequence& s) { s.AppendInterval(-1.0f); },
+         "AppendInterval ignored: -1 is not a length of time"},
+        {"started sequence", [&](Sequence&) { started.Append(MoveX(t, 2, 1)); },
+         "Append ignored: the sequence has already started"},
     };
     for (const Case& c : cases) {
         Sequence s = MakeSequence();

@@ -37,7 +37,8 @@ struct Swatch : eng::Component {
 // wrote after the swatch was freed, the sanitizer build would catch it.
 inline eng::Tween TweenValue(Swatch& s, float end, float duration) {
     Swatch* raw = &s;
-    return eng::To(s, [raw] { return raw->value; }, [raw](float v) { raw->value = v; }, end, duration);
+    return eng::To(
+        s, [raw] { return raw->value; }, [raw](float v) { raw->value = v; }, end, duration);
 }
 
 inline void ExpectNear(const eng::vec3& a, const eng::vec3& b, float eps = 1e-4f) {

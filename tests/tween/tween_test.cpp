@@ -47,7 +47,8 @@ TEST_F(TweenTest, MovesToTheEndAndDiesWithItsCallbacksInOrder) {
     ExpectNear(t.position(), {7.5f, 0, 0});
     Step(0.5f);  // past the end: lands exactly on it
     ExpectNear(t.position(), {10, 0, 0});
-    EXPECT_EQ(calls.list, (std::vector<std::string>{"start", "update", "update", "update", "step", "complete", "kill"}));
+    EXPECT_EQ(calls.list,
+              (std::vector<std::string>{"start", "update", "update", "update", "step", "complete", "kill"}));
     EXPECT_FALSE(tw.IsActive());
     EXPECT_FALSE(tw.IsPlaying());
     EXPECT_FALSE(tw.IsComplete());  // a dead handle answers nothing
@@ -125,17 +126,15 @@ TEST_F(TweenTest, LoopTypesEndWhereTheyShould) {
         float atEnd;
     };
     const Case cases[] = {
-        {LoopType::Restart, 2, 5.0f, 10.0f},
-        {LoopType::Restart, 3, 5.0f, 10.0f},
-        {LoopType::Yoyo, 2, 5.0f, 0.0f},
-        {LoopType::Yoyo, 3, 5.0f, 10.0f},
-        {LoopType::Incremental, 2, 15.0f, 20.0f},
-        {LoopType::Incremental, 3, 15.0f, 30.0f},
+        {LoopType::Restart, 2, 5.0f, 10.0f},      {LoopType::Restart, 3, 5.0f, 10.0f},
+        {LoopType::Yoyo, 2, 5.0f, 0.0f},          {LoopType::Yoyo, 3, 5.0f, 10.0f},
+        {LoopType::Incremental, 2, 15.0f, 20.0f}, {LoopType::Incremental, 3, 15.0f, 30.0f},
     };
     for (const Case& c : cases) {
         Transform& t = NewTransform();
         int steps = 0;
-        Tween tw = DOMoveX(t, 10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; });
+        Tween tw =
+            DOMoveX(t, 10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; });
         Step(0.5f, 3);
         EXPECT_NEAR(t.position().x, c.atMiddleOfSecondLoop, 1e-4f) << int(c.type) << " x" << c.loops;
         EXPECT_EQ(tw.CompletedLoops(), 1);
@@ -267,7 +266,9 @@ TEST_F(TweenTest, RotationModes) {
 
     // Endless spin in local axes with incremental loops keeps turning the same way.
     Transform& endless = NewTransform("Endless");
-    DOLocalRotate(endless, {0, 0, 90}, 1.0f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
+    DOLocalRotate(endless, {0, 0, 90}, 1.0f, RotateMode::LocalAxisAdd)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental);
     Step(0.5f, 5);
     ExpectAngle(endless.localEulerAngles().z, 225.0f);
 
@@ -368,7 +369,8 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthOnItsAxesAndEndsAtRest) {
 TEST_F(TweenTest, GenericValuesCountersAndAlpha) {
     Swatch& s = scene.CreateObject("S").AddComponent<Swatch>();
     Swatch* raw = &s;
-    To(s, [raw] { return raw->color; }, [raw](const color& c) { raw->color = c; }, color(0, 0, 1, 1), 1.0f)
+    To(
+        s, [raw] { return raw->color; }, [raw](const color& c) { raw->color = c; }, color(0, 0, 1, 1), 1.0f)
         .SetEase(Ease::Linear);
     Step(0.5f);
     EXPECT_NEAR(s.color.r, 0.5f, 1e-5f);
@@ -377,7 +379,9 @@ TEST_F(TweenTest, GenericValuesCountersAndAlpha) {
     // Alpha only: the colour may change under it.
     Swatch& f = scene.CreateObject("F").AddComponent<Swatch>();
     Swatch* fr = &f;
-    ToAlpha(f, [fr] { return fr->color; }, [fr](const color& c) { fr->color = c; }, 0.0f, 1.0f).SetEase(Ease::Linear);
+    ToAlpha(
+        f, [fr] { return fr->color; }, [fr](const color& c) { fr->color = c; }, 0.0f, 1.0f)
+        .SetEase(Ease::Linear);
     Step(0.5f);
     f.color.g = 0.25f;
     Step(0.25f);
@@ -546,7 +550,10 @@ TEST_F(TweenTest, ATornDownTargetKillsItsTweenWithoutWritesOrCallbacks) {
     GameObject& g = scene.CreateObject("Doomed");
     Swatch& s = g.AddComponent<Swatch>();
     Calls calls;
-    Tween value = TweenValue(s, 1, 1).OnUpdate(calls.Note("update")).OnComplete(calls.Note("complete")).OnKill(calls.Note("kill"));
+    Tween value = TweenValue(s, 1, 1)
+                      .OnUpdate(calls.Note("update"))
+                      .OnComplete(calls.Note("complete"))
+                      .OnKill(calls.Note("kill"));
     Tween move = DOMove(g.transform(), {1, 1, 1}, 1).OnKill(calls.Note("move kill"));
     Tween waiting = DOScale(g.transform(), 2.0f, 1).SetDelay(5.0f).OnKill(calls.Note("waiting kill"));
     Frames(1, 0.1f);
@@ -623,7 +630,8 @@ TEST_F(TweenTest, AThrowingCallbackIsLoggedAndItsTweenKilled) {
 
     // A setter is the caller's code as well.
     Swatch& s = scene.CreateObject("S").AddComponent<Swatch>();
-    Tween badSetter = To(s, [] { return 0.0f; }, [](float) { throw std::runtime_error("no"); }, 1.0f, 1.0f);
+    Tween badSetter = To(
+        s, [] { return 0.0f; }, [](float) { throw std::runtime_error("no"); }, 1.0f, 1.0f);
     Step(0.1f);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "A tween failed (no); it is killed"));
     EXPECT_FALSE(badSetter.IsActive());
@@ -649,8 +657,10 @@ TEST_F(TweenTest, BadSettingsAreRefusedWithAMessage) {
 
 TEST_F(TweenTest, DelayedCallsOnGameOrRealTime) {
     int game = 0, real = 0;
-    DelayedCall(0.3f, [&] { ++game; }, false);
-    Tween realCall = DelayedCall(0.3f, [&] { ++real; }, true);
+    DelayedCall(
+        0.3f, [&] { ++game; }, false);
+    Tween realCall = DelayedCall(
+        0.3f, [&] { ++real; }, true);
     EXPECT_TRUE(realCall.IsActive());
     Time::timeScale = 0.0f;
     Frames(4, 0.1f);
@@ -662,10 +672,13 @@ TEST_F(TweenTest, DelayedCallsOnGameOrRealTime) {
     EXPECT_EQ(game, 1);
 
     // Cancelled by its handle, or with the object it is bound to.
-    Tween cancelled = DelayedCall(0.1f, [&] { ++game; }, false);
+    Tween cancelled = DelayedCall(
+        0.1f, [&] { ++game; }, false);
     cancelled.Kill();
     GameObject& owner = scene.CreateObject("Owner");
-    DelayedCall(0.5f, [&] { ++game; }, false).SetTarget(owner);
+    DelayedCall(
+        0.5f, [&] { ++game; }, false)
+        .SetTarget(owner);
     scene.Destroy(owner);
     Frames(10, 0.1f);
     EXPECT_EQ(game, 1);
@@ -681,12 +694,18 @@ TEST_F(TweenTest, RunningTweensAllocateNothingPerFrameOnceWarm) {
         for (size_t i = 0; i < ts.size(); ++i) {
             Transform& t = *ts[i];
             switch (i % 4) {
-                case 0: DOMove(t, {1, 2, 3}, 0.5f).SetLoops(-1, LoopType::Yoyo).OnUpdate([&callbacks] { ++callbacks; }); break;
+                case 0:
+                    DOMove(t, {1, 2, 3}, 0.5f).SetLoops(-1, LoopType::Yoyo).OnUpdate([&callbacks] { ++callbacks; });
+                    break;
                 case 1: DOPunchScale(t, vec3(0.2f), 0.3f).SetLoops(-1); break;
-                case 2: DORotate(t, {0, 360, 0}, 0.7f, RotateMode::FastBeyond360).SetLoops(-1, LoopType::Incremental); break;
+                case 2:
+                    DORotate(t, {0, 360, 0}, 0.7f, RotateMode::FastBeyond360).SetLoops(-1, LoopType::Incremental);
+                    break;
                 default: {
                     Sequence s = MakeSequence();
-                    s.Append(DOScale(t, 2.0f, 0.2f)).AppendCallback([&callbacks] { ++callbacks; }).Append(DOScale(t, 1.0f, 0.2f));
+                    s.Append(DOScale(t, 2.0f, 0.2f))
+                        .AppendCallback([&callbacks] { ++callbacks; })
+                        .Append(DOScale(t, 1.0f, 0.2f));
                     s.SetLoops(-1, LoopType::Yoyo);
                 }
             }

@@ -58,7 +58,11 @@ TEST_F(TweenTest, TextCounterWritesThousands) {
     EXPECT_EQ(label.text(), "123456");
 
     const std::pair<long long, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234567, "-1,234,567"}, {100000, "100,000"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1234567, "-1,234,567"},
+        {100000, "100,000"},
         {LLONG_MIN, "-9,223,372,036,854,775,808"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatWithThousands(value), text);

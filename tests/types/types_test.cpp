@@ -16,8 +16,8 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "camera/camera.h"
-#include "core/log.h"
 #include "camera/camera_types.h"
+#include "core/log.h"
 #include "nav/nav_mesh_agent.h"
 #include "nav/nav_mesh_obstacle.h"
 #include "nav/nav_types.h"
@@ -94,7 +94,8 @@ struct ModuleCase {
 
 // Roots are inactive: only the loading is under test, no creation hook runs.
 const std::vector<ModuleCase> kTemplates = {
-    {"camera", RegisterCameraTypes,
+    {"camera",
+     RegisterCameraTypes,
      {{"prefabs/Root.prefab.json", R"({"active": false, "components": [{"type": "Camera", "fields": {
         "orthographic": true, "fieldOfView": 40, "orthographicSize": 8, "nearClipPlane": 0.5,
         "farClipPlane": 300, "depth": 2, "backgroundColor": "#336699"}}]})"}},
@@ -108,7 +109,8 @@ const std::vector<ModuleCase> kTemplates = {
          EXPECT_EQ(c.depth, 2);
          EXPECT_NEAR(c.backgroundColor.b, 0.6f, 1e-6f);
      }},
-    {"physics", RegisterPhysicsTypes,
+    {"physics",
+     RegisterPhysicsTypes,
      {{"prefabs/Root.prefab.json", R"({"active": false, "layer": "Monster", "components": [
         {"type": "Rigidbody", "fields": {"mass": 3, "drag": 0.5, "angularDrag": 0.1, "useGravity": false,
           "isKinematic": true, "constraints": "FreezePositionY | FreezeRotation"}},
@@ -136,7 +138,8 @@ const std::vector<ModuleCase> kTemplates = {
          EXPECT_EQ(capsule.direction, 2);
          EXPECT_TRUE(Get<MeshCollider>(root).convex);
      }},
-    {"nav", RegisterNavTypes,
+    {"nav",
+     RegisterNavTypes,
      {{"prefabs/Root.prefab.json", R"({"active": false, "components": [
         {"type": "NavMeshAgent", "fields": {"speed": 5, "acceleration": 12, "angularSpeed": 360, "radius": 0.4,
           "height": 1.2, "stoppingDistance": 0.3, "autoBraking": false, "updateRotation": false,
@@ -160,7 +163,8 @@ const std::vector<ModuleCase> kTemplates = {
          EXPECT_EQ(o.size, vec3(2, 1, 2));
          EXPECT_EQ(o.moveThreshold, 0.25f);
      }},
-    {"anim", RegisterAnimTypes,
+    {"anim",
+     RegisterAnimTypes,
      {{"prefabs/Root.prefab.json", R"({"active": false,
         "components": [{"type": "Animator", "fields": {"controller": "anim/walker", "speed": 1.5}}],
         "children": [{"name": "Suffixed", "components": [
@@ -173,7 +177,8 @@ const std::vector<ModuleCase> kTemplates = {
          EXPECT_EQ(a.speed, 1.5f);
          EXPECT_NE(Get<Animator>(root, "Suffixed").controller, nullptr);
      }},
-    {"renderdata", RegisterRenderDataTypes,
+    {"renderdata",
+     RegisterRenderDataTypes,
      {{"prefabs/Root.prefab.json", R"({"active": false, "components": [
         {"type": "MeshRenderer", "fields": {"sharedMaterials": ["materials/Glow"], "castShadows": false,
           "receiveShadows": false, "sortingOrder": 3,
@@ -291,7 +296,8 @@ const std::vector<ModuleCase> kTemplates = {
          EXPECT_TRUE(badge.flipX);
          EXPECT_TRUE(badge.flipY);
      }},
-    {"ui", RegisterUiTypes,
+    {"ui",
+     RegisterUiTypes,
      {{"prefabs/Root.prefab.json", R"({"active": false, "components": [
         {"type": "Canvas", "fields": {"renderMode": "WorldSpace", "worldCamera": null, "planeDistance": 5,
           "sortingOrder": 2, "scaleMode": "ConstantPixelSize", "referenceResolution": [1080, 1920],
@@ -487,11 +493,12 @@ TEST(Types, InterfacePropertiesGoThroughTheirSetters) {
     RegisterUiTypes(types);
 
     const AssetCheckReport report = CheckAssets(types, folder.root);
-    EXPECT_THAT(report.problems, ::testing::UnorderedElementsAre(
-        R"(assets/prefabs/Bad.prefab.json: /Bad Text.text: expected a string, got 5)",
-        R"(assets/prefabs/Bad.prefab.json: /Bad/Knob Slider.value: expected a number, got "max")",
-        R"(assets/scenes/Broken.scene.json: /Panel/Mute Toggle.isOn: expected a bool, got "yes")",
-        R"(assets/scenes/Broken.scene.json: /Panel/Volume Slider.minValue: expected a number, got "low")"));
+    EXPECT_THAT(report.problems,
+                ::testing::UnorderedElementsAre(
+                    R"(assets/prefabs/Bad.prefab.json: /Bad Text.text: expected a string, got 5)",
+                    R"(assets/prefabs/Bad.prefab.json: /Bad/Knob Slider.value: expected a number, got "max")",
+                    R"(assets/scenes/Broken.scene.json: /Panel/Mute Toggle.isOn: expected a bool, got "yes")",
+                    R"(assets/scenes/Broken.scene.json: /Panel/Volume Slider.minValue: expected a number, got "low")"));
 
     AssetDatabase db(types, folder.root);
     Scene scene("Types");
@@ -529,16 +536,19 @@ TEST(Types, InterfacePropertiesGoThroughTheirSetters) {
 // What `menagerie assets check` says about mistakes on each module's components.
 TEST(Types, TheCheckReportsUnknownFieldsAndBadValues) {
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"prefabs/Camera.prefab.json", R"({"components": [{"type": "Camera", "fields": {"fieldOfVeiw": 40, "depth": "front"}}]})"},
+        {"prefabs/Camera.prefab.json",
+         R"({"components": [{"type": "Camera", "fields": {"fieldOfVeiw": 40, "depth": "front"}}]})"},
         {"prefabs/Physics.prefab.json", R"({"layer": "Monstr", "components": [
             {"type": "BoxCollider", "fields": {"sise": [1, 1, 1]}},
             {"type": "CapsuleCollider", "fields": {"direction": 3}},
             {"type": "Rigidbody", "fields": {"constraints": "FreezePositionY | FreezeRotationW"}}]})"},
         {"prefabs/Nav.prefab.json", R"({"components": [{"type": "NavMeshAgent", "fields": {"obstacleAvoidance": "Hgh"}},
             {"type": "NavMeshObstacle", "fields": {"shape": 5}}]})"},
-        {"prefabs/Anim.prefab.json", R"({"components": [{"type": "Animator", "fields": {"controller": "anim/missing", "sped": 2}}],
+        {"prefabs/Anim.prefab.json",
+         R"({"components": [{"type": "Animator", "fields": {"controller": "anim/missing", "sped": 2}}],
             "children": [{"name": "Flawed", "components": [{"type": "Animator", "fields": {"controller": "anim/flawed"}}]}]})"},
-        {"anim/flawed.controller.json", R"({"states": [{"name": "Idle"}], "transitions": [{"from": "Idle", "to": "Run", "exitTime": 1}]})"},
+        {"anim/flawed.controller.json",
+         R"({"states": [{"name": "Idle"}], "transitions": [{"from": "Idle", "to": "Run", "exitTime": 1}]})"},
         {"prefabs/Render.prefab.json", R"({"components": [
             {"type": "MeshRenderer", "fields": {"mesh": {"kind": "Cube"}, "sharedMaterials": ["materials/Nope"]}},
             {"type": "ParticleSystem", "fields": {"burst": [], "shape": "Circle"}},
@@ -557,30 +567,32 @@ TEST(Types, TheCheckReportsUnknownFieldsAndBadValues) {
     const AssetCheckReport report = CheckAssets(types, folder.root);
     const std::string runProblem =
         AnimatorController::FromJson(files[4].second, "anim/flawed.controller.json")->problems().at(0);
-    EXPECT_THAT(report.problems, ::testing::UnorderedElementsAreArray(std::vector<std::string>{
-        R"(assets/prefabs/Camera.prefab.json: /Camera Camera.fieldOfVeiw: unknown field (did you mean "fieldOfView"?))",
-        R"(assets/prefabs/Camera.prefab.json: /Camera Camera.depth: expected an integer, got "front")",
-        R"(assets/prefabs/Physics.prefab.json: /Physics: layer: expected a layer number 0..31 or a layer name, got "Monstr")",
-        R"(assets/prefabs/Physics.prefab.json: /Physics BoxCollider.sise: unknown field (did you mean "size"?))",
-        R"(assets/prefabs/Physics.prefab.json: /Physics CapsuleCollider.direction: 3 is not an axis (0 x, 1 y, 2 z))",
-        R"(assets/prefabs/Physics.prefab.json: /Physics Rigidbody.constraints: unknown RigidbodyConstraints "FreezePositionY | FreezeRotationW")",
-        R"(assets/prefabs/Nav.prefab.json: /Nav NavMeshAgent.obstacleAvoidance: NavAvoidance has no member "Hgh" (did you mean "High"?))",
-        R"(assets/prefabs/Nav.prefab.json: /Nav NavMeshObstacle.shape: NavObstacleShape has no member with value 5)",
-        R"(assets/prefabs/Anim.prefab.json: /Anim Animator.controller: unknown AnimatorController "anim/missing")",
-        R"(assets/prefabs/Anim.prefab.json: /Anim Animator.sped: unknown field (did you mean "speed"?))",
-        "assets/prefabs/Anim.prefab.json: /Anim/Flawed Animator.controller: " + runProblem,
-        R"(assets/prefabs/Render.prefab.json: /Render MeshRenderer.mesh.kind: MeshKind has no member "Cube" (did you mean "Cone"?))",
-        R"(assets/prefabs/Render.prefab.json: /Render MeshRenderer.sharedMaterials[0]: unknown Material "materials/Nope")",
-        R"(assets/prefabs/Render.prefab.json: /Render ParticleSystem.burst: unknown field (did you mean "bursts"?))",
-        R"(assets/prefabs/Render.prefab.json: /Render ParticleSystem.shape: ParticleShape has no member "Circle")",
-        R"(assets/prefabs/Render.prefab.json: /Render Light.type: LightType has no member "Spot")",
-        R"(assets/materials/Toon.asset.json: Material.emision: unknown field (did you mean "emission"?))",
-        R"(assets/materials/Toon.asset.json: Material.shader: unknown shader "Toon" (Lit, Unlit, Particle, Sprite or UI))",
-        R"(assets/prefabs/Ui.prefab.json: /Ui Image.type: ImageType has no member "Tiled" (did you mean "Filled"?))",
-        R"(assets/prefabs/Ui.prefab.json: /Ui Image.sprite: unknown Sprite "sprites/Nope")",
-        R"(assets/prefabs/Ui.prefab.json: /Ui Button.colors.pressedColour: unknown field (did you mean "pressedColor"?))",
-        R"(assets/prefabs/Ui.prefab.json: /Ui Text.fontsize: unknown field (did you mean "fontSize"?))",
-    }));
+    EXPECT_THAT(
+        report.problems,
+        ::testing::UnorderedElementsAreArray(std::vector<std::string>{
+            R"(assets/prefabs/Camera.prefab.json: /Camera Camera.fieldOfVeiw: unknown field (did you mean "fieldOfView"?))",
+            R"(assets/prefabs/Camera.prefab.json: /Camera Camera.depth: expected an integer, got "front")",
+            R"(assets/prefabs/Physics.prefab.json: /Physics: layer: expected a layer number 0..31 or a layer name, got "Monstr")",
+            R"(assets/prefabs/Physics.prefab.json: /Physics BoxCollider.sise: unknown field (did you mean "size"?))",
+            R"(assets/prefabs/Physics.prefab.json: /Physics CapsuleCollider.direction: 3 is not an axis (0 x, 1 y, 2 z))",
+            R"(assets/prefabs/Physics.prefab.json: /Physics Rigidbody.constraints: unknown RigidbodyConstraints "FreezePositionY | FreezeRotationW")",
+            R"(assets/prefabs/Nav.prefab.json: /Nav NavMeshAgent.obstacleAvoidance: NavAvoidance has no member "Hgh" (did you mean "High"?))",
+            R"(assets/prefabs/Nav.prefab.json: /Nav NavMeshObstacle.shape: NavObstacleShape has no member with value 5)",
+            R"(assets/prefabs/Anim.prefab.json: /Anim Animator.controller: unknown AnimatorController "anim/missing")",
+            R"(assets/prefabs/Anim.prefab.json: /Anim Animator.sped: unknown field (did you mean "speed"?))",
+            "assets/prefabs/Anim.prefab.json: /Anim/Flawed Animator.controller: " + runProblem,
+            R"(assets/prefabs/Render.prefab.json: /Render MeshRenderer.mesh.kind: MeshKind has no member "Cube" (did you mean "Cone"?))",
+            R"(assets/prefabs/Render.prefab.json: /Render MeshRenderer.sharedMaterials[0]: unknown Material "materials/Nope")",
+            R"(assets/prefabs/Render.prefab.json: /Render ParticleSystem.burst: unknown field (did you mean "bursts"?))",
+            R"(assets/prefabs/Render.prefab.json: /Render ParticleSystem.shape: ParticleShape has no member "Circle")",
+            R"(assets/prefabs/Render.prefab.json: /Render Light.type: LightType has no member "Spot")",
+            R"(assets/materials/Toon.asset.json: Material.emision: unknown field (did you mean "emission"?))",
+            R"(assets/materials/Toon.asset.json: Material.shader: unknown shader "Toon" (Lit, Unlit, Particle, Sprite or UI))",
+            R"(assets/prefabs/Ui.prefab.json: /Ui Image.type: ImageType has no member "Tiled" (did you mean "Filled"?))",
+            R"(assets/prefabs/Ui.prefab.json: /Ui Image.sprite: unknown Sprite "sprites/Nope")",
+            R"(assets/prefabs/Ui.prefab.json: /Ui Button.colors.pressedColour: unknown field (did you mean "pressedColor"?))",
+            R"(assets/prefabs/Ui.prefab.json: /Ui Text.fontsize: unknown field (did you mean "fontSize"?))",
+        }));
 }
 
 }  // namespace

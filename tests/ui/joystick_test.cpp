@@ -15,7 +15,7 @@ struct JoystickTest : UIFixture {
     JoystickTest() {
         MakeEventSystem();
         Canvas& canvas = MakeCanvas();
-        Scene::LoadBatch batch(scene);  // wired before it wakes, as the scene loader does
+        Scene::LoadBatch batch(scene);                              // wired before it wakes, as the scene loader does
         auto& area = Widget("Joystick", canvas, 0, 480, 540, 480);  // the lower half of the screen
         Add<Image>(area).SetAlpha(0.0f);
         stick = &Add<Joystick>(area);

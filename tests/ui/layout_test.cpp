@@ -26,16 +26,39 @@ TEST_F(Layout, AnchorsFollowAResizedScreen) {
         Rect at540x960, at800x600;
     };
     const Case cases[] = {
-        {"bottom-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50},
-         {430, 900, 100, 50}, {690, 540, 100, 50}},
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {170, 430, 200, 100}, {300, 250, 200, 100}},
-        {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20},
-         {10, 10, 520, 940}, {10, 10, 780, 580}},
-        {"top bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 80},
-         {0, 5, 540, 80}, {0, 5, 800, 80}},
-        {"zero-size anchors collapse", {0.25f, 0.5f}, {0.25f, 0.5f}, {0, 0}, {0, 0}, {0, 0},
-         {135, 480, 0, 0}, {200, 300, 0, 0}},
+        {"bottom-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {430, 900, 100, 50},
+         {690, 540, 100, 50}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {170, 430, 200, 100},
+         {300, 250, 200, 100}},
+        {"stretched with a margin",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         {10, 10, 520, 940},
+         {10, 10, 780, 580}},
+        {"top bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 80}, {0, 5, 540, 80}, {0, 5, 800, 80}},
+        {"zero-size anchors collapse",
+         {0.25f, 0.5f},
+         {0.25f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {135, 480, 0, 0},
+         {200, 300, 0, 0}},
     };
     for (const Case& c : cases) {
         GameObject& g = scene.CreateObject(c.what, &canvas.transform());
@@ -65,8 +88,12 @@ TEST_F(Layout, ScaleWithScreenSizeMatchesWidthOrHeight) {
         float match, scale;
     };
     const Case cases[] = {
-        {540, 960, 0.5f, 1.0f},       {1080, 1920, 0.0f, 2.0f},       {1080, 1920, 1.0f, 2.0f},
-        {540, 1920, 0.0f, 1.0f},      {540, 1920, 1.0f, 2.0f},        {540, 1920, 0.5f, std::sqrt(2.0f)},
+        {540, 960, 0.5f, 1.0f},
+        {1080, 1920, 0.0f, 2.0f},
+        {1080, 1920, 1.0f, 2.0f},
+        {540, 1920, 0.0f, 1.0f},
+        {540, 1920, 1.0f, 2.0f},
+        {540, 1920, 0.5f, std::sqrt(2.0f)},
         {0, 0, 0.5f, std::exp2((std::log2(1.0f / 540) + std::log2(1.0f / 960)) / 2)},  // a vanished window
     };
     for (const Case& c : cases) {
@@ -173,7 +200,8 @@ TEST_F(Layout, LayoutGroupsPlaceTheirChildren) {
 
 TEST(RichText, TagsColourAndStyleRuns) {
     const color base{0.5f, 0.5f, 0.5f, 0.5f};
-    const auto runs = ParseRichText("Gold <color=#FFD700>1,250</color> <b>now</b> <size=3>x</size>", base, false, false);
+    const auto runs =
+        ParseRichText("Gold <color=#FFD700>1,250</color> <b>now</b> <size=3>x</size>", base, false, false);
     ASSERT_EQ(runs.size(), 5u);
     EXPECT_EQ(runs[0].text, "Gold ");
     EXPECT_EQ(runs[0].tint, base);
@@ -191,9 +219,9 @@ TEST(RichText, TagsColourAndStyleRuns) {
     };
     const Case cases[] = {
         {"<color=red>a</color>b", "ab"},
-        {"<color=#12345678>a", "a"},          // alpha form, never closed
+        {"<color=#12345678>a", "a"},                 // alpha form, never closed
         {"<color=#XYZ>a</color>", "<color=#XYZ>a"},  // a bad colour is text
-        {"</color>a<", "a<"},                 // a stray close and a lone bracket
+        {"</color>a<", "a<"},                        // a stray close and a lone bracket
         {"<i><b>x</b></i>", "x"},
         {"", ""},
     };

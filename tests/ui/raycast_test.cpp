@@ -70,8 +70,8 @@ TEST_F(Raycast, WhatDoesNotCatchTheFinger) {
         const char* top;
     };
     const Case cases[] = {
-        {{50, 50}, "Base"},   {{150, 50}, "Base"},  {{250, 50}, "Base"},  {{300, 50}, "Base"},
-        {{450, 50}, "Base"},  {{50, 250}, "Base"},  {{50, 350}, "Base"},
+        {{50, 50}, "Base"},  {{150, 50}, "Base"}, {{250, 50}, "Base"}, {{300, 50}, "Base"},
+        {{450, 50}, "Base"}, {{50, 250}, "Base"}, {{50, 350}, "Base"},
     };
     for (const Case& c : cases) EXPECT_EQ(TopAt(c.at.x, c.at.y), c.top) << c.at.x << "," << c.at.y;
 

@@ -352,7 +352,9 @@ struct Recorder : Component, PointerHandler {
     void OnPointerUp(const PointerEventData&) override { events.push_back("up"); }
     void OnPointerClick(const PointerEventData&) override { events.push_back("click"); }
     void OnBeginDrag(const PointerEventData&) override { events.push_back("begin"); }
-    void OnDrag(const PointerEventData& e) override { events.push_back("drag " + std::to_string(std::lround(e.position.x))); }
+    void OnDrag(const PointerEventData& e) override {
+        events.push_back("drag " + std::to_string(std::lround(e.position.x)));
+    }
     void OnEndDrag(const PointerEventData&) override { events.push_back("end"); }
 };
 }  // namespace

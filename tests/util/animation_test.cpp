@@ -2,10 +2,10 @@
 
 #include "app/app.h"
 #include "core/time.h"
-#include "scene/scene.h"
-#include "tween/tween.h"
 #include "game/util/curves.h"
 #include "game/util/extension_method_animation.h"
+#include "scene/scene.h"
+#include "tween/tween.h"
 #include "ui/image.h"
 #include "ui/text.h"
 
@@ -105,7 +105,8 @@ TEST_F(AnimationTest, JumpInStopsWhenTheJumperGoesAndFliesOnWhenTheTargetGoes) {
     eng::GameObject& avatar = scene.CreateObject("Avatar");
     avatar.transform().SetPosition({4, 0, 0});
     int actions = 0;
-    host.StartRoutine(ExtensionMethodAnimation::JumpIn(egg.transform(), avatar.transform(), 0.4f, 1.0f, true, [&] { ++actions; }));
+    host.StartRoutine(
+        ExtensionMethodAnimation::JumpIn(egg.transform(), avatar.transform(), 0.4f, 1.0f, true, [&] { ++actions; }));
     scene.Destroy(avatar);
     Frames(6, 0.1f);
     EXPECT_EQ(actions, 1);
@@ -113,7 +114,8 @@ TEST_F(AnimationTest, JumpInStopsWhenTheJumperGoesAndFliesOnWhenTheTargetGoes) {
 
     eng::GameObject& egg2 = scene.CreateObject("Egg2");
     eng::GameObject& avatar2 = scene.CreateObject("Avatar2");
-    host.StartRoutine(ExtensionMethodAnimation::JumpIn(egg2.transform(), avatar2.transform(), 0.4f, 1.0f, true, [&] { ++actions; }));
+    host.StartRoutine(
+        ExtensionMethodAnimation::JumpIn(egg2.transform(), avatar2.transform(), 0.4f, 1.0f, true, [&] { ++actions; }));
     scene.Destroy(egg2);
     Frames(6, 0.1f);
     EXPECT_EQ(actions, 1);

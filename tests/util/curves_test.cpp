@@ -51,7 +51,9 @@ TEST(UtilsEase, MatchTheirFormulasAndMapZeroToZeroAndOneToOne) {
         {"InQuint", UtilsEase::InQuint, [](double t) { return t * t * t * t * t; }},
         {"OutQuint", UtilsEase::OutQuint, [](double t) { return (t - 1) * (t - 1) * (t - 1) * (t - 1) * (t - 1) + 1; }},
         {"InOutQuint", UtilsEase::InOutQuint,
-         [](double t) { return t < 0.5 ? 16 * t * t * t * t * t : 1 + 16 * (t - 1) * (t - 1) * (t - 1) * (t - 1) * (t - 1); }},
+         [](double t) {
+             return t < 0.5 ? 16 * t * t * t * t * t : 1 + 16 * (t - 1) * (t - 1) * (t - 1) * (t - 1) * (t - 1);
+         }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.f(0.0f), 0.0f) << c.name;

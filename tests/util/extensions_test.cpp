@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "scene/scene.h"
 #include "game/util/extensions.h"
+#include "scene/scene.h"
 
 using namespace menagerie;
 using eng::color;

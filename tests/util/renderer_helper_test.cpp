@@ -5,11 +5,11 @@
 #include "app/app.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "game/util/extensions.h"
+#include "game/util/renderer_helper.h"
 #include "renderdata/mesh_renderer.h"
 #include "scene/scene.h"
 #include "tween/tween_system.h"
-#include "game/util/extensions.h"
-#include "game/util/renderer_helper.h"
 
 using namespace menagerie;
 using eng::color;
@@ -94,7 +94,8 @@ TEST_F(RendererTest, ABlinkOnTopOfABlinkNeverDrifts) {
 
     eng::LogCapture log;
     RendererHelper::BlinkColor(m, {1, 1, 0, 1}, 0.25f, 0);
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "RendererHelper : a blink needs at least one flash, got 0; nothing blinks"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "RendererHelper : a blink needs at least one flash, got 0; nothing blinks"));
     EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 

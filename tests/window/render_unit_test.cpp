@@ -49,8 +49,12 @@ TEST(Primitives, FacesPointOutwardWithUnitNormalsAndExpectedSize) {
         vec3 size;  // extent of the bounds
     };
     const Case cases[] = {
-        {PrimitiveKind::Box, {1, 1, 1}},      {PrimitiveKind::RoundedBox, {1, 1, 1}}, {PrimitiveKind::Sphere, {1, 1, 1}},
-        {PrimitiveKind::Capsule, {1, 2, 1}},  {PrimitiveKind::Cylinder, {1, 2, 1}},   {PrimitiveKind::Cone, {1, 1, 1}},
+        {PrimitiveKind::Box, {1, 1, 1}},
+        {PrimitiveKind::RoundedBox, {1, 1, 1}},
+        {PrimitiveKind::Sphere, {1, 1, 1}},
+        {PrimitiveKind::Capsule, {1, 2, 1}},
+        {PrimitiveKind::Cylinder, {1, 2, 1}},
+        {PrimitiveKind::Cone, {1, 1, 1}},
         {PrimitiveKind::Torus, {1.1f, 0.3f, 1.1f}},
     };
     for (const Case& c : cases) {
@@ -97,11 +101,15 @@ TEST(Primitives, RenderDataShapesAreAsBigAsTheySayAndFaceOutward) {
         return m;
     };
     const MeshShape cases[] = {
-        shape(MeshKind::Box, 0.5f, 1.0f, {2, 0.5f, 3}),     shape(MeshKind::RoundedBox, 0.2f, 1.0f, {1, 2, 1}),
-        shape(MeshKind::Sphere, 0.8f, 1.0f),                shape(MeshKind::Capsule, 0.4f, 2.0f),
-        shape(MeshKind::Capsule, 0.5f, 0.4f),               // shorter than its caps: a sphere
-        shape(MeshKind::Cylinder, 0.3f, 1.5f),              shape(MeshKind::Cone, 0.6f, 1.2f),
-        shape(MeshKind::Torus, 1.0f, 1.0f),                 shape(MeshKind::Plane, 0.5f, 1.0f, {4, 0, 2}),
+        shape(MeshKind::Box, 0.5f, 1.0f, {2, 0.5f, 3}),
+        shape(MeshKind::RoundedBox, 0.2f, 1.0f, {1, 2, 1}),
+        shape(MeshKind::Sphere, 0.8f, 1.0f),
+        shape(MeshKind::Capsule, 0.4f, 2.0f),
+        shape(MeshKind::Capsule, 0.5f, 0.4f),  // shorter than its caps: a sphere
+        shape(MeshKind::Cylinder, 0.3f, 1.5f),
+        shape(MeshKind::Cone, 0.6f, 1.2f),
+        shape(MeshKind::Torus, 1.0f, 1.0f),
+        shape(MeshKind::Plane, 0.5f, 1.0f, {4, 0, 2}),
         shape(MeshKind::GroundPatch, 5.0f, 1.0f),
     };
     for (const MeshShape& m : cases) {
@@ -119,7 +127,8 @@ TEST(Primitives, RenderDataShapesAreAsBigAsTheySayAndFaceOutward) {
             EXPECT_NEAR(built.z, half.z, 0.02f * std::max(1.0f, half.z));
         }
         for (size_t i = 0; i < data.vertices.size(); i += 3) {
-            const vec3 a = data.vertices[i].position, b = data.vertices[i + 1].position, c = data.vertices[i + 2].position;
+            const vec3 a = data.vertices[i].position, b = data.vertices[i + 1].position,
+                       c = data.vertices[i + 2].position;
             ASSERT_GT(glm::dot(glm::cross(b - a, c - a), data.vertices[i].normal), 0.0f);
         }
         // Flat things face up; nothing of them faces down.
@@ -167,12 +176,12 @@ TEST(ImageFill, CoversTheRightShareOnTheRightSide) {
         {FillMethod::Horizontal, 1, 0.3f, true, 0.3f, {0.85f, 0.5f}},
         {FillMethod::Vertical, 0, 0.5f, true, 0.5f, {0.5f, 0.25f}},
         {FillMethod::Vertical, 1, 0.5f, true, 0.5f, {0.5f, 0.75f}},
-        {FillMethod::Radial360, 0, 0.25f, true, 0.25f, {0.25f, 0.25f}},  // from the bottom, towards the left
+        {FillMethod::Radial360, 0, 0.25f, true, 0.25f, {0.25f, 0.25f}},   // from the bottom, towards the left
         {FillMethod::Radial360, 0, 0.25f, false, 0.25f, {0.75f, 0.25f}},  // the other way
-        {FillMethod::Radial360, 2, 0.125f, true, 0.125f, {-1, -1}},             // exact at 45 degrees
+        {FillMethod::Radial360, 2, 0.125f, true, 0.125f, {-1, -1}},       // exact at 45 degrees
         {FillMethod::Radial360, 1, 1.0f, true, 1.0f, {0.5f, 0.5f}},
         {FillMethod::Radial180, 0, 0.5f, true, 0.5f, {0.25f, 0.5f}},
-        {FillMethod::Radial90, 0, 0.5f, true, 0.5f, {1.0f / 3, 2.0f / 3}},      // from the left edge
+        {FillMethod::Radial90, 0, 0.5f, true, 0.5f, {1.0f / 3, 2.0f / 3}},  // from the left edge
         {FillMethod::Radial90, 2, 1.0f, false, 1.0f, {0.5f, 0.5f}},
         {FillMethod::Radial360, 0, 0.0f, true, 0.0f, {-1, -1}},
         {FillMethod::Horizontal, 0, 1.7f, true, 1.0f, {0.5f, 0.5f}},  // clamped
@@ -205,10 +214,12 @@ TEST(Text, Utf8DecodesAccentsAndSurvivesBadBytes) {
         {"Équipe", U"Équipe"},
         {"Œufs à l'été", U"Œufs à l'été"},
         {"€ ✓", U"€ ✓"},
-        {"a\xff" "b", U"a\ufffdb"},            // a byte that starts nothing
-        {"\xc3", U"\ufffd"},                   // cut short at the end
-        {"\xc3(", U"\ufffd("},                 // a continuation that is not one
-        {"\xc0\xaf", U"\ufffd\ufffd"},         // overlong '/'
+        {"a\xff"
+         "b",
+         U"a\ufffdb"},                            // a byte that starts nothing
+        {"\xc3", U"\ufffd"},                      // cut short at the end
+        {"\xc3(", U"\ufffd("},                    // a continuation that is not one
+        {"\xc0\xaf", U"\ufffd\ufffd"},            // overlong '/'
         {"\xed\xa0\x80", U"\ufffd\ufffd\ufffd"},  // a surrogate
         {"\xf0\x9f\x90\xbe", U"\U0001F43E"},
     };
@@ -221,9 +232,9 @@ TEST(Text, Utf8DecodesAccentsAndSurvivesBadBytes) {
 TEST(Url, OnlyWebAddressesAreOpened) {
     for (const char* good : {"https://example.com", "http://example.com/a?b=c#d", "HTTPS://Example.com/x"})
         EXPECT_TRUE(IsOpenableUrl(good)) << good;
-    for (const char* bad : {"", "example.com", "file:///etc/passwd", "javascript:alert(1)", "https://", "https:///path",
-                            "https://exa mple.com", "https://example.com/\n", "ftp://example.com", "-https://x",
-                            "https://@"})
+    for (const char* bad :
+         {"", "example.com", "file:///etc/passwd", "javascript:alert(1)", "https://", "https:///path",
+          "https://exa mple.com", "https://example.com/\n", "ftp://example.com", "-https://x", "https://@"})
         EXPECT_FALSE(IsOpenableUrl(bad)) << bad;
     EXPECT_FALSE(IsOpenableUrl("https://x.com/" + std::string(5000, 'a')));
 }
@@ -276,8 +287,11 @@ TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {
         std::vector<std::string> args;
         const char* mentions;
     };
-    const Bad bad[] = {{{"--frames", "0"}, "--frames"}, {{"--frames", "ten"}, "--frames"}, {{"--seed", "-1"}, "--seed"},
-                       {{"--scene"}, "--scene needs a value"}, {{"--fullscreen"}, "unknown option \"--fullscreen\""}};
+    const Bad bad[] = {{{"--frames", "0"}, "--frames"},
+                       {{"--frames", "ten"}, "--frames"},
+                       {{"--seed", "-1"}, "--seed"},
+                       {{"--scene"}, "--scene needs a value"},
+                       {{"--fullscreen"}, "unknown option \"--fullscreen\""}};
     for (const Bad& b : bad) {
         menagerie::PlayOptions ignored;
         EXPECT_FALSE(menagerie::ParsePlayOptions(b.args, ignored, error));

@@ -19,9 +19,9 @@
 #include "render/drawable.h"
 #include "render/renderer.h"
 #include "render/scene_renderer.h"
+#include "render/showcase_scene.h"
 #include "renderdata/light.h"
 #include "renderdata/render_registry.h"
-#include "render/showcase_scene.h"
 #include "scene/scene.h"
 #include "ui/canvas.h"
 #include "ui/rect_transform.h"
@@ -48,7 +48,8 @@ protected:
         s.vsync = false;
         std::string error;
         ASSERT_TRUE(platform.Open(s, error)) << error;
-        ASSERT_TRUE(renderer.Init(platform.api() == GraphicsApi::GLES3 ? gl::Dialect::ES300 : gl::Dialect::GL330, error))
+        ASSERT_TRUE(
+            renderer.Init(platform.api() == GraphicsApi::GLES3 ? gl::Dialect::ES300 : gl::Dialect::GL330, error))
             << error;
     }
     void TearDown() override {
@@ -56,8 +57,8 @@ protected:
         platform.Close();
     }
     void Render(Scene& scene) {
-        RenderQueue& q = renderer.BeginFrame(Camera::main(), platform.drawableSize(),
-                                             {float(Screen::width), float(Screen::height)});
+        RenderQueue& q =
+            renderer.BeginFrame(Camera::main(), platform.drawableSize(), {float(Screen::width), float(Screen::height)});
         sceneRenderer.Draw(scene, q);
         renderer.EndFrame();
         ASSERT_TRUE(renderer.ReadPixels(pixels, width, height));
@@ -86,7 +87,8 @@ protected:
     const int c = channel == 'r' ? p.r : channel == 'g' ? p.g : p.b;
     const int o1 = channel == 'r' ? p.g : p.r, o2 = channel == 'b' ? p.g : p.b;
     if (c > o1 + 40 && c > o2 + 40) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << ") is not mostly " << channel;
+    return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << ") is not mostly "
+                                         << channel;
 }
 
 }  // namespace
@@ -105,7 +107,8 @@ TEST_F(WindowTest, ShowcaseDrawsItsObjectsWhereTheyAre) {
     // Not blank, not one colour: a lit, shaded scene has many.
     std::set<uint32_t> colours;
     for (size_t i = 0; i < pixels.size(); i += 4 * 7)
-        colours.insert(uint32_t(pixels[i] >> 3) | uint32_t(pixels[i + 1] >> 3) << 5 | uint32_t(pixels[i + 2] >> 3) << 10);
+        colours.insert(uint32_t(pixels[i] >> 3) | uint32_t(pixels[i + 1] >> 3) << 5 |
+                       uint32_t(pixels[i + 2] >> 3) << 10);
     EXPECT_GT(colours.size(), 200u);
 
     // The framing camera keeps the red monster near the centre of the view, drawn red.
@@ -165,13 +168,16 @@ TEST_F(WindowTest, ShadowMapAndBlobShadowsBothDarkenTheGroundUnderTheMonster) {
         int darkest = 255 * 3;
         for (float dx = -2.0f; dx <= 2.0f; dx += 0.25f)
             for (float dz = -2.0f; dz <= 2.0f; dz += 0.25f) {
-                const vec3 s = Camera::main()->WorldToScreenPoint(marks.redMonster->transform().position() + vec3(dx, 0, dz));
+                const vec3 s =
+                    Camera::main()->WorldToScreenPoint(marks.redMonster->transform().position() + vec3(dx, 0, dz));
                 const Pixel q = At({s.x, s.y});
                 if (Dominant(q, 'g')) darkest = std::min(darkest, q.r + q.g + q.b);
             }
         const float ratio = float(darkest) / float(open.r + open.g + open.b);
-        if (c.darker) EXPECT_LT(ratio, 0.85f);
-        else EXPECT_GT(ratio, 0.85f);
+        if (c.darker)
+            EXPECT_LT(ratio, 0.85f);
+        else
+            EXPECT_GT(ratio, 0.85f);
     }
 }
 
@@ -229,15 +235,15 @@ TEST_F(WindowTest, TextIsDrawnCrispAndAccentsHaveTheirOwnGlyphs) {
     Font* font = renderer.font();
     ASSERT_NE(font, nullptr);
     const GlyphQuad& unknown = font->Glyph(U'?', 32);
-    for (char32_t c : {U'É', U'é', U'à', U'ç', U'Œ', U'€'})
-        EXPECT_NE(font->Glyph(c, 32).uv, unknown.uv) << uint32_t(c);
+    for (char32_t c : {U'É', U'é', U'à', U'ç', U'Œ', U'€'}) EXPECT_NE(font->Glyph(c, 32).uv, unknown.uv) << uint32_t(c);
     EXPECT_EQ(font->Glyph(U'\u4e2d', 32).uv, unknown.uv);  // not baked: shown as '?'
 
     // Wrapping keeps every glyph inside the width and starts new lines below.
     std::vector<PlacedGlyph> glyphs;
     TextStyle style;
     style.size = 20;
-    const vec2 size = font->Layout("Équipe prête pour l'aventure dans la forêt", {10, 10, 150, 300}, style, 2.0f, glyphs);
+    const vec2 size =
+        font->Layout("Équipe prête pour l'aventure dans la forêt", {10, 10, 150, 300}, style, 2.0f, glyphs);
     ASSERT_FALSE(glyphs.empty());
     float lowest = 0;
     for (const PlacedGlyph& g : glyphs) {

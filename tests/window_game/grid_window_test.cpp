@@ -61,10 +61,10 @@ TEST(GridTestWindow, AMouseDragMergesExactlyAsTheHeadlessGameDoes) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
     TempDir dir;
     // Where two cells show, as the headless game computes it on the same logical screen.
-    ProcessResult where = RunGame({"sim", "--scene", "GridTest", "--store", dir.path + "/probe.db", "--quiet",
-                                   "--script", "-"},
-                                  "{\"cmd\":\"locate\",\"grid\":\"GridTest\",\"cell\":[0,0]}\n"
-                                  "{\"cmd\":\"locate\",\"grid\":\"GridTest\",\"cell\":[1,0]}\n");
+    ProcessResult where =
+        RunGame({"sim", "--scene", "GridTest", "--store", dir.path + "/probe.db", "--quiet", "--script", "-"},
+                "{\"cmd\":\"locate\",\"grid\":\"GridTest\",\"cell\":[0,0]}\n"
+                "{\"cmd\":\"locate\",\"grid\":\"GridTest\",\"cell\":[1,0]}\n");
     ASSERT_EQ(where.status, 0) << where.err;
     const auto points = Lines(where.out);
     ASSERT_EQ(points.size(), 2u);
@@ -72,14 +72,13 @@ TEST(GridTestWindow, AMouseDragMergesExactlyAsTheHeadlessGameDoes) {
                     {"from", {points[0]["x"], points[0]["y"]}},
                     {"to", {points[1]["x"], points[1]["y"]}},
                     {"seconds", 0.4}};
-    const std::string script = "{\"cmd\":\"frames\",\"n\":5}\n" + drag.dump() +
-                               "\n{\"cmd\":\"frames\",\"n\":30}\n{\"cmd\":\"query\"}\n";
+    const std::string script =
+        "{\"cmd\":\"frames\",\"n\":5}\n" + drag.dump() + "\n{\"cmd\":\"frames\",\"n\":30}\n{\"cmd\":\"query\"}\n";
 
     ProcessResult window = Play({"--store", dir.path + "/window.db", "--script", "-"}, script);
     ASSERT_EQ(window.status, 0) << window.err;
-    ProcessResult sim = RunGame({"sim", "--scene", "GridTest", "--store", dir.path + "/sim.db", "--quiet", "--script",
-                                 "-"},
-                                script);
+    ProcessResult sim =
+        RunGame({"sim", "--scene", "GridTest", "--store", dir.path + "/sim.db", "--quiet", "--script", "-"}, script);
     ASSERT_EQ(sim.status, 0) << sim.err;
     const auto w = Lines(window.out), s = Lines(sim.out);
     ASSERT_FALSE(w.empty()) << window.out;

@@ -62,15 +62,17 @@ void Animator::Warn(const std::string& key, const std::string& message) {
 
 int Animator::Check(int index, std::string_view name, AnimatorParameterType type, const char* call) {
     if (index < 0) {
-        Warn(fmt::format("?{}", name), fmt::format("Animator : {} uses \"{}\", which has no parameter \"{}\" ({} ignored)",
-                                                   gameObject().Path(), _bound->name(), name, call));
+        Warn(fmt::format("?{}", name),
+             fmt::format("Animator : {} uses \"{}\", which has no parameter \"{}\" ({} ignored)", gameObject().Path(),
+                         _bound->name(), name, call));
         return -1;
     }
     const AnimatorParameterType actual = _bound->parameters()[index].type;
     if (actual != type) {
         Warn(fmt::format("!{}", name),
              fmt::format("Animator : {} uses \"{}\", whose parameter \"{}\" is a {}, not a {} ({} ignored)",
-                         gameObject().Path(), _bound->name(), name, ParameterTypeName(actual), ParameterTypeName(type), call));
+                         gameObject().Path(), _bound->name(), name, ParameterTypeName(actual), ParameterTypeName(type),
+                         call));
         return -1;
     }
     return index;
@@ -210,8 +212,9 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     if (!Bind()) return;
     const int index = _bound->FindState(state);
     if (index < 0) {
-        Warn(fmt::format("state:{}", state), fmt::format("Animator : {} uses \"{}\", which has no state \"{}\" (Play ignored)",
-                                                         gameObject().Path(), _bound->name(), state));
+        Warn(fmt::format("state:{}", state),
+             fmt::format("Animator : {} uses \"{}\", which has no state \"{}\" (Play ignored)", gameObject().Path(),
+                         _bound->name(), state));
         return;
     }
     Enter(index, std::max(0.0f, normalizedTime));
@@ -233,10 +236,12 @@ bool Animator::ConditionsHold(const AnimatorTransitionDesc& t) const {
             case AnimatorConditionMode::If: ok = v.b; break;
             case AnimatorConditionMode::IfNot: ok = !v.b; break;
             case AnimatorConditionMode::Greater:
-                ok = _bound->parameters()[c.parameter].type == AnimatorParameterType::Int ? v.i > c.threshold : v.f > c.threshold;
+                ok = _bound->parameters()[c.parameter].type == AnimatorParameterType::Int ? v.i > c.threshold
+                                                                                          : v.f > c.threshold;
                 break;
             case AnimatorConditionMode::Less:
-                ok = _bound->parameters()[c.parameter].type == AnimatorParameterType::Int ? v.i < c.threshold : v.f < c.threshold;
+                ok = _bound->parameters()[c.parameter].type == AnimatorParameterType::Int ? v.i < c.threshold
+                                                                                          : v.f < c.threshold;
                 break;
             case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
             case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
@@ -360,8 +365,9 @@ void Animator::Dispatch(const std::vector<Fired>& fired, const AnimatorControlle
         for (Component* c : targets)
             if (!c->IsDestroyed() && c->OnAnimationEvent(handler)) handled = true;
         if (!handled)
-            Warn("event:" + handler, fmt::format("Animator : {} uses \"{}\": no component handles the event \"{}\" of the state \"{}\"",
-                                                 owner.Path(), playing.name(), handler, state.name));
+            Warn("event:" + handler,
+                 fmt::format("Animator : {} uses \"{}\": no component handles the event \"{}\" of the state \"{}\"",
+                             owner.Path(), playing.name(), handler, state.name));
     }
 }
 

@@ -110,7 +110,7 @@ private:
     int _next = -1;
     float _nextTime = 0.0f;
     bool _nextFresh = true;
-    float _fade = 0.0f;      // seconds into the cross-fade
+    float _fade = 0.0f;  // seconds into the cross-fade
     float _fadeLength = 0.0f;
     std::unordered_set<std::string> _warned;
     bool _inStep = false;

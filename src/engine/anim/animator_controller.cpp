@@ -59,7 +59,8 @@ std::string Text(const Json& object, const char* key, const std::string& where, 
 float Number(const Json& object, const char* key, const std::string& where, float fallback) {
     const Json* v = Member(object, key);
     if (!v) return fallback;
-    if (!v->is_number() || !std::isfinite(v->get<double>())) throw Refused{fmt::format("{}.{} must be a number", where, key)};
+    if (!v->is_number() || !std::isfinite(v->get<double>()))
+        throw Refused{fmt::format("{}.{} must be a number", where, key)};
     return v->get<float>();
 }
 
@@ -79,7 +80,6 @@ const Json& List(const Json& object, const char* key, const std::string& where) 
         if (!item.is_object()) throw Refused{fmt::format("{}.{} must hold objects", where, key)};
     return *v;
 }
-
 
 bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
     using M = AnimatorConditionMode;
@@ -130,20 +130,29 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
             AnimatorParameter param;
             param.name = Text(p, "name", where, true);
             const std::string type = Text(p, "type", where, true);
-            if (type == "float") param.type = AnimatorParameterType::Float;
-            else if (type == "int") param.type = AnimatorParameterType::Int;
-            else if (type == "bool") param.type = AnimatorParameterType::Bool;
-            else if (type == "trigger") param.type = AnimatorParameterType::Trigger;
-            else throw Refused{fmt::format("{}.type \"{}\" is not float, int, bool or trigger", where, type)};
+            if (type == "float")
+                param.type = AnimatorParameterType::Float;
+            else if (type == "int")
+                param.type = AnimatorParameterType::Int;
+            else if (type == "bool")
+                param.type = AnimatorParameterType::Bool;
+            else if (type == "trigger")
+                param.type = AnimatorParameterType::Trigger;
+            else
+                throw Refused{fmt::format("{}.type \"{}\" is not float, int, bool or trigger", where, type)};
             if (c->FindParameter(param.name) >= 0)
                 throw Refused{fmt::format("{}: the parameter \"{}\" is declared twice", where, param.name)};
             if (const Json* d = Member(p, "default")) {
-                if (param.type == AnimatorParameterType::Bool) param.defaultBool = Flag(p, "default", where, false);
+                if (param.type == AnimatorParameterType::Bool)
+                    param.defaultBool = Flag(p, "default", where, false);
                 else if (param.type == AnimatorParameterType::Trigger)
                     problems.push_back(fmt::format("{}: a trigger has no default; it is ignored", where));
-                else if (!d->is_number()) throw Refused{fmt::format("{}.default must be a number", where)};
-                else if (param.type == AnimatorParameterType::Int) param.defaultInt = d->get<int>();
-                else param.defaultFloat = Number(p, "default", where, 0.0f);
+                else if (!d->is_number())
+                    throw Refused{fmt::format("{}.default must be a number", where)};
+                else if (param.type == AnimatorParameterType::Int)
+                    param.defaultInt = d->get<int>();
+                else
+                    param.defaultFloat = Number(p, "default", where, 0.0f);
             }
             param.hash = AnimatorStringToHash(param.name);
             if (c->FindParameter(param.hash) >= 0)
@@ -183,7 +192,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                 e.time = Number(events[k], "time", ew, 0.0f);
                 e.handler = Text(events[k], "handler", ew, true);
                 if (e.time < 0.0f || e.time > 1.0f) {
-                    problems.push_back(fmt::format("{} is at time {}, outside 0..1; the event is left out", ew, e.time));
+                    problems.push_back(
+                        fmt::format("{} is at time {}, outside 0..1; the event is left out", ew, e.time));
                     continue;
                 }
                 state.events.push_back(std::move(e));
@@ -213,8 +223,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                 problems.push_back(fmt::format("{} {}; the transition is left out", named, why));
                 usable = false;
             };
-            if (fromName == kAnyStateName) tr.from = AnimatorTransitionDesc::kAnyState;
-            else if ((tr.from = c->FindState(fromName)) < 0) leaveOut(fmt::format("names the unknown state \"{}\"", fromName));
+            if (fromName == kAnyStateName)
+                tr.from = AnimatorTransitionDesc::kAnyState;
+            else if ((tr.from = c->FindState(fromName)) < 0)
+                leaveOut(fmt::format("names the unknown state \"{}\"", fromName));
             if ((tr.to = c->FindState(toName)) < 0) leaveOut(fmt::format("names the unknown state \"{}\"", toName));
             tr.hasExitTime = Member(t, "exitTime") != nullptr;
             tr.exitTime = Number(t, "exitTime", named, 1.0f);
@@ -259,7 +271,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                 }
                 tr.conditions.push_back(cond);
             }
-            if (usable && tr.conditions.empty() && !tr.hasExitTime) leaveOut("has neither a condition nor an exit time");
+            if (usable && tr.conditions.empty() && !tr.hasExitTime)
+                leaveOut("has neither a condition nor an exit time");
             if (usable) c->_transitions.push_back(std::move(tr));
         }
     } catch (const Refused& r) {

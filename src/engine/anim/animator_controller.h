@@ -74,9 +74,9 @@ struct AnimatorTransitionDesc {
     int to = 0;
     std::vector<AnimatorCondition> conditions;  // all must hold
     bool hasExitTime = false;
-    float exitTime = 1.0f;   // normalised time of the source state [Limit: >= 0]
-    float duration = 0.0f;   // seconds of cross-fade [Limit: >= 0]
-    float offset = 0.0f;     // normalised time the destination starts at [Limit: 0..1]
+    float exitTime = 1.0f;             // normalised time of the source state [Limit: >= 0]
+    float duration = 0.0f;             // seconds of cross-fade [Limit: >= 0]
+    float offset = 0.0f;               // normalised time the destination starts at [Limit: 0..1]
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 

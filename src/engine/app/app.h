@@ -10,7 +10,7 @@ namespace eng {
 class Scene;
 
 struct AppSettings {
-    float fixedDeltaTime = 0.02f;  // [Units: s] game time per fixed step
+    float fixedDeltaTime = 0.02f;      // [Units: s] game time per fixed step
     float maximumDeltaTime = 0.3333f;  // [Units: s] game time a slow frame may catch up at most
 };
 

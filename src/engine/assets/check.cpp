@@ -46,7 +46,8 @@ AssetCheckReport CheckAssets(const TypeRegistry& types, const fs::path& root) {
     };
 
     std::vector<std::string> files;
-    for (auto it = fs::recursive_directory_iterator(impl.canonicalRoot, fs::directory_options::skip_permission_denied, ec);
+    for (auto it =
+             fs::recursive_directory_iterator(impl.canonicalRoot, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code e2;
         if (it->is_regular_file(e2) || it->is_symlink(e2))

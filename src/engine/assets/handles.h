@@ -19,8 +19,10 @@ struct TemplateAccess;
 // Whether `object` is a U (always, when U is one of its static bases).
 template <typename U, typename B>
 bool IsA(const B& object) {
-    if constexpr (std::is_base_of_v<U, B>) return true;
-    else return dynamic_cast<const U*>(&object) != nullptr;
+    if constexpr (std::is_base_of_v<U, B>)
+        return true;
+    else
+        return dynamic_cast<const U*>(&object) != nullptr;
 }
 }  // namespace detail
 
@@ -124,8 +126,10 @@ public:
 
 private:
     static T* Pick(GameObject* root) {
-        if constexpr (std::is_same_v<T, GameObject>) return root;
-        else return root ? root->GetComponent<T>() : nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return root;
+        else
+            return root ? root->GetComponent<T>() : nullptr;
     }
     std::shared_ptr<const Template> _template;
 };

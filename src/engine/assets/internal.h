@@ -46,8 +46,8 @@ private:
 
 // One step from a value into a part of it: a struct member, or a list element.
 struct PathStep {
-    const FieldInfo* field = nullptr;   // set: a member of a struct
-    const ValueType* list = nullptr;    // set: element `index` of this list type
+    const FieldInfo* field = nullptr;  // set: a member of a struct
+    const ValueType* list = nullptr;   // set: element `index` of this list type
     size_t index = 0;
     bool operator==(const PathStep& o) const { return field == o.field && list == o.list && index == o.index; }
 };
@@ -55,10 +55,10 @@ void* Walk(void* value, const std::vector<PathStep>& steps);
 
 // A reference to an object or component of the same recipe, set after every object exists.
 struct RefPatch {
-    std::vector<PathStep> steps;  // from the field's value to the Ref
+    std::vector<PathStep> steps;      // from the field's value to the Ref
     const ValueType* type = nullptr;  // ObjectRef or ComponentRef
-    int object = -1;     // target object index, once resolved
-    int component = -1;  // target component index (component references)
+    int object = -1;                  // target object index, once resolved
+    int component = -1;               // target component index (component references)
     // While the document compiles: what the designer wrote, and where.
     std::string path;
     std::string componentType;

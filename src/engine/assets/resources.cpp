@@ -443,8 +443,9 @@ std::shared_ptr<const Template> AssetDatabase::LoadTemplateChecked(std::string_v
 SceneLoadResult AssetDatabase::LoadScene(std::string_view nameOrPath, Scene& scene) {
     SceneLoadResult result;
     const size_t before = _impl->errors.size();
-    const std::string path =
-        std::string_view(nameOrPath).ends_with(".scene.json") ? std::string(nameOrPath) : fmt::format("scenes/{}", nameOrPath);
+    const std::string path = std::string_view(nameOrPath).ends_with(".scene.json")
+                                 ? std::string(nameOrPath)
+                                 : fmt::format("scenes/{}", nameOrPath);
     Impl::Resolved r;
     std::string why;
     switch (_impl->Resolve(path, ".scene.json", r, why)) {
@@ -470,8 +471,10 @@ bool AssetDatabase::Impl::CompileScene(const Resolved& r, Recipe& out) {
     BeginSession();
     std::string text;
     Json doc;
-    if (!ReadFile(r.file, text)) Report(fmt::format("{}: cannot be read", r.display));
-    else if (detail::ParseJson(*this, text, r.display, doc)) detail::CompileDocument(*this, r.display, {}, doc, true, out);
+    if (!ReadFile(r.file, text))
+        Report(fmt::format("{}: cannot be read", r.display));
+    else if (detail::ParseJson(*this, text, r.display, doc))
+        detail::CompileDocument(*this, r.display, {}, doc, true, out);
     return !EndSession();
 }
 

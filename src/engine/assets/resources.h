@@ -28,8 +28,8 @@ class TypeRegistry;
 struct AssetCheckReport;
 
 struct SceneLoadResult {
-    bool ok = false;      // no errors in the scene, nor in the templates and data assets it uses
-    size_t errors = 0;    // problems reported while loading it
+    bool ok = false;                 // no errors in the scene, nor in the templates and data assets it uses
+    size_t errors = 0;               // problems reported while loading it
     std::vector<GameObject*> roots;  // the scene file's top-level objects, in order
 };
 

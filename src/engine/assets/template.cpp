@@ -63,8 +63,10 @@ GameObject* Recipe::Instantiate(Scene& scene, Transform* parent, const Pose* pos
     auto patch = [&](const FieldWrite& w, void* value) {
         for (const RefPatch& p : w.patches) {
             void* at = Walk(value, p.steps);
-            if (p.component >= 0) p.type->setComponent(at, comps[p.component]);
-            else p.type->setObject(at, objs[p.object]);
+            if (p.component >= 0)
+                p.type->setComponent(at, comps[p.component]);
+            else
+                p.type->setObject(at, objs[p.object]);
         }
     };
     for (size_t k = 0; k < components.size(); ++k) {
@@ -121,7 +123,8 @@ struct DocCompiler {
         auto vector3 = [&](vec3& target, bool uniformAllowed) {
             if (uniformAllowed && v.is_number()) {
                 target = vec3(v.get<float>());
-            } else if (v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const Json& x) { return x.is_number(); })) {
+            } else if (v.is_array() && v.size() == 3 &&
+                       std::all_of(v.begin(), v.end(), [](const Json& x) { return x.is_number(); })) {
                 target = vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
             } else {
                 Report(path, fmt::format("{}: expected [x, y, z], got {}", key, Describe(v)));
@@ -130,15 +133,22 @@ struct DocCompiler {
             return true;
         };
         if (key == "tag") {
-            if (v.is_string()) o.tag = v.get<std::string>();
-            else Report(path, fmt::format("tag: expected a string, got {}", Describe(v)));
+            if (v.is_string())
+                o.tag = v.get<std::string>();
+            else
+                Report(path, fmt::format("tag: expected a string, got {}", Describe(v)));
         } else if (key == "layer") {
-            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31) o.layer = v.get<int>();
-            else if (auto named = v.is_string() ? types().FindLayer(v.get<std::string>()) : std::nullopt) o.layer = *named;
-            else Report(path, fmt::format("layer: {}, got {}", kLayerHelp, Describe(v)));
+            if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31)
+                o.layer = v.get<int>();
+            else if (auto named = v.is_string() ? types().FindLayer(v.get<std::string>()) : std::nullopt)
+                o.layer = *named;
+            else
+                Report(path, fmt::format("layer: {}, got {}", kLayerHelp, Describe(v)));
         } else if (key == "active") {
-            if (v.is_boolean()) o.active = v.get<bool>();
-            else Report(path, fmt::format("active: expected a bool, got {}", Describe(v)));
+            if (v.is_boolean())
+                o.active = v.get<bool>();
+            else
+                Report(path, fmt::format("active: expected a bool, got {}", Describe(v)));
         } else if (key == "position") {
             vector3(o.position, false);
         } else if (key == "rotation") {
@@ -175,7 +185,8 @@ struct DocCompiler {
         const std::string path = parentPath + "/" + o.name;
         for (const auto& [key, v] : j.items()) {
             if (Skip(key) || key == "name" || key == "components" || key == "children") continue;
-            if (!ObjectProperty(o, key, v, path)) Report(path, fmt::format("unknown key \"{}\"{}", key, ObjectKeyHint(key, false)));
+            if (!ObjectProperty(o, key, v, path))
+                Report(path, fmt::format("unknown key \"{}\"{}", key, ObjectKeyHint(key, false)));
         }
         o.docPath = path;
         const int index = static_cast<int>(out.objects.size());
@@ -186,10 +197,11 @@ struct DocCompiler {
     }
 
     static std::string ObjectKeyHint(const std::string& key, bool instance) {
-        static const std::vector<std::string_view> plain = {"name", "tag", "layer", "active", "position", "rotation",
-                                                            "scale", "components", "children"};
-        static const std::vector<std::string_view> inst = {"template", "name", "tag", "layer", "active", "position",
-                                                           "rotation", "scale", "overrides", "components", "children"};
+        static const std::vector<std::string_view> plain = {"name",     "tag",   "layer",      "active",  "position",
+                                                            "rotation", "scale", "components", "children"};
+        static const std::vector<std::string_view> inst = {"template",  "name",       "tag",      "layer",
+                                                           "active",    "position",   "rotation", "scale",
+                                                           "overrides", "components", "children"};
         return EditHint(key, instance ? inst : plain);
     }
 
@@ -205,7 +217,8 @@ struct DocCompiler {
         const Json& t = j["template"];
         const std::string templatePath = t.is_string() ? t.get<std::string>() : std::string();
         AssetDatabase::Impl::TemplateEntry* entry = nullptr;
-        std::string fallbackName = templatePath.empty() ? "GameObject" : templatePath.substr(templatePath.rfind('/') + 1);
+        std::string fallbackName =
+            templatePath.empty() ? "GameObject" : templatePath.substr(templatePath.rfind('/') + 1);
         if (fallbackName.ends_with(".prefab.json")) fallbackName.resize(fallbackName.size() - 12);
         std::string name = NameOf(j, fallbackName, parentPath);
         const std::string guessPath = parentPath + "/" + name;
@@ -319,8 +332,8 @@ struct DocCompiler {
         const std::string_view rootName = path.substr(0, slash);
         for (size_t i = 0; i < out.objects.size(); ++i)
             if (out.objects[i].parent < 0 && out.objects[i].name == rootName) {
-                const int found =
-                    FindBelow(static_cast<int>(i), slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1));
+                const int found = FindBelow(
+                    static_cast<int>(i), slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1));
                 if (found >= 0) return found;
             }
         return -1;
@@ -376,17 +389,20 @@ struct DocCompiler {
         }
         for (const Json& c : list) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                Report(path, fmt::format("components: expected {{\"type\": \"Name\", \"fields\": {{...}}}}, got {}", Describe(c)));
+                Report(path, fmt::format("components: expected {{\"type\": \"Name\", \"fields\": {{...}}}}, got {}",
+                                         Describe(c)));
                 continue;
             }
             const std::string& typeName = c["type"].get_ref<const std::string&>();
             const ClassInfo* cls = types().FindClass(typeName);
             if (!cls || cls->kind != ClassKind::Component) {
-                Report(path, fmt::format("unknown component type \"{}\"{}", typeName, types().Suggest(typeName, ClassKind::Component)));
+                Report(path, fmt::format("unknown component type \"{}\"{}", typeName,
+                                         types().Suggest(typeName, ClassKind::Component)));
                 continue;
             }
             if (!cls->createComponent) {
-                Report(path, fmt::format("{} cannot be created from data (abstract, or no default constructor)", typeName));
+                Report(path,
+                       fmt::format("{} cannot be created from data (abstract, or no default constructor)", typeName));
                 continue;
             }
             RecipeComponent part;
@@ -397,10 +413,14 @@ struct DocCompiler {
             const Json* fields = nullptr;
             for (const auto& [key, v] : c.items()) {
                 if (key == "type" || Skip(key)) continue;
-                if (key == "fields") fields = &v;
-                else if (key == "enabled" && v.is_boolean()) part.enabled = v.get<bool>();
-                else if (key == "enabled") Report(path, fmt::format("{}: enabled: expected a bool, got {}", typeName, Describe(v)));
-                else Report(path, fmt::format("{}: unknown key \"{}\"", typeName, key));
+                if (key == "fields")
+                    fields = &v;
+                else if (key == "enabled" && v.is_boolean())
+                    part.enabled = v.get<bool>();
+                else if (key == "enabled")
+                    Report(path, fmt::format("{}: enabled: expected a bool, got {}", typeName, Describe(v)));
+                else
+                    Report(path, fmt::format("{}: unknown key \"{}\"", typeName, key));
             }
             out.components.push_back(std::move(part));
             if (fields) Fields(out.components.back(), *fields, path);
@@ -408,7 +428,8 @@ struct DocCompiler {
     }
 
     void Fields(RecipeComponent& part, const Json& fields, const std::string& path) {
-        ValueContext ctx{db, fmt::format("{}: {} {}", file, path, part.cls->name), scene ? RefMode::Scene : RefMode::Template};
+        ValueContext ctx{db, fmt::format("{}: {} {}", file, path, part.cls->name),
+                         scene ? RefMode::Scene : RefMode::Template};
         if (!fields.is_object()) {
             db.Report(fmt::format("{}: fields: expected an object, got {}", ctx.where, Describe(fields)));
             return;
@@ -444,7 +465,8 @@ struct DocCompiler {
     // References of this file, once all of its objects exist.
     void ResolveReferences() {
         std::vector<std::vector<int>> componentsOf(out.objects.size());
-        for (size_t k = 0; k < out.components.size(); ++k) componentsOf[out.components[k].object].push_back(static_cast<int>(k));
+        for (size_t k = 0; k < out.components.size(); ++k)
+            componentsOf[out.components[k].object].push_back(static_cast<int>(k));
         for (RecipeComponent& part : out.components)
             for (FieldWrite& w : part.writes)
                 std::erase_if(w.patches, [&](RefPatch& p) { return !Resolve(p, componentsOf); });

@@ -148,8 +148,10 @@ void TypeRegistry::AddCustom(CustomKind kind, bool byDefault) {
 }
 
 TypeRegistry& TypeRegistry::Layer(std::string_view name, int index) {
-    if (index < 0 || index > 31) NoteProblem(fmt::format("layer \"{}\" has number {}, outside 0..31", name, index));
-    else _impl->layers[std::string(name)] = index;
+    if (index < 0 || index > 31)
+        NoteProblem(fmt::format("layer \"{}\" has number {}, outside 0..31", name, index));
+    else
+        _impl->layers[std::string(name)] = index;
     return *this;
 }
 
@@ -228,13 +230,15 @@ std::vector<std::string> TypeRegistry::Problems() const {
                 }
             }
             if (FindCustom(t.type)) return;
-            if (t.kind == ValueKind::Vector) check(*t.element, f);
+            if (t.kind == ValueKind::Vector)
+                check(*t.element, f);
             else if (t.kind == ValueKind::Enum && !FindEnum(t.type))
                 out.push_back(fmt::format("{}.{}: the enum {} is not registered", c.name, f.name, CppName(t.type)));
             else if (t.kind == ValueKind::Struct) {
                 const ClassInfo* s = FindClass(t.type);
                 if (!s || !s->registered || s->kind != ClassKind::Struct)
-                    out.push_back(fmt::format("{}.{}: the struct {} is not registered", c.name, f.name, CppName(t.type)));
+                    out.push_back(
+                        fmt::format("{}.{}: the struct {} is not registered", c.name, f.name, CppName(t.type)));
             }
         };
         for (const FieldInfo& f : c.fields) check(*f.type, f);

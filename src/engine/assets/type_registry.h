@@ -50,10 +50,25 @@ class AssetDatabase;
 class TypeRegistry;
 
 enum class ValueKind : uint8_t {
-    Bool, Int, Float, Double, String, Enum,
-    Vec2, Vec3, Vec4, IVec2, IVec3, Quat, Color,
-    Vector, Struct,
-    ObjectRef, ComponentRef, AssetRef, TemplateRef,
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Enum,
+    Vec2,
+    Vec3,
+    Vec4,
+    IVec2,
+    IVec3,
+    Quat,
+    Color,
+    Vector,
+    Struct,
+    ObjectRef,
+    ComponentRef,
+    AssetRef,
+    TemplateRef,
 };
 
 // How the loader stores, copies and writes one C++ type; one per type for the whole process.
@@ -90,14 +105,30 @@ template <typename M>
 const ValueType& TypeOf();
 
 namespace detail {
-template <typename T> struct VectorTraits : std::false_type {};
-template <typename E, typename A> struct VectorTraits<std::vector<E, A>> : std::true_type { using Element = E; };
-template <typename T> struct RefTraits : std::false_type {};
-template <typename U> struct RefTraits<Ref<U>> : std::true_type { using Target = U; };
-template <typename T> struct AssetRefTraits : std::false_type {};
-template <typename U> struct AssetRefTraits<AssetRef<U>> : std::true_type { using Target = U; };
-template <typename T> struct TemplateRefTraits : std::false_type {};
-template <typename U> struct TemplateRefTraits<TemplateRef<U>> : std::true_type { using Target = U; };
+template <typename T>
+struct VectorTraits : std::false_type {};
+template <typename E, typename A>
+struct VectorTraits<std::vector<E, A>> : std::true_type {
+    using Element = E;
+};
+template <typename T>
+struct RefTraits : std::false_type {};
+template <typename U>
+struct RefTraits<Ref<U>> : std::true_type {
+    using Target = U;
+};
+template <typename T>
+struct AssetRefTraits : std::false_type {};
+template <typename U>
+struct AssetRefTraits<AssetRef<U>> : std::true_type {
+    using Target = U;
+};
+template <typename T>
+struct TemplateRefTraits : std::false_type {};
+template <typename U>
+struct TemplateRefTraits<TemplateRef<U>> : std::true_type {
+    using Target = U;
+};
 
 template <typename M>
 ValueType MakeValueType() {
@@ -218,12 +249,16 @@ struct FieldInfo {
     void* Address(void* owner) const { return address ? address(member, owner) : nullptr; }
     // Either form: copies the value out into `out` (a value of `type`), or in from `value`.
     void Load(const void* owner, void* out) const {
-        if (get) get(member, owner, out);
-        else type->assign(out, address(member, const_cast<void*>(owner)));
+        if (get)
+            get(member, owner, out);
+        else
+            type->assign(out, address(member, const_cast<void*>(owner)));
     }
     void Store(void* owner, const void* value) const {
-        if (set) set(setter, owner, value);
-        else type->assign(address(member, owner), value);
+        if (set)
+            set(setter, owner, value);
+        else
+            type->assign(address(member, owner), value);
     }
 
     alignas(void*) unsigned char member[2 * sizeof(void*)] = {};  // the data member, or the getter
@@ -241,7 +276,7 @@ struct ClassInfo {
     ClassKind kind = ClassKind::Struct;
     bool registered = false;  // false while only named as a base or a validator's type
     const ClassInfo* base = nullptr;
-    std::vector<FieldInfo> fields;  // this class's own; bases' come first when walking
+    std::vector<FieldInfo> fields;                              // this class's own; bases' come first when walking
     std::unique_ptr<Component> (*createComponent)() = nullptr;  // null: abstract or not default-constructible
     std::shared_ptr<DataAsset> (*createAsset)() = nullptr;
     std::vector<std::function<void(const void* owner, ValidationContext&)>> validators;
@@ -301,28 +336,40 @@ void* FieldAddress(const unsigned char* member, void* owner) {
     M Owner::*mp;
     std::memcpy(&mp, member, sizeof mp);
     Owner* o;
-    if constexpr (std::is_base_of_v<Component, Owner>) o = static_cast<Owner*>(static_cast<Component*>(owner));
-    else if constexpr (std::is_base_of_v<DataAsset, Owner>) o = static_cast<Owner*>(static_cast<DataAsset*>(owner));
-    else o = static_cast<Owner*>(owner);
+    if constexpr (std::is_base_of_v<Component, Owner>)
+        o = static_cast<Owner*>(static_cast<Component*>(owner));
+    else if constexpr (std::is_base_of_v<DataAsset, Owner>)
+        o = static_cast<Owner*>(static_cast<DataAsset*>(owner));
+    else
+        o = static_cast<Owner*>(owner);
     return &(o->*mp);
 }
 template <typename T>
 T& ToOwner(void* owner) {
-    if constexpr (std::is_base_of_v<Component, T>) return *static_cast<T*>(static_cast<Component*>(owner));
-    else if constexpr (std::is_base_of_v<DataAsset, T>) return *static_cast<T*>(static_cast<DataAsset*>(owner));
-    else return *static_cast<T*>(owner);
+    if constexpr (std::is_base_of_v<Component, T>)
+        return *static_cast<T*>(static_cast<Component*>(owner));
+    else if constexpr (std::is_base_of_v<DataAsset, T>)
+        return *static_cast<T*>(static_cast<DataAsset*>(owner));
+    else
+        return *static_cast<T*>(owner);
 }
 template <typename T>
 const void* OwnerPointer(const T& object) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<const Component*>(&object);
-    else if constexpr (std::is_base_of_v<DataAsset, T>) return static_cast<const DataAsset*>(&object);
-    else return &object;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<const Component*>(&object);
+    else if constexpr (std::is_base_of_v<DataAsset, T>)
+        return static_cast<const DataAsset*>(&object);
+    else
+        return &object;
 }
 template <typename T>
 const T& FromOwner(const void* owner) {
-    if constexpr (std::is_base_of_v<Component, T>) return *static_cast<const T*>(static_cast<const Component*>(owner));
-    else if constexpr (std::is_base_of_v<DataAsset, T>) return *static_cast<const T*>(static_cast<const DataAsset*>(owner));
-    else return *static_cast<const T*>(owner);
+    if constexpr (std::is_base_of_v<Component, T>)
+        return *static_cast<const T*>(static_cast<const Component*>(owner));
+    else if constexpr (std::is_base_of_v<DataAsset, T>)
+        return *static_cast<const T*>(static_cast<const DataAsset*>(owner));
+    else
+        return *static_cast<const T*>(owner);
 }
 template <typename Owner, typename R>
 void PropertyGet(const unsigned char* getter, const void* owner, void* out) {
@@ -465,11 +512,13 @@ public:
     template <typename T>
     TypeRegistry& AddValidator(std::function<void(const T&, ValidationContext&)> check) {
         constexpr ClassKind kind = std::is_base_of_v<eng::Component, T> ? ClassKind::Component
-                                   : std::is_base_of_v<DataAsset, T> ? ClassKind::Asset
-                                                                     : ClassKind::Struct;
+                                   : std::is_base_of_v<DataAsset, T>    ? ClassKind::Asset
+                                                                        : ClassKind::Struct;
         static_assert(kind != ClassKind::Struct, "validators are for component and data-asset classes");
-        ClassFor(typeid(T), kind).validators.push_back(
-            [c = std::move(check)](const void* owner, ValidationContext& ctx) { c(detail::FromOwner<T>(owner), ctx); });
+        ClassFor(typeid(T), kind)
+            .validators.push_back([c = std::move(check)](const void* owner, ValidationContext& ctx) {
+                c(detail::FromOwner<T>(owner), ctx);
+            });
         return *this;
     }
     // A physics layer name designers may write instead of its number.

@@ -109,8 +109,10 @@ struct Parser {
         }
         // Parsed aside so that a rejected name leaves the field as it was.
         BoxedValue scratch(t, out);
-        if (k.parse(j.get_ref<const std::string&>(), scratch.get())) t.assign(out, scratch.get());
-        else Error(fmt::format("unknown {} \"{}\"", k.name, j.get_ref<const std::string&>()));
+        if (k.parse(j.get_ref<const std::string&>(), scratch.get()))
+            t.assign(out, scratch.get());
+        else
+            Error(fmt::format("unknown {} \"{}\"", k.name, j.get_ref<const std::string&>()));
     }
 
     void Enum(const ValueType& t, const Json& j, void* out) {
@@ -233,8 +235,10 @@ struct Parser {
         for (size_t i = 0; i < j.size(); ++i) {
             fieldPath = fmt::format("{}[{}]", base, i);
             if (t.setBoolAt) {
-                if (j[i].is_boolean()) t.setBoolAt(out, i, j[i].get<bool>());
-                else Error(fmt::format("expected a bool, got {}", Describe(j[i])));
+                if (j[i].is_boolean())
+                    t.setBoolAt(out, i, j[i].get<bool>());
+                else
+                    Error(fmt::format("expected a bool, got {}", Describe(j[i])));
                 continue;
             }
             steps.push_back({nullptr, &t, i});
@@ -281,10 +285,13 @@ struct Parser {
             path = j.get<std::string>();
         } else if (t.kind == ValueKind::ComponentRef && j.is_object()) {
             for (const auto& [key, value] : j.items()) {
-                if (key == "path" && value.is_string()) path = value.get<std::string>();
-                else if (key == "component" && value.is_string()) component = value.get<std::string>();
+                if (key == "path" && value.is_string())
+                    path = value.get<std::string>();
+                else if (key == "component" && value.is_string())
+                    component = value.get<std::string>();
                 else {
-                    Error(fmt::format("expected {{\"path\": \"/Object\", \"component\": \"Type\"}}, got {}", Describe(j)));
+                    Error(fmt::format("expected {{\"path\": \"/Object\", \"component\": \"Type\"}}, got {}",
+                                      Describe(j)));
                     return;
                 }
             }
@@ -321,21 +328,29 @@ struct Parser {
         }
         switch (t.kind) {
             case ValueKind::Bool:
-                if (j.is_boolean()) *static_cast<bool*>(out) = j.get<bool>();
-                else Error(fmt::format("expected a bool, got {}", Describe(j)));
+                if (j.is_boolean())
+                    *static_cast<bool*>(out) = j.get<bool>();
+                else
+                    Error(fmt::format("expected a bool, got {}", Describe(j)));
                 return;
             case ValueKind::Int: return Int(t, j, out);
             case ValueKind::Float:
-                if (j.is_number() && std::abs(j.get<double>()) <= FLT_MAX) *static_cast<float*>(out) = j.get<float>();
-                else Error(fmt::format("expected a number, got {}", Describe(j)));
+                if (j.is_number() && std::abs(j.get<double>()) <= FLT_MAX)
+                    *static_cast<float*>(out) = j.get<float>();
+                else
+                    Error(fmt::format("expected a number, got {}", Describe(j)));
                 return;
             case ValueKind::Double:
-                if (j.is_number()) *static_cast<double*>(out) = j.get<double>();
-                else Error(fmt::format("expected a number, got {}", Describe(j)));
+                if (j.is_number())
+                    *static_cast<double*>(out) = j.get<double>();
+                else
+                    Error(fmt::format("expected a number, got {}", Describe(j)));
                 return;
             case ValueKind::String:
-                if (j.is_string()) *static_cast<std::string*>(out) = j.get<std::string>();
-                else Error(fmt::format("expected a string, got {}", Describe(j)));
+                if (j.is_string())
+                    *static_cast<std::string*>(out) = j.get<std::string>();
+                else
+                    Error(fmt::format("expected a string, got {}", Describe(j)));
                 return;
             case ValueKind::Enum: return Enum(t, j, out);
             case ValueKind::Vec2:
@@ -345,15 +360,20 @@ struct Parser {
             case ValueKind::IVec3: {
                 const bool integers = t.kind == ValueKind::IVec2 || t.kind == ValueKind::IVec3;
                 const size_t n = t.kind == ValueKind::Vec2 || t.kind == ValueKind::IVec2 ? 2
-                                 : t.kind == ValueKind::Vec4                            ? 4
-                                                                                        : 3;
+                                 : t.kind == ValueKind::Vec4                             ? 4
+                                                                                         : 3;
                 double v[4] = {};
                 if (!Numbers(j, n, v, integers)) return;
-                if (t.kind == ValueKind::Vec2) *static_cast<vec2*>(out) = vec2(v[0], v[1]);
-                else if (t.kind == ValueKind::Vec3) *static_cast<vec3*>(out) = vec3(v[0], v[1], v[2]);
-                else if (t.kind == ValueKind::Vec4) *static_cast<vec4*>(out) = vec4(v[0], v[1], v[2], v[3]);
-                else if (t.kind == ValueKind::IVec2) *static_cast<ivec2*>(out) = ivec2(v[0], v[1]);
-                else *static_cast<glm::ivec3*>(out) = glm::ivec3(v[0], v[1], v[2]);
+                if (t.kind == ValueKind::Vec2)
+                    *static_cast<vec2*>(out) = vec2(v[0], v[1]);
+                else if (t.kind == ValueKind::Vec3)
+                    *static_cast<vec3*>(out) = vec3(v[0], v[1], v[2]);
+                else if (t.kind == ValueKind::Vec4)
+                    *static_cast<vec4*>(out) = vec4(v[0], v[1], v[2], v[3]);
+                else if (t.kind == ValueKind::IVec2)
+                    *static_cast<ivec2*>(out) = ivec2(v[0], v[1]);
+                else
+                    *static_cast<glm::ivec3*>(out) = glm::ivec3(v[0], v[1], v[2]);
                 return;
             }
             case ValueKind::Quat: {
@@ -367,14 +387,20 @@ struct Parser {
             case ValueKind::ObjectRef:
             case ValueKind::ComponentRef: return SceneRef(t, j, out);
             case ValueKind::AssetRef:
-                if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) t.reset(out);
-                else if (!j.is_string()) Error(fmt::format("expected a data asset path, got {}", Describe(j)));
-                else if (auto a = ctx.db.AssetForField(j.get<std::string>(), t, Here())) t.setAsset(out, a);
+                if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty()))
+                    t.reset(out);
+                else if (!j.is_string())
+                    Error(fmt::format("expected a data asset path, got {}", Describe(j)));
+                else if (auto a = ctx.db.AssetForField(j.get<std::string>(), t, Here()))
+                    t.setAsset(out, a);
                 return;
             case ValueKind::TemplateRef:
-                if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) t.reset(out);
-                else if (!j.is_string()) Error(fmt::format("expected a template path, got {}", Describe(j)));
-                else if (auto tp = ctx.db.TemplateForField(j.get<std::string>(), t, Here())) t.setTemplate(out, tp);
+                if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty()))
+                    t.reset(out);
+                else if (!j.is_string())
+                    Error(fmt::format("expected a template path, got {}", Describe(j)));
+                else if (auto tp = ctx.db.TemplateForField(j.get<std::string>(), t, Here()))
+                    t.setTemplate(out, tp);
                 return;
         }
     }
@@ -393,10 +419,12 @@ void ResetHandles(const TypeRegistry& types, const ValueType& type, void* value)
         case ValueKind::TemplateRef: type.reset(value); return;
         case ValueKind::Vector:
             if (type.at)
-                for (size_t i = 0, n = type.size(value); i < n; ++i) ResetHandles(types, *type.element, type.at(value, i));
+                for (size_t i = 0, n = type.size(value); i < n; ++i)
+                    ResetHandles(types, *type.element, type.at(value, i));
             return;
         case ValueKind::Struct:
-            if (const ClassInfo* s = types.FindClass(type.type); s && s->kind == ClassKind::Struct && !types.FindCustom(type.type))
+            if (const ClassInfo* s = types.FindClass(type.type);
+                s && s->kind == ClassKind::Struct && !types.FindCustom(type.type))
                 s->ForEachField([&](const FieldInfo& f) { ResetHandles(types, *f.type, f.Address(value)); });
             return;
         default: return;

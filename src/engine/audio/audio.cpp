@@ -107,8 +107,10 @@ std::map<std::string, AudioClipPtr> LoadAudioClips(const std::string& folder) {
         const std::string ext = f.extension().string();
         if (ext != ".wav" && ext != ".ogg") continue;
         std::string error;
-        if (AudioClipPtr clip = LoadAudioClip(f.string(), &error)) clips[clip->name] = clip;
-        else Log::Warning("Audio : " + error);
+        if (AudioClipPtr clip = LoadAudioClip(f.string(), &error))
+            clips[clip->name] = clip;
+        else
+            Log::Warning("Audio : " + error);
     }
     return clips;
 }

@@ -13,8 +13,8 @@ namespace eng {
 
 // One sound file. Headless only its name and length matter.
 struct AudioClip {
-    std::string name;  // the file name without its extension
-    std::string file;  // absolute path of the file
+    std::string name;     // the file name without its extension
+    std::string file;     // absolute path of the file
     float length = 0.0f;  // [Units: s] 0 when the format's length is not known (compressed files)
 };
 

@@ -55,8 +55,10 @@ void AudioSource::Update() {
     if (!_voice || _paused || !clip) return;
     _time += Time::unscaledDeltaTime;
     if (clip->length <= 0.0f || _time < clip->length) return;
-    if (loop) _time = std::fmod(_time, clip->length);
-    else Stop();
+    if (loop)
+        _time = std::fmod(_time, clip->length);
+    else
+        Stop();
 }
 
 }  // namespace eng

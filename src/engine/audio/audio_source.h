@@ -9,7 +9,7 @@ namespace eng {
 class AudioSource : public Component {
 public:
     AudioClipPtr clip;
-    float volume = 1.0f;       // [Limit: 0..1]
+    float volume = 1.0f;  // [Limit: 0..1]
     bool loop = false;
     bool playOnAwake = false;  // starts when the source is enabled
 

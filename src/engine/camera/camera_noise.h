@@ -10,12 +10,12 @@ namespace eng {
 
 class CameraNoise : public Component {
 public:
-    float amplitudeGain = 0.0f;        // [Limit: >= 0] scales every amplitude below
-    float frequencyGain = 1.0f;        // [Limit: >= 0] scales every frequency below
+    float amplitudeGain = 0.0f;                  // [Limit: >= 0] scales every amplitude below
+    float frequencyGain = 1.0f;                  // [Limit: >= 0] scales every frequency below
     vec3 positionAmplitude{0.08f, 0.08f, 0.0f};  // [Units: wu] per camera axis at gain 1
     vec3 rotationAmplitude{0.6f, 0.6f, 0.3f};    // [Units: degrees] pitch, yaw, roll at gain 1
-    float frequency = 9.0f;            // [Units: Hz] at gain 1
-    uint32_t seed = 1;                 // each camera its own pattern
+    float frequency = 9.0f;                      // [Units: Hz] at gain 1
+    uint32_t seed = 1;                           // each camera its own pattern
 
     // Advances the noise by `deltaTime` and writes the offsets into `state`'s corrections.
     void MutateCameraState(CameraState& state, float deltaTime);

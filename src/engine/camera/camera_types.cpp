@@ -10,7 +10,8 @@
 namespace eng {
 
 void RegisterCameraTypes(TypeRegistry& reg) {
-    reg.Enum<DepthTextureMode>("DepthTextureMode", {{"None", DepthTextureMode::None}, {"Depth", DepthTextureMode::Depth}});
+    reg.Enum<DepthTextureMode>("DepthTextureMode",
+                               {{"None", DepthTextureMode::None}, {"Depth", DepthTextureMode::Depth}});
     reg.Component<Camera>("Camera")
         .Field("orthographic", &Camera::orthographic)
         .Field("fieldOfView", &Camera::fieldOfView)

@@ -9,8 +9,8 @@ namespace eng {
 
 vec3 FramingTransposer::DesiredPosition(const vec3& targetWorld, const CameraState& lens, float aspect) const {
     const float distance = std::max(cameraDistance, 0.01f);
-    const float halfHeight = lens.orthographic ? lens.orthographicSize
-                                               : distance * std::tan(glm::radians(lens.fieldOfView) * 0.5f);
+    const float halfHeight =
+        lens.orthographic ? lens.orthographicSize : distance * std::tan(glm::radians(lens.fieldOfView) * 0.5f);
     const float halfWidth = halfHeight * aspect;
     // Where the target should sit in camera space (x right, y up, z forward).
     const vec3 local{(screenX - 0.5f) * 2.0f * halfWidth, (0.5f - screenY) * 2.0f * halfHeight, distance};

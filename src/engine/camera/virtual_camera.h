@@ -17,11 +17,11 @@ class CameraNoise;
 
 class VirtualCamera : public Component {
 public:
-    int priority = 10;             // higher wins among the active ones
-    Ref<GameObject> follow;        // what the body keeps in frame
-    Ref<GameObject> lookAt;        // turned towards every update when set
-    float fieldOfView = 60.0f;     // [Units: degrees]
-    float orthographicSize = 5.0f; // [Units: wu]
+    int priority = 10;              // higher wins among the active ones
+    Ref<GameObject> follow;         // what the body keeps in frame
+    Ref<GameObject> lookAt;         // turned towards every update when set
+    float fieldOfView = 60.0f;      // [Units: degrees]
+    float orthographicSize = 5.0f;  // [Units: wu]
     bool orthographic = false;
 
     // The state computed by the last update (the pose the brain reads).

@@ -80,9 +80,21 @@ double DateTime::SecondsSince(const DateTime& other) const {
     return static_cast<double>(a - b) / kTicksPerSecond;
 }
 
-int DateTime::Year() const { int y, m, d; CivilFromDays(ticks / kTicksPerDay - kEpochDays, y, m, d); return y; }
-int DateTime::Month() const { int y, m, d; CivilFromDays(ticks / kTicksPerDay - kEpochDays, y, m, d); return m; }
-int DateTime::Day() const { int y, m, d; CivilFromDays(ticks / kTicksPerDay - kEpochDays, y, m, d); return d; }
+int DateTime::Year() const {
+    int y, m, d;
+    CivilFromDays(ticks / kTicksPerDay - kEpochDays, y, m, d);
+    return y;
+}
+int DateTime::Month() const {
+    int y, m, d;
+    CivilFromDays(ticks / kTicksPerDay - kEpochDays, y, m, d);
+    return m;
+}
+int DateTime::Day() const {
+    int y, m, d;
+    CivilFromDays(ticks / kTicksPerDay - kEpochDays, y, m, d);
+    return d;
+}
 int DateTime::Hour() const { return static_cast<int>((ticks % kTicksPerDay) / (3600 * kTicksPerSecond)); }
 int DateTime::Minute() const { return static_cast<int>((ticks % (3600 * kTicksPerSecond)) / (60 * kTicksPerSecond)); }
 int DateTime::Second() const { return static_cast<int>((ticks % (60 * kTicksPerSecond)) / kTicksPerSecond); }
@@ -118,8 +130,7 @@ std::optional<DateTime> DateTime::ParseIso8601(std::string_view s) {
     };
     int y, mo, d, h, mi, se;
     if (!digits(0, 4, y) || s.size() < 19 || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d) ||
-        s[10] != 'T' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' ||
-        !digits(17, 2, se))
+        s[10] != 'T' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' || !digits(17, 2, se))
         return std::nullopt;
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return std::nullopt;
     size_t pos = 19;
@@ -167,7 +178,8 @@ DateTime Clock::Now() {
     const int64_t ticks100 = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
     DateTime t;
     t.offsetMinutes = SystemOffsetMinutes();
-    t.ticks = DateTime::kUnixEpochTicks + ticks100 + static_cast<int64_t>(t.offsetMinutes) * 60 * DateTime::kTicksPerSecond;
+    t.ticks =
+        DateTime::kUnixEpochTicks + ticks100 + static_cast<int64_t>(t.offsetMinutes) * 60 * DateTime::kTicksPerSecond;
     return t;
 }
 

@@ -30,8 +30,10 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     if (g_capture) g_capture->_lines.push_back({level, std::string(text)});
     if (level < g_minimum) return;
-    if (CustomSink()) CustomSink()(level, text);
-    else if (!g_capture) DefaultSink(level, text);
+    if (CustomSink())
+        CustomSink()(level, text);
+    else if (!g_capture)
+        DefaultSink(level, text);
 }
 
 void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }

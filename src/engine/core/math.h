@@ -61,7 +61,8 @@ struct Plane {
     vec3 normal{0.0f, 1.0f, 0.0f};
     float distance = 0.0f;  // signed distance of the origin along the normal, negated
     Plane() = default;
-    Plane(const vec3& n, const vec3& point) : normal(glm::normalize(n)), distance(-glm::dot(glm::normalize(n), point)) {}
+    Plane(const vec3& n, const vec3& point)
+        : normal(glm::normalize(n)), distance(-glm::dot(glm::normalize(n), point)) {}
     bool Raycast(const Ray& ray, float& enter) const {
         const float denom = glm::dot(normal, ray.direction);
         if (std::abs(denom) < 1e-7f) {

@@ -18,14 +18,14 @@ struct TouchPoint {
 };
 
 struct InputFrame {
-    float deltaTime = 0.0f;       // [Units: s] real time of the frame; replays play it back
-    bool pointerDown = false;     // primary mouse button, or the first finger
-    vec2 pointerPosition{0.0f};   // [Units: px] stays where it was when released
-    int touchCount = 0;           // [Limit: 0..kMaxTouches]
+    float deltaTime = 0.0f;      // [Units: s] real time of the frame; replays play it back
+    bool pointerDown = false;    // primary mouse button, or the first finger
+    vec2 pointerPosition{0.0f};  // [Units: px] stays where it was when released
+    int touchCount = 0;          // [Limit: 0..kMaxTouches]
     std::array<TouchPoint, kMaxTouches> touches{};
     KeySet keys;
-    bool joystickHeld = false;    // a script holds the on-screen joystick
-    vec2 joystickAxes{0.0f};      // [Limit: -1..1 each] while held
+    bool joystickHeld = false;  // a script holds the on-screen joystick
+    vec2 joystickAxes{0.0f};    // [Limit: -1..1 each] while held
 
     const TouchPoint* FindTouch(int fingerId) const {
         for (int i = 0; i < touchCount; ++i)

@@ -16,7 +16,8 @@ bool AddTouch(InputFrame& s, int id, vec2 p) {
 bool RemoveTouch(InputFrame& s, int id) {
     for (int i = 0; i < s.touchCount; ++i)
         if (s.touches[static_cast<size_t>(i)].fingerId == id) {
-            for (int j = i + 1; j < s.touchCount; ++j) s.touches[static_cast<size_t>(j - 1)] = s.touches[static_cast<size_t>(j)];
+            for (int j = i + 1; j < s.touchCount; ++j)
+                s.touches[static_cast<size_t>(j - 1)] = s.touches[static_cast<size_t>(j)];
             --s.touchCount;
             return true;
         }

@@ -78,7 +78,7 @@ private:
         float seconds = 0.0f;
         KeyCode key = KeyCode::None;
         bool down = false;
-        int phase = 0;        // multi-frame commands: how far they got
+        int phase = 0;  // multi-frame commands: how far they got
         float elapsed = 0.0f;
     };
     void SetPointer(bool down, vec2 position);

@@ -110,8 +110,8 @@ ReplayStatus RecordingInputSource::Open(const std::string& path, const ReplayHea
         _status = {ReplayError::CannotOpen, fmt::format("Replay {}: cannot create the file", path)};
         return _status;
     }
-    std::string text = fmt::format("{} {}\nscreen {} {}\n", kMagic, kReplayFormatVersion, header.screenWidth,
-                                   header.screenHeight);
+    std::string text =
+        fmt::format("{} {}\nscreen {} {}\n", kMagic, kReplayFormatVersion, header.screenWidth, header.screenHeight);
     for (const auto& [k, v] : header.meta) text += fmt::format("meta {} {}\n", OneLine(k, true), OneLine(v, false));
     if (std::fputs(text.c_str(), _file) < 0)
         _status = {ReplayError::WriteFailed, fmt::format("Replay {}: cannot write", path)};
@@ -192,7 +192,8 @@ ReplayStatus ReplayInputSource::Parse(std::string_view text, std::string_view na
             return fail(ReplayError::Truncated, fmt::format("cut short after frame {}", _frames.size()));
         if (w[0] == "f") {
             InputFrame f;
-            if (!ParseFrame(w, f)) return fail(ReplayError::Malformed, fmt::format("line {}: bad frame record", lineNo));
+            if (!ParseFrame(w, f))
+                return fail(ReplayError::Malformed, fmt::format("line {}: bad frame record", lineNo));
             _frames.push_back(f);
         } else if (w[0] == "screen" && !sawScreen && _frames.empty()) {
             if (w.size() != 3 || !ParseInt(w[1], _header.screenWidth) || !ParseInt(w[2], _header.screenHeight) ||

@@ -62,10 +62,14 @@ size_t Utf8Length(std::string_view s, size_t i) {
     const unsigned char c = byte(i);
     size_t n;
     uint32_t cp;
-    if (c >= 0xc2 && c <= 0xdf) n = 2, cp = c & 0x1f;
-    else if (c >= 0xe0 && c <= 0xef) n = 3, cp = c & 0x0f;
-    else if (c >= 0xf0 && c <= 0xf4) n = 4, cp = c & 0x07;
-    else return 0;
+    if (c >= 0xc2 && c <= 0xdf)
+        n = 2, cp = c & 0x1f;
+    else if (c >= 0xe0 && c <= 0xef)
+        n = 3, cp = c & 0x0f;
+    else if (c >= 0xf0 && c <= 0xf4)
+        n = 4, cp = c & 0x07;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
         if ((byte(i + k) & 0xc0) != 0x80) return 0;
@@ -299,9 +303,12 @@ private:
         std::string found;
         if (_showFound) {
             const unsigned char c = static_cast<unsigned char>(*_errorAt);
-            if (_errorAt == _end) found = ", found the end of the text";
-            else if (c >= 0x20 && c < 0x7f) found = fmt::format(", found '{}'", static_cast<char>(c));
-            else found = fmt::format(", found byte 0x{:02x}", c);
+            if (_errorAt == _end)
+                found = ", found the end of the text";
+            else if (c >= 0x20 && c < 0x7f)
+                found = fmt::format(", found '{}'", static_cast<char>(c));
+            else
+                found = fmt::format(", found byte 0x{:02x}", c);
         }
         return fmt::format("not valid JSON: line {}, column {}: {}{}", line, _errorAt - lineStart + 1, _error, found);
     }
@@ -471,8 +478,10 @@ private:
         } else if (IsDigit(*p)) {
             for (; IsDigit(*p); ++p) {
                 const unsigned digit = static_cast<unsigned>(*p - '0');
-                if (magnitude > (UINT64_MAX - digit) / 10) tooLong = true;
-                else magnitude = magnitude * 10 + digit;
+                if (magnitude > (UINT64_MAX - digit) / 10)
+                    tooLong = true;
+                else
+                    magnitude = magnitude * 10 + digit;
             }
         } else {
             return Fail(p, "expected a digit in a number");
@@ -603,8 +612,7 @@ const Node* Member(const Node& node, std::string_view name) {
     if (node.kind != NodeKind::Object) return nullptr;
     const Node* items = node.Items();
     for (size_t i = node.length; i-- > 0;)
-        if (items[i].KeyText() == name)
-            return &items[i];
+        if (items[i].KeyText() == name) return &items[i];
     return nullptr;
 }
 
@@ -612,7 +620,8 @@ bool ReadSigned(const Node& node, int64_t min, int64_t max, int64_t& out, ReadCo
     int64_t v = 0;
     switch (node.kind) {
         case NodeKind::Integer: v = node.integer; break;
-        case NodeKind::BigUnsigned: return ctx.Fail(fmt::format("{} is out of range [{}, {}]", node.bigUnsigned, min, max));
+        case NodeKind::BigUnsigned:
+            return ctx.Fail(fmt::format("{} is out of range [{}, {}]", node.bigUnsigned, min, max));
         case NodeKind::Float:
             // "3.0" is a whole number however it was written.
             if (std::trunc(node.number) != node.number || std::fabs(node.number) >= 9.2e18)
@@ -674,7 +683,8 @@ bool ReadDouble(const Node& node, double& out, ReadContext& ctx) {
         case NodeKind::Integer: out = static_cast<double>(node.integer); return true;
         case NodeKind::BigUnsigned: out = static_cast<double>(node.bigUnsigned); return true;
         case NodeKind::Float:
-            if (!std::isfinite(node.number)) return ctx.Fail(fmt::format("{} is out of range for a number", node.Text()));
+            if (!std::isfinite(node.number))
+                return ctx.Fail(fmt::format("{} is out of range for a number", node.Text()));
             out = node.number;
             return true;
         default: return WrongKind(node, "a number", ctx);

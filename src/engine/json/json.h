@@ -48,9 +48,13 @@ void AppendJsonDouble(std::string& out, double value);
 namespace json_detail {
 
 template <class T, class V>
-concept HasMemberReflect = requires(T& t, V& v) { t.Reflect(v); };
+concept HasMemberReflect = requires(T& t, V& v) {
+    t.Reflect(v);
+};
 template <class T, class V>
-concept HasFreeReflect = requires(T& t, V& v) { Reflect(v, t); };
+concept HasFreeReflect = requires(T& t, V& v) {
+    Reflect(v, t);
+};
 
 template <class T>
 struct IsVector : std::false_type {};

@@ -97,8 +97,7 @@ dtStatus PassThroughCompressor::decompress(const unsigned char* compressed, cons
     return DT_SUCCESS;
 }
 
-void WalkableMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
-                                  unsigned short* polyFlags) {
+void WalkableMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
     for (int i = 0; i < params->polyCount; ++i)
         polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
 }
@@ -117,8 +116,10 @@ std::string ValidateInput(const NavMeshGeometry& g, const NavMeshBuildSettings& 
         return fmt::format("agentHeight {} is below three cell heights ({})", s.agentHeight, 3.0f * s.cellHeight);
     if (!InRange(s.agentRadius, 0.0f, 1e3f)) return fmt::format("agentRadius {} is negative", s.agentRadius);
     if (!InRange(s.agentMaxClimb, 0.0f, 1e3f)) return fmt::format("agentMaxClimb {} is negative", s.agentMaxClimb);
-    if (!InRange(s.agentMaxSlope, 0.0f, 89.0f)) return fmt::format("agentMaxSlope {} is outside 0 .. 89", s.agentMaxSlope);
-    if (!InRange(s.edgeMaxError, 0.1f, 10.0f)) return fmt::format("edgeMaxError {} is outside 0.1 .. 10", s.edgeMaxError);
+    if (!InRange(s.agentMaxSlope, 0.0f, 89.0f))
+        return fmt::format("agentMaxSlope {} is outside 0 .. 89", s.agentMaxSlope);
+    if (!InRange(s.edgeMaxError, 0.1f, 10.0f))
+        return fmt::format("edgeMaxError {} is outside 0.1 .. 10", s.edgeMaxError);
     if (s.tileSize < 16 || s.tileSize > 240) return fmt::format("tileSize {} is outside 16 .. 240", s.tileSize);
     if (s.maxObstacles < 1 || s.maxObstacles > 4096)
         return fmt::format("maxObstacles {} is outside 1 .. 4096", s.maxObstacles);
@@ -285,7 +286,8 @@ bool BuildTile(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const Ti
         header.hmax = static_cast<unsigned short>(layer.hmax);
         unsigned char* data = nullptr;
         int size = 0;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &data, &size))) {
+        if (dtStatusFailed(
+                dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &data, &size))) {
             job.error = "compressing a tile layer failed";
             return false;
         }
@@ -390,8 +392,8 @@ uint64_t HashInputs(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
     uint64_t h = HashBytes(&kCacheFormatVersion, sizeof(kCacheFormatVersion), 0x6E61766D657368ull);
     auto mix = [&h](const void* p, size_t n) { h = HashBytes(p, n, h); };
     // Field by field: padding bytes would make equal settings hash apart.
-    for (float f : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope,
-                    s.edgeMaxError})
+    for (float f :
+         {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope, s.edgeMaxError})
         mix(&f, sizeof f);
     for (int i : {s.tileSize, s.maxObstacles}) mix(&i, sizeof i);
     static_assert(sizeof(vec3) == 3 * sizeof(float));

@@ -95,8 +95,8 @@ CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileG
     }
     const uint64_t maxLayers = uint64_t{256} * static_cast<uint64_t>(grid.tilesX) * static_cast<uint64_t>(grid.tilesZ);
     if (header.layerCount == 0 || header.layerCount > maxLayers) {
-        reason = fmt::format("corrupt ({} layers for a grid of {} x {} tiles)", header.layerCount, grid.tilesX,
-                             grid.tilesZ);
+        reason =
+            fmt::format("corrupt ({} layers for a grid of {} x {} tiles)", header.layerCount, grid.tilesX, grid.tilesZ);
         return CacheRead::Invalid;
     }
     std::vector<unsigned char> payload(static_cast<size_t>(header.payloadSize));

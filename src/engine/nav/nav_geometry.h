@@ -19,7 +19,7 @@ struct NavBlockedArea {
 };
 
 struct NavMeshGeometry {
-    std::vector<vec3> vertices;        // [Units: wu]
+    std::vector<vec3> vertices;  // [Units: wu]
     // Three vertex indices a triangle. A face is walkable when (b - a) x (c - a) points up and
     // its slope is gentle enough; faces turned the other way count as ceilings.
     std::vector<uint32_t> triangles;

@@ -49,7 +49,7 @@ struct TileGrid {
     float bmin[3] = {0, 0, 0};
     float bmax[3] = {0, 0, 0};
     float cellSize = 0, cellHeight = 0;
-    int tileSize = 0;       // voxels
+    int tileSize = 0;  // voxels
     int tilesX = 0, tilesZ = 0;
     float TileWorldSize() const { return static_cast<float>(tileSize) * cellSize; }
 };

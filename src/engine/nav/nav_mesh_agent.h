@@ -63,8 +63,8 @@ private:
 
     NavSystem* _system = nullptr;
     NavAgentId _id;
-    NavAgentParams _pushed;   // the fields as last handed to the world
-    vec3 _written{0.0f};      // the object's position after our last write
+    NavAgentParams _pushed;  // the fields as last handed to the world
+    vec3 _written{0.0f};     // the object's position after our last write
 };
 
 }  // namespace eng

@@ -15,9 +15,11 @@ enum class NavObstacleShape { Box = 0, Cylinder = 1 };
 class NavMeshObstacle : public Component {
 public:
     NavObstacleShape shape = NavObstacleShape::Box;
-    vec3 center{0.0f};       // Centre of the shape in the object's local space. [Units: wu]
-    vec3 size{1.0f};         // Box: full size; cylinder: x the diameter, y the height; times the object's scale. [Limit: > 0] [Units: wu]
-    float moveThreshold = 0.1f;  // Distance or turn (in wu at the shape's edge) that cuts it again. [Limit: >= 0] [Units: wu]
+    vec3 center{0.0f};  // Centre of the shape in the object's local space. [Units: wu]
+    vec3 size{
+        1.0f};  // Box: full size; cylinder: x the diameter, y the height; times the object's scale. [Limit: > 0] [Units: wu]
+    float moveThreshold =
+        0.1f;  // Distance or turn (in wu at the shape's edge) that cuts it again. [Limit: >= 0] [Units: wu]
 
     bool isCut() const { return !_id.IsNull(); }
 

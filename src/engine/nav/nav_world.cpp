@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/type_ptr.hpp>
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "core/log.h"
 #include "nav/nav_internal.h"
@@ -228,8 +228,8 @@ struct NavWorld::Impl {
         if (!FindNearest(position, settings.placementExtents, ref, at)) return Placement::OffMesh;
         if (!JoinCrowd(a, at)) return Placement::CrowdFull;
         if (a.Walking() && !RequestPath(a)) {
-            Log::Warningf("NavMeshAgent : {} : its destination {} is no longer on the navigation mesh; it stops", a.name,
-                          Point(a.destination));
+            Log::Warningf("NavMeshAgent : {} : its destination {} is no longer on the navigation mesh; it stops",
+                          a.name, Point(a.destination));
             a.hasDestination = false;
         }
         return Placement::Placed;
@@ -282,15 +282,17 @@ struct NavWorld::Impl {
         }
         if (dtStatusFailed(status)) {
             o.ref = 0;
-            Log::Errorf("NavMesh : no room for another obstacle ({} at most); it is ignored", buildSettings.maxObstacles);
+            Log::Errorf("NavMesh : no room for another obstacle ({} at most); it is ignored",
+                        buildSettings.maxObstacles);
             return false;
         }
         dtCompressedTileRef touched[64];
         int n = 0;
         tileCache->queryTiles(bmin, bmax, touched, &n, 64);
         if (n > DT_MAX_TOUCHED_TILES)
-            Log::Warningf("NavMesh : an obstacle at {} spans {} tile layers; only {} are cut. Split it or raise tileSize",
-                          Point(o.center), n, DT_MAX_TOUCHED_TILES);
+            Log::Warningf(
+                "NavMesh : an obstacle at {} spans {} tile layers; only {} are cut. Split it or raise tileSize",
+                Point(o.center), n, DT_MAX_TOUCHED_TILES);
         return true;
     }
 
@@ -446,8 +448,8 @@ struct NavWorld::Impl {
                 ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial) {
                 const float d = DistanceToEnd(*ag);
                 if (d >= 0.0f)
-                    top = std::min(top, std::sqrt(2.0f * a.params.acceleration *
-                                                  std::max(0.0f, d - a.params.stoppingDistance)));
+                    top = std::min(
+                        top, std::sqrt(2.0f * a.params.acceleration * std::max(0.0f, d - a.params.stoppingDistance)));
             }
             if (ag->params.maxSpeed != top) {
                 dtCrowdAgentParams p = ag->params;
@@ -463,8 +465,8 @@ struct NavWorld::Impl {
             if (!ag) continue;
             if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
                 // An obstacle came down on it with no mesh near enough to step onto.
-                Log::Warningf("NavMeshAgent : {} lost the navigation mesh under it at {}; it stays where it is",
-                              a.name, Point(a.position));
+                Log::Warningf("NavMeshAgent : {} lost the navigation mesh under it at {}; it stays where it is", a.name,
+                              Point(a.position));
                 LeaveCrowd(a);
                 continue;
             }
@@ -534,7 +536,8 @@ NavBuildResult NavWorld::Build(const NavMeshGeometry& geometry, const NavMeshBui
     }
     if (!result.loadedFromCache) {
         LayerList layers;
-        if (!BuildLayers(geometry, settings, grid, layers, error) || !m.Install(grid, settings, std::move(layers), error)) {
+        if (!BuildLayers(geometry, settings, grid, layers, error) ||
+            !m.Install(grid, settings, std::move(layers), error)) {
             Log::Errorf("NavMesh : cannot build the navigation mesh: {}", error);
             return result;
         }

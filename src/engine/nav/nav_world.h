@@ -42,7 +42,7 @@ struct NavBuildResult {
 // The nearest point of the mesh to a query point.
 struct NavHit {
     bool found = false;
-    vec3 position{0.0f};  // on the mesh surface
+    vec3 position{0.0f};    // on the mesh surface
     float distance = 0.0f;  // from the query point
 };
 

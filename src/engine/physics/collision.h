@@ -13,7 +13,7 @@ class Transform;
 
 struct ContactPoint {
     vec3 point{0.0f};
-    vec3 normal{0.0f};  // points from the other collider towards this one
+    vec3 normal{0.0f};        // points from the other collider towards this one
     float separation = 0.0f;  // negative while overlapping
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;

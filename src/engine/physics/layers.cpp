@@ -38,9 +38,9 @@ struct LayerTable {
 LayerTable MakeDefaults() {
     LayerTable t;
     const std::pair<int, const char*> named[] = {
-        {0, "Default"},     {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
-        {5, "UI"},          {6, "Ground"},        {7, "GridSlot"},       {8, "Player"},
-        {9, "Monster"},     {10, "PlayerMonster"}, {11, "PlayerBullet"},  {12, "PlayerDetector"},
+        {0, "Default"}, {1, "TransparentFX"},  {2, "Ignore Raycast"}, {4, "Water"},
+        {5, "UI"},      {6, "Ground"},         {7, "GridSlot"},       {8, "Player"},
+        {9, "Monster"}, {10, "PlayerMonster"}, {11, "PlayerBullet"},  {12, "PlayerDetector"},
     };
     for (const auto& [i, n] : named) t.names[i] = n;
     t.CollideAll();
@@ -153,9 +153,7 @@ LayerMask PhysicsLayers::GetMask(std::initializer_list<std::string_view> names) 
     return mask;
 }
 
-LayerMask PhysicsLayers::DefaultRaycastLayers() {
-    return ~LayerMask::Layer(NameToLayer("Ignore Raycast"));
-}
+LayerMask PhysicsLayers::DefaultRaycastLayers() { return ~LayerMask::Layer(NameToLayer("Ignore Raycast")); }
 
 bool PhysicsLayers::GetIgnoreLayerCollision(int a, int b) {
     if (!ValidLayer(a) || !ValidLayer(b)) return true;

@@ -19,7 +19,8 @@ bool ZeroSized(const ShapeDesc& s) {
     switch (s.shape) {
         case ColliderShape::Sphere: return s.radius == 0.0f;
         case ColliderShape::Box:
-            return glm::all(glm::greaterThanEqual(s.size, vec3(0.0f))) && (s.size.x == 0 || s.size.y == 0 || s.size.z == 0);
+            return glm::all(glm::greaterThanEqual(s.size, vec3(0.0f))) &&
+                   (s.size.x == 0 || s.size.y == 0 || s.size.z == 0);
         case ColliderShape::Capsule: return s.radius == 0.0f && s.height >= 0.0f;
         case ColliderShape::Mesh: return false;
     }
@@ -217,8 +218,10 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
     if (rb._movePosition || rb._moveRotation) {
         const vec3 p = rb._movePosition.value_or(_world->BodyPosition(rb._id));
         const quat q = rb._moveRotation.value_or(_world->BodyRotation(rb._id));
-        if (kinematic) _world->MoveKinematicBody(rb._id, p, q);
-        else _world->TeleportBody(rb._id, p, q);
+        if (kinematic)
+            _world->MoveKinematicBody(rb._id, p, q);
+        else
+            _world->TeleportBody(rb._id, p, q);
         rb._movePosition.reset();
         rb._moveRotation.reset();
         rb._writeBack = true;
@@ -226,8 +229,10 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
     } else if (version != rb._poseVersion) {
         const vec3 p = rb.transform().position();
         const quat q = rb.transform().rotation();
-        if (kinematic) _world->MoveKinematicBody(rb._id, p, q);
-        else _world->TeleportBody(rb._id, p, q);
+        if (kinematic)
+            _world->MoveKinematicBody(rb._id, p, q);
+        else
+            _world->TeleportBody(rb._id, p, q);
         rb._poseVersion = version;
     }
 }

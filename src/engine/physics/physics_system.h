@@ -53,8 +53,7 @@ public:
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
                                        LayerMask mask = PhysicsLayers::DefaultRaycastLayers(),
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    std::vector<Collider*> OverlapSphere(const vec3& center, float radius,
-                                         LayerMask mask = LayerMask::Everything(),
+    std::vector<Collider*> OverlapSphere(const vec3& center, float radius, LayerMask mask = LayerMask::Everything(),
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Reads every pose and field now.
     void SyncTransforms();

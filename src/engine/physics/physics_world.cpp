@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 namespace eng {
 
@@ -272,9 +272,12 @@ struct PhysicsWorld::Impl {
                 const float across = ax == 0 ? MaxAbs(sc.y, sc.z) : ax == 1 ? MaxAbs(sc.x, sc.z) : MaxAbs(sc.x, sc.y);
                 const float r = std::max(kMinExtent, s.radius * across);
                 const float cylinder = std::max(0.0f, s.height * along - 2.0f * r);
-                if (ax == 0) shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-                else if (ax == 1) shape = std::make_unique<btCapsuleShape>(r, cylinder);
-                else shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                if (ax == 0)
+                    shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+                else if (ax == 1)
+                    shape = std::make_unique<btCapsuleShape>(r, cylinder);
+                else
+                    shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
                 break;
             }
             case ColliderShape::Mesh: {
@@ -314,8 +317,10 @@ struct PhysicsWorld::Impl {
 
     void UpdateOffset(ColliderRec& c) {
         const btTransform world = ShapeWorldTransform(c);
-        if (c.body) c.offset = BodyTransform(*c.body).inverse() * world;
-        else c.offset = world;
+        if (c.body)
+            c.offset = BodyTransform(*c.body).inverse() * world;
+        else
+            c.offset = world;
     }
 
     btTransform BodyTransform(const BodyRec& b) const { return b.rb->getWorldTransform(); }
@@ -335,9 +340,7 @@ struct PhysicsWorld::Impl {
         mask = int(m);
     }
 
-    void AddObject(ColliderRec& c) {
-        world.addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer));
-    }
+    void AddObject(ColliderRec& c) { world.addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer)); }
     void RemoveObject(ColliderRec& c) {
         if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
     }
@@ -400,8 +403,10 @@ struct PhysicsWorld::Impl {
     void ApplyConstraints(BodyRec& b) {
         const uint32_t c = b.desc.constraints;
         using namespace RigidbodyConstraints;
-        b.rb->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-        b.rb->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+        b.rb->setLinearFactor(
+            btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+        b.rb->setAngularFactor(
+            btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
     }
 
     // Per-second drag as Bullet's per-step damping: v *= max(0, 1 - drag * dt) each step.
@@ -725,7 +730,9 @@ void PhysicsWorld::AddTorque(BodyId id, const vec3& torque, ForceMode mode) {
         case ForceMode::Force: rb.applyTorque(t); break;
         case ForceMode::Acceleration: rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t); break;
         case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
+        case ForceMode::VelocityChange:
+            rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor());
+            break;
     }
     rb.activate(true);
 }
@@ -893,7 +900,8 @@ void PhysicsWorld::Step(float dt) {
         if (b.Dynamic()) {
             b.velocityBeforeStep = FromBt(b.rb->getLinearVelocity());
         } else {
-            const btVector3 moved = b.rb->getWorldTransform().getOrigin() - b.rb->getInterpolationWorldTransform().getOrigin();
+            const btVector3 moved =
+                b.rb->getWorldTransform().getOrigin() - b.rb->getInterpolationWorldTransform().getOrigin();
             b.velocityBeforeStep = FromBt(moved / dt);
         }
     }
@@ -994,7 +1002,8 @@ void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
     if (!RayEnds(ray, maxDistance, cb.from, cb.to, cb.length)) return;
     _impl->FreshAabbs();
     _impl->world.rayTest(cb.from, cb.to, cb);
-    std::stable_sort(hits.begin(), hits.end(), [](const QueryHit& a, const QueryHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const QueryHit& a, const QueryHit& b) { return a.distance < b.distance; });
     // A concave mesh can be crossed more than once; keep its nearest hit.
     std::vector<QueryHit> unique;
     unique.reserve(hits.size());
@@ -1022,8 +1031,8 @@ void PhysicsWorld::OverlapSphere(const vec3& center, float radius, LayerMask mas
                                  const btCollisionObjectWrapper* w1, int, int index1) override {
             if (cp.getDistance() > 0.0f) return 0;
             const bool firstIsProbe = w0->getCollisionObject() == probe;
-            ColliderRec* c = firstIsProbe ? Resolve(w1->getCollisionObject(), index1)
-                                          : Resolve(w0->getCollisionObject(), index0);
+            ColliderRec* c =
+                firstIsProbe ? Resolve(w1->getCollisionObject(), index1) : Resolve(w0->getCollisionObject(), index0);
             if (!c || !mask.Contains(c->layer)) return 0;
             for (const QueryHit& h : *hits)
                 if (h.collider == c->id) return 0;

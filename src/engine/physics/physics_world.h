@@ -36,13 +36,13 @@ struct TriangleMesh {
 // A collider's shape in the owning object's local units, before the object's scale.
 struct ShapeDesc {
     ColliderShape shape = ColliderShape::Sphere;
-    vec3 center{0.0f};       // offset in the object's local space
-    float radius = 0.5f;     // sphere, capsule [Limit: > 0]
-    vec3 size{1.0f};         // box, full extents [Limit: > 0 on each axis]
-    float height = 2.0f;     // capsule, end to end with both caps [Limit: >= 0]
-    int direction = 1;       // capsule axis: 0 x, 1 y, 2 z
+    vec3 center{0.0f};                         // offset in the object's local space
+    float radius = 0.5f;                       // sphere, capsule [Limit: > 0]
+    vec3 size{1.0f};                           // box, full extents [Limit: > 0 on each axis]
+    float height = 2.0f;                       // capsule, end to end with both caps [Limit: >= 0]
+    int direction = 1;                         // capsule axis: 0 x, 1 y, 2 z
     std::shared_ptr<const TriangleMesh> mesh;  // mesh [Limit: at least one triangle]
-    bool convex = false;     // mesh: collide as its convex hull (always so for triggers and bodies)
+    bool convex = false;                       // mesh: collide as its convex hull (always so for triggers and bodies)
 
     friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
 };
@@ -94,10 +94,10 @@ struct ObjectPose {
 struct ColliderDesc {
     ShapeDesc shape;
     bool isTrigger = false;
-    int layer = 0;             // [Limit: 0..31]
-    BodyId body = kNoBody;     // the body it belongs to, or none (a static collider)
-    ObjectPose pose;           // of the collider's object
-    void* user = nullptr;      // handed back in events and hits
+    int layer = 0;          // [Limit: 0..31]
+    BodyId body = kNoBody;  // the body it belongs to, or none (a static collider)
+    ObjectPose pose;        // of the collider's object
+    void* user = nullptr;   // handed back in events and hits
 };
 
 struct ContactPointData {

@@ -106,7 +106,8 @@ bool Platform::Open(const WindowSettings& settings, std::string& error) {
         }
     }
     if (!created) {
-        error = "could not create an OpenGL context: OpenGL ES 3.0 (" + esError + "), OpenGL 3.3 core (" + coreError + ")";
+        error =
+            "could not create an OpenGL context: OpenGL ES 3.0 (" + esError + "), OpenGL 3.3 core (" + coreError + ")";
         Close();
         return false;
     }

@@ -20,9 +20,9 @@ struct WindowSettings {
     int height = 960;  // [Units: pt] [Limit: > 0]
     bool resizable = true;
     bool highDpi = true;
-    bool vsync = true;      // off for benchmarks, so frame times are the renderer's own
-    int msaaSamples = 0;    // [Limit: 0, 2, 4] multisampling of the back buffer
-    bool hidden = false;    // tests may render without showing the window
+    bool vsync = true;    // off for benchmarks, so frame times are the renderer's own
+    int msaaSamples = 0;  // [Limit: 0, 2, 4] multisampling of the back buffer
+    bool hidden = false;  // tests may render without showing the window
 };
 
 class Platform {

@@ -7,7 +7,6 @@
 
 namespace eng {
 
-
 struct PlatformEvent {
     enum class Type {
         PointerDown,  // a finger touches (or the left mouse button goes down)
@@ -15,13 +14,13 @@ struct PlatformEvent {
         PointerUp,
         KeyDown,
         KeyUp,
-        Pause,   // minimised or lost focus
+        Pause,  // minimised or lost focus
         Resume,
         Resize,  // the logical screen changed size
         Quit,    // the window was closed
     };
     Type type = Type::Quit;
-    int pointerId = 0;  // 0 is the mouse and the first finger on the screen
+    int pointerId = 0;   // 0 is the mouse and the first finger on the screen
     bool touch = false;  // a finger rather than the mouse
     int fingerId = 0;    // the finger's own id while it stays down (touch only)
     vec2 position{0.0f};

@@ -20,8 +20,8 @@
 
 namespace eng {
 
-using gfx::BuildShowcaseScene;
 using gfx::AddShowcaseCrowd;
+using gfx::BuildShowcaseScene;
 using gfx::DrawScene;
 using gfx::RenderQueue;
 
@@ -107,12 +107,16 @@ void FeedDeviceInput(const PlatformEvent& e, DeviceInputSource& device) {
     switch (e.type) {
         case T::PointerDown:
         case T::PointerUp:
-            if (e.touch) device.OnTouch(e.fingerId, e.type == T::PointerDown ? Touch::Down : Touch::Up, e.position);
-            else device.OnMouseButton(e.type == T::PointerDown, e.position);
+            if (e.touch)
+                device.OnTouch(e.fingerId, e.type == T::PointerDown ? Touch::Down : Touch::Up, e.position);
+            else
+                device.OnMouseButton(e.type == T::PointerDown, e.position);
             break;
         case T::PointerMove:
-            if (e.touch) device.OnTouch(e.fingerId, Touch::Move, e.position);
-            else device.OnMouseMove(e.position);
+            if (e.touch)
+                device.OnTouch(e.fingerId, Touch::Move, e.position);
+            else
+                device.OnMouseMove(e.position);
             break;
         case T::KeyDown:
             if (!e.repeat) device.OnKey(e.key, true);
@@ -248,8 +252,8 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
     // A run that ended early (closed, or its script ran out) still gets its screenshot: the
     // scene as it is now, drawn once more.
     if (!options.screenshot.empty() && !screenshotSaved) {
-        RenderQueue& queue = renderer.BeginFrame(Camera::main(), platform.drawableSize(),
-                                                 {float(Screen::width), float(Screen::height)});
+        RenderQueue& queue =
+            renderer.BeginFrame(Camera::main(), platform.drawableSize(), {float(Screen::width), float(Screen::height)});
         sceneRenderer.Draw(content->scene(), queue);
         renderer.EndFrame();
         if (!renderer.SaveScreenshot(options.screenshot, error)) Log::Warningf("Window : {}", error);

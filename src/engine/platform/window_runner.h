@@ -18,15 +18,15 @@ class DeviceInputSource;
 class Scene;
 
 struct WindowRunOptions {
-    int width = 540;            // [Units: pt] logical size of the window
+    int width = 540;  // [Units: pt] logical size of the window
     int height = 960;
-    int frames = -1;            // [Limit: -1 or >= 1] quit after this many frames; -1 runs until closed
-    std::string screenshot;     // PNG of the last frame, when not empty
-    bool benchmark = false;     // print frame-time figures at the end; no vsync
-    bool hidden = false;        // render without showing the window (tests)
+    int frames = -1;         // [Limit: -1 or >= 1] quit after this many frames; -1 runs until closed
+    std::string screenshot;  // PNG of the last frame, when not empty
+    bool benchmark = false;  // print frame-time figures at the end; no vsync
+    bool hidden = false;     // render without showing the window (tests)
     bool openAudio = true;
-    bool showStats = false;     // the F3 overlay from the start
-    int msaaSamples = 4;        // [Limit: 0, 2, 4] smooth edges; dropped when the display cannot or renders in software
+    bool showStats = false;  // the F3 overlay from the start
+    int msaaSamples = 4;     // [Limit: 0, 2, 4] smooth edges; dropped when the display cannot or renders in software
     std::string title = "Menagerie";
 };
 

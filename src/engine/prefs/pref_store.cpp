@@ -1,7 +1,7 @@
 #include "prefs/pref_store.h"
 
-#include <sqlite3.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -148,7 +148,9 @@ struct Attempt {
     std::string message;
 };
 
-bool IsSinkKind(std::string_view kind) { return kind == "int" || kind == "double" || kind == "string" || kind == "bool"; }
+bool IsSinkKind(std::string_view kind) {
+    return kind == "int" || kind == "double" || kind == "string" || kind == "bool";
+}
 
 }  // namespace
 
@@ -221,8 +223,8 @@ struct PrefStore::Impl {
                 if (a.status != OpenStatus::Ok) return a;
             }
         }
-        const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                          SQLITE_OPEN_NOMUTEX;
+        const int flags =
+            (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, "cannot open the file");
         sqlite3_extended_result_codes(db, 1);
@@ -261,7 +263,8 @@ struct PrefStore::Impl {
         if (!readOnly) {
             rc = Exec("BEGIN IMMEDIATE");
             if (rc == SQLITE_OK) rc = Exec(kSchema);
-            if (rc == SQLITE_OK && version == 0) rc = Exec(fmt::format("PRAGMA user_version={}", kFormatVersion).c_str());
+            if (rc == SQLITE_OK && version == 0)
+                rc = Exec(fmt::format("PRAGMA user_version={}", kFormatVersion).c_str());
             if (rc == SQLITE_OK) rc = Exec("COMMIT");
             if (rc != SQLITE_OK) {
                 Attempt a = Fail(rc, "cannot write the file");
@@ -269,7 +272,9 @@ struct PrefStore::Impl {
                 return a;
             }
         } else {
-            Statement s(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('prefs','events','event_params')");
+            Statement s(
+                db,
+                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('prefs','events','event_params')");
             if (!s.Ok()) return Fail(s.PrepareCode(), "cannot read the file");
             rc = sqlite3_step(s.get());
             if (rc != SQLITE_ROW) return Fail(rc, "cannot read the file");
@@ -281,13 +286,15 @@ struct PrefStore::Impl {
             if (a.status != OpenStatus::Ok) return a;
         }
         if (!readOnly) {
-            upsert = Statement(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+            upsert = Statement(db,
+                               "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
             erase = Statement(db, "DELETE FROM prefs WHERE key = ?1");
             eraseAll = Statement(db, "DELETE FROM prefs");
             insertEvent = Statement(db, "INSERT INTO events(sink, name, time) VALUES(?1, ?2, ?3)");
-            insertParam = Statement(db, "INSERT INTO event_params(event_id, position, name, kind, value) "
-                                        "VALUES(?1, ?2, ?3, ?4, ?5)");
+            insertParam = Statement(db,
+                                    "INSERT INTO event_params(event_id, position, name, kind, value) "
+                                    "VALUES(?1, ?2, ?3, ?4, ?5)");
             for (const Statement* s : {&upsert, &erase, &eraseAll, &insertEvent, &insertParam})
                 if (!s->Ok()) return Fail(s->PrepareCode(), "the file does not hold a save");
         }
@@ -313,7 +320,8 @@ struct PrefStore::Impl {
                 case SQLITE_FLOAT: {
                     const double v = sqlite3_column_double(s.get(), 1);
                     if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
-                        Log::Warningf("PrefStore : key {} holds {}, which is not a finite 32-bit float; ignored", key, v);
+                        Log::Warningf("PrefStore : key {} holds {}, which is not a finite 32-bit float; ignored", key,
+                                      v);
                         continue;
                     }
                     values[std::move(key)] = PrefValue{static_cast<float>(v)};
@@ -341,9 +349,12 @@ struct PrefStore::Impl {
             } else {
                 upsert.BindText(1, key);
                 const auto& v = it->second.value;
-                if (const auto* i = std::get_if<int32_t>(&v)) sqlite3_bind_int(upsert.get(), 2, *i);
-                else if (const auto* f = std::get_if<float>(&v)) sqlite3_bind_double(upsert.get(), 2, *f);
-                else upsert.BindText(2, std::get<std::string>(v));
+                if (const auto* i = std::get_if<int32_t>(&v))
+                    sqlite3_bind_int(upsert.get(), 2, *i);
+                else if (const auto* f = std::get_if<float>(&v))
+                    sqlite3_bind_double(upsert.get(), 2, *f);
+                else
+                    upsert.BindText(2, std::get<std::string>(v));
                 rc = upsert.Run();
             }
             if (rc != SQLITE_DONE) return rc;
@@ -391,8 +402,8 @@ PrefStore::~PrefStore() {
     if (_impl->Dirty() && !_impl->readOnly) CommitIfDirty();
 }
 
-std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string* error,
-                                           const PrefOpenOptions& options, bool* damaged) {
+std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string* error, const PrefOpenOptions& options,
+                                           bool* damaged) {
     if (damaged) *damaged = false;
     auto fail = [&](std::string message) -> std::unique_ptr<PrefStore> {
         if (error) *error = std::move(message);
@@ -445,8 +456,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
     // SQLite's own words do not say the usual cause: it needs to create files beside the save.
     std::string folder = fs::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
-    if (access(folder.c_str(), W_OK) != 0)
-        a.message += fmt::format(" (the folder {} cannot be written)", folder);
+    if (access(folder.c_str(), W_OK) != 0) a.message += fmt::format(" (the folder {} cannot be written)", folder);
     return fail(fmt::format("cannot use the save {}: {}", path, a.message));
 }
 
@@ -566,8 +576,7 @@ std::vector<RecordedEvent> PrefStore::Events() const {
                 out.push_back(RecordedEvent{ColumnText(s, 1), ColumnText(s, 2), {}, ColumnText(s, 3)});
             }
         }
-        Statement params(impl.db,
-                         "SELECT event_id, name, kind, value FROM event_params ORDER BY event_id, position");
+        Statement params(impl.db, "SELECT event_id, name, kind, value FROM event_params ORDER BY event_id, position");
         if (params.Ok()) {
             while (sqlite3_step(params.get()) == SQLITE_ROW) {
                 sqlite3_stmt* s = params.get();
@@ -575,11 +584,14 @@ std::vector<RecordedEvent> PrefStore::Events() const {
                 const std::string kind = ColumnText(s, 2);
                 if (it == index.end() || !IsSinkKind(kind)) continue;
                 EventParam::Value value;
-                if (kind == "int") value = static_cast<int64_t>(sqlite3_column_int64(s, 3));
+                if (kind == "int")
+                    value = static_cast<int64_t>(sqlite3_column_int64(s, 3));
                 else if (kind == "double")
                     value = sqlite3_column_type(s, 3) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(s, 3);
-                else if (kind == "string") value = ColumnText(s, 3);
-                else value.emplace<bool>(sqlite3_column_int64(s, 3) != 0);
+                else if (kind == "string")
+                    value = ColumnText(s, 3);
+                else
+                    value.emplace<bool>(sqlite3_column_int64(s, 3) != 0);
                 out[it->second].params.emplace_back(ColumnText(s, 1), std::move(value));
             }
         }
@@ -607,8 +619,8 @@ bool PrefStore::CommitIfDirty() {
         const std::string message = impl.Error();
         if (!sqlite3_get_autocommit(impl.db)) impl.Exec("ROLLBACK");
         if (!impl.failing)
-            Log::Errorf("PrefStore : could not save to {}: {}; will try again", impl.path.empty() ? "memory" : impl.path,
-                        message);
+            Log::Errorf("PrefStore : could not save to {}: {}; will try again",
+                        impl.path.empty() ? "memory" : impl.path, message);
         impl.failing = true;
         return false;
     }

@@ -33,14 +33,15 @@ struct EventParam {
 
     // Overloads by kind, so a string literal never turns into a bool.
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    EventParam(std::string n, T v) : name(std::move(n)), value(std::in_place_type<int64_t>, v) {}
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) EventParam(std::string n, T v)
+        : name(std::move(n)), value(std::in_place_type<int64_t>, v) {}
     template <class T>
-        requires std::is_floating_point_v<T>
-    EventParam(std::string n, T v) : name(std::move(n)), value(std::in_place_type<double>, v) {}
+    requires std::is_floating_point_v<T> EventParam(std::string n, T v)
+        : name(std::move(n)), value(std::in_place_type<double>, v) {}
     EventParam(std::string n, bool v) : name(std::move(n)), value(std::in_place_type<bool>, v) {}
     EventParam(std::string n, const char* v) : name(std::move(n)), value(std::in_place_type<std::string>, v) {}
-    EventParam(std::string n, std::string v) : name(std::move(n)), value(std::in_place_type<std::string>, std::move(v)) {}
+    EventParam(std::string n, std::string v)
+        : name(std::move(n)), value(std::in_place_type<std::string>, std::move(v)) {}
     EventParam(std::string n, std::string_view v) : name(std::move(n)), value(std::in_place_type<std::string>, v) {}
     EventParam(std::string n, Value v) : name(std::move(n)), value(std::move(v)) {}
 
@@ -48,7 +49,7 @@ struct EventParam {
 };
 
 struct RecordedEvent {
-    std::string sink;                // "analytics" or "attribution"
+    std::string sink;  // "analytics" or "attribution"
     std::string name;
     std::vector<EventParam> params;  // in the order they were given
     std::string time;                // local time of recording, ISO 8601 as DateTime writes it

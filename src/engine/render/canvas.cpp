@@ -61,12 +61,16 @@ std::vector<vec2> FillPolygon(FillMethod method, int origin, float amount, bool 
     };
     switch (method) {
         case FillMethod::Horizontal:
-            if (origin == 1) quad(1.0f - amount, 0, 1, 1);
-            else quad(0, 0, amount, 1);
+            if (origin == 1)
+                quad(1.0f - amount, 0, 1, 1);
+            else
+                quad(0, 0, amount, 1);
             return tris;
         case FillMethod::Vertical:
-            if (origin == 1) quad(0, 1.0f - amount, 1, 1);
-            else quad(0, 0, 1, amount);
+            if (origin == 1)
+                quad(0, 1.0f - amount, 1, 1);
+            else
+                quad(0, 0, 1, amount);
             return tris;
         default: break;
     }
@@ -175,7 +179,8 @@ void Canvas2D::Sliced(const vec4& rect, const ImageStyle& style) {
 }
 
 void Canvas2D::Filled(const vec4& rect, const ImageStyle& style) {
-    const std::vector<vec2> tris = FillPolygon(style.fillMethod, style.fillOrigin, style.fillAmount, style.fillClockwise);
+    const std::vector<vec2> tris =
+        FillPolygon(style.fillMethod, style.fillOrigin, style.fillAmount, style.fillClockwise);
     if (tris.empty()) return;
     _batch.Use(TextureOf(style.sprite), BlendMode::Alpha);
     const uint32_t c = PackColor(style.tint);
@@ -186,7 +191,8 @@ void Canvas2D::Filled(const vec4& rect, const ImageStyle& style) {
                            {uv.x + n.x * (uv.z - uv.x), uv.y + (1.0f - n.y) * (uv.w - uv.y)},
                            c};
     };
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) _batch.Triangle(vertex(tris[i]), vertex(tris[i + 1]), vertex(tris[i + 2]));
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        _batch.Triangle(vertex(tris[i]), vertex(tris[i + 1]), vertex(tris[i + 2]));
 }
 
 void Canvas2D::DrawPanel(const vec4& rect, const color& tint, float radius) {
@@ -222,8 +228,9 @@ vec2 Canvas2D::DrawRuns(const std::vector<Run>& runs, const vec4& rect, const Te
         _batch.Use(g.atlas, BlendMode::Alpha);
         const uint32_t c = PackColor(g.tint);
         const float lean = g.slant * (g.max.y - g.min.y);
-        _batch.Quad({{g.min.x + lean, g.min.y, 0}, {g.uv.x, g.uv.y}, c}, {{g.max.x + lean, g.min.y, 0}, {g.uv.z, g.uv.y}, c},
-                    {{g.max.x, g.max.y, 0}, {g.uv.z, g.uv.w}, c}, {{g.min.x, g.max.y, 0}, {g.uv.x, g.uv.w}, c});
+        _batch.Quad({{g.min.x + lean, g.min.y, 0}, {g.uv.x, g.uv.y}, c},
+                    {{g.max.x + lean, g.min.y, 0}, {g.uv.z, g.uv.y}, c}, {{g.max.x, g.max.y, 0}, {g.uv.z, g.uv.w}, c},
+                    {{g.min.x, g.max.y, 0}, {g.uv.x, g.uv.w}, c});
     }
     return size;
 }

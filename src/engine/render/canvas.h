@@ -58,7 +58,7 @@ struct ImageStyle {
     int fillOrigin = 0;
     float fillAmount = 1.0f;  // [Limit: 0..1]
     bool fillClockwise = true;
-    bool fillCenter = true;            // sliced only: draw the middle
+    bool fillCenter = true;                // sliced only: draw the middle
     float pixelsPerUnitMultiplier = 1.0f;  // sliced only: scales the borders down
 };
 

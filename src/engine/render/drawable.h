@@ -10,7 +10,6 @@ class Scene;
 
 namespace eng::gfx {
 
-
 class Drawable : public Component {
 public:
     virtual void Draw(RenderQueue& queue) = 0;

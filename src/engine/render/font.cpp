@@ -58,8 +58,10 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
         bool ok = i + size_t(extra) < s.size();
         for (int k = 1; ok && k <= extra; ++k) {
             const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xc0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3f);
+            if ((cc & 0xc0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3f);
         }
         // Overlong forms, surrogates and values past Unicode are not text.
         static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
@@ -83,7 +85,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     auto f = std::unique_ptr<Font>(new Font());
     f->_file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     f->_info = std::make_unique<Info>();
-    if (f->_file.empty() || !stbtt_InitFont(&f->_info->font, f->_file.data(), stbtt_GetFontOffsetForIndex(f->_file.data(), 0))) {
+    if (f->_file.empty() ||
+        !stbtt_InitFont(&f->_info->font, f->_file.data(), stbtt_GetFontOffsetForIndex(f->_file.data(), 0))) {
         error = "\"" + path + "\" is not a TrueType font";
         return nullptr;
     }
@@ -116,8 +119,10 @@ Font::Atlas_& Font::Bake(int pixelHeight) {
             stbtt_PackEnd(&pc);
         }
         if (fitted || w >= 4096) break;
-        if (w == h) w *= 2;
-        else h *= 2;
+        if (w == h)
+            w *= 2;
+        else
+            h *= 2;
     }
     std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
     for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
@@ -225,16 +230,20 @@ vec2 LayoutText(const std::vector<TextSpan>& spans, const vec4& rect, const Text
     const float lineHeight = style.size * 1.17f * style.lineSpacing;  // DejaVu's ascent + descent
     const float totalHeight = lineHeight * float(lines.size());
     float y = rect.y;
-    if (style.verticalAlign == TextVerticalAlign::Middle) y += (rect.w - totalHeight) * 0.5f;
-    else if (style.verticalAlign == TextVerticalAlign::Bottom) y += rect.w - totalHeight;
+    if (style.verticalAlign == TextVerticalAlign::Middle)
+        y += (rect.w - totalHeight) * 0.5f;
+    else if (style.verticalAlign == TextVerticalAlign::Bottom)
+        y += rect.w - totalHeight;
     const float ascent = cps.front().font->Ascent(pixelHeight) * toLogical;
     float widest = 0.0f;
     auto snap = [&](float v) { return std::round(v * scale) / scale; };  // whole device pixels
     for (const Line& line : lines) {
         widest = std::max(widest, line.width);
         float x = rect.x;
-        if (style.align == TextAlign::Center) x += (rect.z - line.width) * 0.5f;
-        else if (style.align == TextAlign::Right) x += rect.z - line.width;
+        if (style.align == TextAlign::Center)
+            x += (rect.z - line.width) * 0.5f;
+        else if (style.align == TextAlign::Right)
+            x += rect.z - line.width;
         x = snap(x);
         const float baseline = snap(y + ascent);
         for (size_t i = line.begin; i < line.end; ++i) {

@@ -32,7 +32,7 @@ struct TextStyle {
     color tint = color::white();
     TextAlign align = TextAlign::Left;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
-    bool wrap = true;        // break lines at spaces to fit the rectangle's width
+    bool wrap = true;  // break lines at spaces to fit the rectangle's width
     bool bold = false;
     float lineSpacing = 1.0f;  // [Limit: > 0] multiple of the size
 };

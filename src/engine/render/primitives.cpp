@@ -79,9 +79,8 @@ MeshData RoundedCube(int steps, float radius, vec3 size = vec3(1.0f)) {
     };
     // Each face: its normal and two in-plane axes with u x v = normal.
     const vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& f : faces) {
         auto point = [&](int i, int j) {
@@ -94,9 +93,9 @@ MeshData RoundedCube(int steps, float radius, vec3 size = vec3(1.0f)) {
     return b.Done();
 }
 
-
 float Lattice(uint32_t seed, int x, int z) {
-    const uint32_t h = HashU32(seed * 0x9e3779b9U ^ HashU32(uint32_t(x) * 0x85ebca6bU ^ HashU32(uint32_t(z) * 0xc2b2ae35U)));
+    const uint32_t h =
+        HashU32(seed * 0x9e3779b9U ^ HashU32(uint32_t(x) * 0x85ebca6bU ^ HashU32(uint32_t(z) * 0xc2b2ae35U)));
     return float(h) / float(0xffffffffU);
 }
 

@@ -28,12 +28,12 @@ struct MeshData {
 };
 
 struct GroundPatchSettings {
-    float size = 10.0f;       // [Units: wu] [Limit: > 0] side of the square patch
-    int cells = 16;           // [Limit: 1..256] quads per side
-    float amplitude = 0.25f;  // [Units: wu] [Limit: >= 0] height of the gentle hills
-    float featureSize = 3.0f; // [Units: wu] [Limit: > 0] width of one hill
-    uint32_t seed = 1;        // the same seed gives the same ground
-    bool flattenEdges = true; // edges at height 0 so patches meet without seams
+    float size = 10.0f;        // [Units: wu] [Limit: > 0] side of the square patch
+    int cells = 16;            // [Limit: 1..256] quads per side
+    float amplitude = 0.25f;   // [Units: wu] [Limit: >= 0] height of the gentle hills
+    float featureSize = 3.0f;  // [Units: wu] [Limit: > 0] width of one hill
+    uint32_t seed = 1;         // the same seed gives the same ground
+    bool flattenEdges = true;  // edges at height 0 so patches meet without seams
 };
 
 MeshData BuildPrimitive(PrimitiveKind kind);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <stb_image_write.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <stb_image_write.h>
 
 #include "camera/camera.h"
 #include "core/log.h"
@@ -31,7 +31,7 @@ struct DriverWork {
 #endif
 };
 
-constexpr size_t kInstanceFloats = 33;  // mat4 model, albedo, emission, mat3 normal matrix
+constexpr size_t kInstanceFloats = 33;     // mat4 model, albedo, emission, mat3 normal matrix
 constexpr GLuint kInstanceAttributes = 9;  // locations 2..10
 constexpr int kPanelSize = 128;
 constexpr int kPanelRadius = 48;
@@ -59,7 +59,8 @@ struct Frustum {
     // Conservative: a sphere around the transformed bounds.
     bool Sees(const vec3& boundsMin, const vec3& boundsMax, const mat4& model) const {
         const vec3 centre = vec3(model * vec4((boundsMin + boundsMax) * 0.5f, 1.0f));
-        const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+        const float scale =
+            std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
         const float radius = glm::length(boundsMax - boundsMin) * 0.5f * scale;
         for (const vec4& p : planes)
             if (glm::dot(vec3(p), centre) + p.w < -radius) return false;
@@ -145,8 +146,10 @@ struct Renderer::Impl {
             const UnlitSegment& seg = batch.segments[s];
             if (seg.count == 0) continue;
             glBindTexture(GL_TEXTURE_2D, (seg.texture ? seg.texture : fallback)->id());
-            if (seg.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (seg.blend == BlendMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDrawArrays(GL_TRIANGLES, GLint(batch.gpuBase + seg.first), GLsizei(seg.count));
             ++drawCalls;
             triangles += int(seg.count / 3);
@@ -196,9 +199,12 @@ bool Renderer::Init(gl::Dialect dialect, std::string& error) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<void*>(offsetof(UnlitVertex, position)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<void*>(offsetof(UnlitVertex, uv)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UnlitVertex), reinterpret_cast<void*>(offsetof(UnlitVertex, rgba)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<void*>(offsetof(UnlitVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<void*>(offsetof(UnlitVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UnlitVertex),
+                          reinterpret_cast<void*>(offsetof(UnlitVertex, rgba)));
     glBindVertexArray(0);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -213,7 +219,8 @@ bool Renderer::Init(gl::Dialect dialect, std::string& error) {
         _meshes.pop_back();
     }
     RenderQueue& q = *_queue;
-    q._resources = {_white.get(), _panel.get(), float(kPanelRadius), _regular.get(), _bold ? _bold.get() : _regular.get()};
+    q._resources = {_white.get(), _panel.get(), float(kPanelRadius), _regular.get(),
+                    _bold ? _bold.get() : _regular.get()};
     m.initialised = true;
     return true;
 }
@@ -256,11 +263,14 @@ const Mesh* Renderer::CreateMesh(const MeshData& data) {
     glGenBuffers(1, &mesh->vbo);
     glBindVertexArray(mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh->vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     // Per-instance attributes read the shared instance buffer; their offsets are set per draw.
     glBindBuffer(GL_ARRAY_BUFFER, _impl->instanceVbo);
     for (GLuint i = 2; i < 2 + kInstanceAttributes; ++i) {
@@ -317,8 +327,8 @@ void Renderer::EndFrame() {
     const Camera* cam = q._camera;
     m.viewProjection = cam ? cam->viewProjectionMatrix() : mat4(1.0f);
     const ShadowSettings& sh = settings.shadows;
-    const vec3 lightDir = glm::normalize(glm::length(settings.light.direction) > 1e-6f ? settings.light.direction
-                                                                                       : vec3(0, -1, 0));
+    const vec3 lightDir =
+        glm::normalize(glm::length(settings.light.direction) > 1e-6f ? settings.light.direction : vec3(0, -1, 0));
     m.shadowsThisFrame = cam && sh.mode == ShadowMode::ShadowMap && q._sunShadows && !q._opaque.empty();
     if (m.shadowsThisFrame) {
         // The shadow map covers a square around where the camera looks.
@@ -382,7 +392,8 @@ void Renderer::EndFrame() {
     const size_t transparentBase = instanceCount;
     for (const auto& in : q._transparent) pushInstance(in);
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceData.size() * sizeof(float)), m.instanceData.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceData.size() * sizeof(float)), m.instanceData.data(),
+                 GL_STREAM_DRAW);
 
     // Unlit vertices of every batch in one upload.
     m.unlitData.clear();
@@ -394,7 +405,8 @@ void Renderer::EndFrame() {
     for (size_t i = 0; i < q._worldCanvasCount; ++i) place(q._worldCanvases[i].canvas->batch());
     place(q._screen.batch());
     glBindBuffer(GL_ARRAY_BUFFER, m.unlitVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.unlitData.size() * sizeof(UnlitVertex)), m.unlitData.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.unlitData.size() * sizeof(UnlitVertex)), m.unlitData.data(),
+                 GL_STREAM_DRAW);
 
     // 1. Shadow map.
     if (m.shadowsThisFrame) {
@@ -458,7 +470,8 @@ void Renderer::EndFrame() {
         glUniform3fv(m.U(m.lit, "uToLight"), 1, glm::value_ptr(-lightDir));
         glUniform3fv(m.U(m.lit, "uLightColor"), 1, glm::value_ptr(Rgb(light.tint) * light.intensity));
         glUniform3fv(m.U(m.lit, "uSkyAmbient"), 1, glm::value_ptr(Rgb(light.skyAmbient) * light.ambientIntensity));
-        glUniform3fv(m.U(m.lit, "uGroundAmbient"), 1, glm::value_ptr(Rgb(light.groundAmbient) * light.ambientIntensity));
+        glUniform3fv(m.U(m.lit, "uGroundAmbient"), 1,
+                     glm::value_ptr(Rgb(light.groundAmbient) * light.ambientIntensity));
         glUniform1f(m.U(m.lit, "uShadowStrength"), std::clamp(sh.strength, 0.0f, 1.0f));
         glUniform1f(m.U(m.lit, "uShadowEnabled"), m.shadowsThisFrame ? 1.0f : 0.0f);
         glUniform1f(m.U(m.lit, "uShadowTexel"), m.shadowResolution > 0 ? 1.0f / float(m.shadowResolution) : 0.0f);
@@ -673,7 +686,8 @@ void RenderQueue::DrawLine(std::span<const vec3> points, float startWidth, float
     _worldItems.push_back({begin, _world.segments.size(), DepthOf(sum / float(count - 1)), false});
 }
 
-void RenderQueue::DrawSprite(const Sprite& sprite, const mat4& model, const color& tint, bool billboard, BlendMode blend) {
+void RenderQueue::DrawSprite(const Sprite& sprite, const mat4& model, const color& tint, bool billboard,
+                             BlendMode blend) {
     if (!_camera || tint.a <= 0.0f) return;
     const size_t begin = _world.segments.size();
     _world.segments.push_back({sprite.texture ? sprite.texture : _renderer->white(), blend, _world.vertices.size(), 0});

@@ -22,7 +22,6 @@ class Camera;
 
 namespace eng::gfx {
 
-
 struct Mesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertexCount = 0;
@@ -32,28 +31,28 @@ struct Mesh {
 struct LightSettings {
     vec3 direction = glm::normalize(vec3(-0.45f, -1.0f, 0.35f));  // the way the light travels
     color tint{1.0f, 0.96f, 0.88f, 1.0f};
-    float intensity = 0.85f;           // [Limit: >= 0]
+    float intensity = 0.85f;                         // [Limit: >= 0]
     color skyAmbient{0.62f, 0.72f, 0.86f, 1.0f};     // light from above
     color groundAmbient{0.52f, 0.46f, 0.40f, 1.0f};  // light bounced from below
-    float ambientIntensity = 0.62f;    // [Limit: >= 0]
+    float ambientIntensity = 0.62f;                  // [Limit: >= 0]
 };
 
 struct SkySettings {
     color zenith{0.36f, 0.62f, 0.94f, 1.0f};
     color horizon{0.80f, 0.90f, 0.98f, 1.0f};
     color ground{0.70f, 0.80f, 0.72f, 1.0f};  // below the horizon, seen past the world's edge
-    float fogStart = 40.0f;  // [Units: wu] distance where things start to fade into the horizon
-    float fogEnd = 140.0f;   // [Units: wu] [Limit: > fogStart] fully faded
+    float fogStart = 40.0f;                   // [Units: wu] distance where things start to fade into the horizon
+    float fogEnd = 140.0f;                    // [Units: wu] [Limit: > fogStart] fully faded
 };
 
 enum class ShadowMode { None, Blob, ShadowMap };
 
 struct ShadowSettings {
     ShadowMode mode = ShadowMode::ShadowMap;
-    int resolution = 1024;    // [Units: texels] [Limit: 256..4096] side of the shadow map
-    float distance = 36.0f;   // [Units: wu] side of the shadowed square around the view's focus
-    float strength = 0.55f;   // [Limit: 0..1] 1 is black shadows
-    float bias = 0.0015f;     // depth bias against acne
+    int resolution = 1024;   // [Units: texels] [Limit: 256..4096] side of the shadow map
+    float distance = 36.0f;  // [Units: wu] side of the shadowed square around the view's focus
+    float strength = 0.55f;  // [Limit: 0..1] 1 is black shadows
+    float bias = 0.0015f;    // depth bias against acne
 };
 
 struct RenderSettings {
@@ -64,7 +63,7 @@ struct RenderSettings {
 
 struct Particle {
     vec3 position{0.0f};
-    float size = 0.2f;      // [Units: wu] side of the billboard
+    float size = 0.2f;  // [Units: wu] side of the billboard
     color tint = color::white();
     float rotation = 0.0f;  // [Units: degrees] about the view axis
 };

@@ -32,8 +32,8 @@ color Mul(const color& a, const color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 
 // Every field that changes the triangles, for finding a shape that was built already.
 std::vector<float> ShapeKey(const MeshShape& m) {
-    return {float(m.kind), m.size.x,     m.size.y,      m.size.z,        m.radius,
-            m.height,      m.tubeRadius, m.roughness,   float(m.segments), float(m.seed)};
+    return {float(m.kind), m.size.x,     m.size.y,    m.size.z,          m.radius,
+            m.height,      m.tubeRadius, m.roughness, float(m.segments), float(m.seed)};
 }
 
 std::string AssetsFolder() {
@@ -100,9 +100,12 @@ const Texture* SceneRenderer::TextureFor(const std::string& path) {
     if (path.empty()) return nullptr;
     if (auto it = _textures.find(path); it != _textures.end()) return it->second;
     const Texture* t = nullptr;
-    if (path == "builtin/white") t = _renderer->white();
-    else if (path == "builtin/soft_dot") t = _renderer->softDot();
-    else if (path == "builtin/rounded_panel") t = _renderer->roundedPanel();
+    if (path == "builtin/white")
+        t = _renderer->white();
+    else if (path == "builtin/soft_dot")
+        t = _renderer->softDot();
+    else if (path == "builtin/rounded_panel")
+        t = _renderer->roundedPanel();
     else {
         std::filesystem::path file = std::filesystem::path(AssetsFolder()) / path;
         if (!file.has_extension()) file += ".png";
@@ -150,7 +153,8 @@ void SceneRenderer::Draw(Scene& scene, RenderQueue& q) {
                     // Materials in the transparent queue (3000 and up) blend even when opaque in colour,
                     // as a fade that starts at full alpha must.
                     const bool transparent = material && material->renderQueue >= 3000;
-                    q.DrawMesh(mesh, mr->transform().localToWorldMatrix(), albedo, emission, mr->castShadows, transparent);
+                    q.DrawMesh(mesh, mr->transform().localToWorldMatrix(), albedo, emission, mr->castShadows,
+                               transparent);
                     if (r.settings.shadows.mode == ShadowMode::Blob && mr->castShadows)
                         if (GameObject* who = CharacterOf(mr->gameObject()); who && blobbed.insert(who).second) {
                             vec3 centre, half;
@@ -179,8 +183,10 @@ void SceneRenderer::Draw(Scene& scene, RenderQueue& q) {
                 case RendererKind::Trail: {
                     auto* tr = static_cast<TrailRenderer*>(visual);
                     std::vector<vec3> points{tr->transform().position()};
-                    for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it) points.push_back(it->position);
-                    q.DrawLine(points, tr->startWidth, tr->endWidth, Mul(tr->startColor, tint), Mul(tr->endColor, tint));
+                    for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it)
+                        points.push_back(it->position);
+                    q.DrawLine(points, tr->startWidth, tr->endWidth, Mul(tr->startColor, tint),
+                               Mul(tr->endColor, tint));
                     break;
                 }
                 case RendererKind::Line: {
@@ -228,7 +234,8 @@ void SceneRenderer::Draw(Scene& scene, RenderQueue& q) {
                 const vec3 a = q.camera()->WorldToScreenPoint(vec3(toWorld * vec4(0, 0, 0, 1)));
                 const vec3 b = q.camera()->WorldToScreenPoint(vec3(toWorld * vec4(1, 0, 0, 1)));
                 const float onScreen = glm::length(vec2(b) - vec2(a)) * deviceScale;
-                textScale = std::clamp(std::exp2(std::round(std::log2(std::max(onScreen, 0.01f)) * 2.0f) / 2.0f), 0.25f, 8.0f);
+                textScale =
+                    std::clamp(std::exp2(std::round(std::log2(std::max(onScreen, 0.01f)) * 2.0f) / 2.0f), 0.25f, 8.0f);
                 target = &q.WorldCanvas(toWorld, textScale);
             }
             Canvas2D& c = *target;
@@ -273,7 +280,8 @@ void SceneRenderer::Draw(Scene& scene, RenderQueue& q) {
                     if (image->type == eng::ImageType::Filled) {
                         c.DrawFan(drawRect, image->FillPolygon(), style);
                     } else {
-                        style.type = image->type == eng::ImageType::Sliced ? gfx::ImageType::Sliced : gfx::ImageType::Simple;
+                        style.type =
+                            image->type == eng::ImageType::Sliced ? gfx::ImageType::Sliced : gfx::ImageType::Simple;
                         c.DrawImage(drawRect, style);
                     }
                     TransformVertices(c.batch(), mark, toTarget);

@@ -19,12 +19,12 @@
 #include "renderdata/render_registry.h"
 #include "renderdata/sprite_renderer.h"
 #include "renderdata/trail_renderer.h"
+#include "scene/game_object.h"
+#include "scene/scene.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
-#include "scene/game_object.h"
-#include "scene/scene.h"
 
 namespace eng::gfx {
 
@@ -100,7 +100,8 @@ public:
     float radius = 1.4f, speed = 2.2f, height = 1.6f;
     void Update() override {
         _angle += speed * Time::deltaTime;
-        transform().SetLocalPosition({std::cos(_angle) * radius, height + 0.3f * std::sin(_angle * 2.0f), std::sin(_angle) * radius});
+        transform().SetLocalPosition(
+            {std::cos(_angle) * radius, height + 0.3f * std::sin(_angle * 2.0f), std::sin(_angle) * radius});
     }
 
 private:
@@ -128,7 +129,8 @@ GameObject& Monster(Scene& scene, const char* name, const color& body, vec3 posi
     Shape(scene, "Belly", PrimitiveKind::Sphere, {1.0f, 0.93f, 0.82f, 1}, {0, 0.45f, 0.22f}, {0.7f, 0.6f, 0.6f}, t);
     for (float side : {-1.0f, 1.0f}) {
         Shape(scene, "Eye", PrimitiveKind::Sphere, color::white(), {side * 0.2f, 0.75f, 0.4f}, vec3(0.24f), t);
-        Shape(scene, "Pupil", PrimitiveKind::Sphere, {0.08f, 0.08f, 0.12f, 1}, {side * 0.2f, 0.76f, 0.5f}, vec3(0.12f), t);
+        Shape(scene, "Pupil", PrimitiveKind::Sphere, {0.08f, 0.08f, 0.12f, 1}, {side * 0.2f, 0.76f, 0.5f}, vec3(0.12f),
+              t);
         Shape(scene, "Ear", PrimitiveKind::Cone, body * 0.85f + color(0, 0, 0, 0.15f), {side * 0.3f, 1.1f, 0},
               {0.28f, 0.45f, 0.28f}, t, {0, 0, -side * 18.0f});
         Shape(scene, "Foot", PrimitiveKind::Sphere, body * 0.8f + color(0, 0, 0, 0.2f), {side * 0.28f, 0.08f, 0.1f},
@@ -229,8 +231,8 @@ void BuildHud(Scene& scene, bool animate) {
     Panel(scene, "GoShade", t, {-130, -144, 260, 84}, {0.75f, 0.38f, 0.08f, 1.0f}, 30, {0.5f, 1});
     Panel(scene, "Go", t, {-130, -150, 260, 84}, kShowcaseButton, 30, {0.5f, 1});
     Label(scene, "GoLabel", t, {-130, -150, 260, 84}, "<b>Explorer !</b>", 38, TextAnchor::MiddleCenter, {0.5f, 1});
-    Label(scene, "Note", t, {-270, -52, 540, 30}, "Équipe prête — à l'<i>aventure</i>, <color=#ffd75a>Gaëlle</color> !", 18,
-          TextAnchor::MiddleCenter, {0.5f, 1});
+    Label(scene, "Note", t, {-270, -52, 540, 30}, "Équipe prête — à l'<i>aventure</i>, <color=#ffd75a>Gaëlle</color> !",
+          18, TextAnchor::MiddleCenter, {0.5f, 1});
 }
 
 // A name and health bar floating over a monster, facing the camera.
@@ -290,8 +292,10 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
     for (int x = 0; x < 5; ++x)
         for (int z = 0; z < 3; ++z) {
             const bool dark = (x + z) % 2 == 0;
-            Shape(scene, "Tile", PrimitiveKind::RoundedBox, dark ? color{0.96f, 0.90f, 0.74f, 1} : color{1.0f, 0.96f, 0.84f, 1},
-                  {(float(x) - 2.0f) * 1.25f, 0.1f, (float(z) - 1.0f) * 1.25f}, {1.15f, 0.2f, 1.15f}, &board.transform());
+            Shape(scene, "Tile", PrimitiveKind::RoundedBox,
+                  dark ? color{0.96f, 0.90f, 0.74f, 1} : color{1.0f, 0.96f, 0.84f, 1},
+                  {(float(x) - 2.0f) * 1.25f, 0.1f, (float(z) - 1.0f) * 1.25f}, {1.15f, 0.2f, 1.15f},
+                  &board.transform());
         }
     auto& fence = scene.CreateObject("Fence").AddComponent<LineRenderer>();
     fence.SetPositions({{-3.4f, 0.35f, 3.4f}, {3.4f, 0.35f, 3.4f}, {3.4f, 0.35f, 6.6f}, {-3.4f, 0.35f, 6.6f}});
@@ -304,9 +308,11 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
     marks.blueMonster = &blue;
     GameObject& crystalRoot = scene.CreateObject("Crystal");
     crystalRoot.transform().SetPosition({2.5f, 0.2f, 4.5f});
-    Shape(scene, "Gem", PrimitiveKind::Cone, {1.0f, 0.85f, 0.2f, 1}, {0, 0.5f, 0}, {0.6f, 0.9f, 0.6f}, &crystalRoot.transform())
+    Shape(scene, "Gem", PrimitiveKind::Cone, {1.0f, 0.85f, 0.2f, 1}, {0, 0.5f, 0}, {0.6f, 0.9f, 0.6f},
+          &crystalRoot.transform())
         .SetSharedMaterial(Paint({1.0f, 0.85f, 0.2f, 1}, {0.45f, 0.35f, 0.02f, 1}));
-    Shape(scene, "GemBase", PrimitiveKind::Cone, {1.0f, 0.80f, 0.15f, 1}, {0, 0.25f, 0}, {0.6f, -0.4f, 0.6f}, &crystalRoot.transform())
+    Shape(scene, "GemBase", PrimitiveKind::Cone, {1.0f, 0.80f, 0.15f, 1}, {0, 0.25f, 0}, {0.6f, -0.4f, 0.6f},
+          &crystalRoot.transform())
         .SetSharedMaterial(Paint({1.0f, 0.80f, 0.15f, 1}, {0.35f, 0.25f, 0.0f, 1}));
     GameObject& sparkleObject = scene.CreateObject("Sparkles", &crystalRoot.transform());
     sparkleObject.transform().SetLocalPosition({0, 1.0f, 0});
@@ -358,8 +364,8 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
     trail.endColor = {1.0f, 0.55f, 0.85f, 0.0f};
 
     // Scenery.
-    const vec3 trees[] = {{-6, 0, 9}, {-8.5f, 0, 4}, {7, 0, 8.5f}, {8.5f, 0, 2}, {-7, 0, -3}, {6.5f, 0, -4},
-                          {-3.5f, 0, 12}, {4, 0, 13}, {10, 0, 12}, {-11, 0, 11}};
+    const vec3 trees[] = {{-6, 0, 9},    {-8.5f, 0, 4},  {7, 0, 8.5f}, {8.5f, 0, 2}, {-7, 0, -3},
+                          {6.5f, 0, -4}, {-3.5f, 0, 12}, {4, 0, 13},   {10, 0, 12},  {-11, 0, 11}};
     for (size_t i = 0; i < std::size(trees); ++i) Tree(scene, trees[i], 0.9f + 0.15f * float(i % 3));
     Shape(scene, "Rock", PrimitiveKind::Sphere, {0.62f, 0.62f, 0.68f, 1}, {-4.5f, 0.2f, -1.5f}, {1.3f, 0.7f, 1.0f});
     Shape(scene, "Rock", PrimitiveKind::RoundedBox, {0.55f, 0.56f, 0.62f, 1}, {4.8f, 0.25f, 0.5f}, {0.9f, 0.6f, 0.8f},
@@ -374,8 +380,8 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
               {std::cos(a) * (5.0f + float(i) * 0.3f), 0.15f, -2.0f + std::sin(a) * 2.0f}, vec3(0.25f))
             .castShadows = false;
     }
-    Shape(scene, "Glass", PrimitiveKind::Box, {0.7f, 0.9f, 1.0f, 0.35f}, {-1.2f, 0.55f, 8.0f}, {0.9f, 0.9f, 0.9f}, nullptr,
-          {0, 30, 0});
+    Shape(scene, "Glass", PrimitiveKind::Box, {0.7f, 0.9f, 1.0f, 0.35f}, {-1.2f, 0.55f, 8.0f}, {0.9f, 0.9f, 0.9f},
+          nullptr, {0, 30, 0});
 
     // The camera: a brain on the real camera, a framing virtual camera on the red monster.
     GameObject& cam = scene.CreateObject("Main Camera");
@@ -402,8 +408,8 @@ ShowcaseLandmarks BuildShowcaseScene(Scene& scene, bool animate) {
 void AddShowcaseCrowd(Scene& scene, int count) {
     static constexpr PrimitiveKind kinds[] = {PrimitiveKind::RoundedBox, PrimitiveKind::Sphere, PrimitiveKind::Cone,
                                               PrimitiveKind::Capsule};
-    static constexpr color colours[] = {{0.98f, 0.55f, 0.35f, 1}, {0.45f, 0.75f, 0.98f, 1}, {0.98f, 0.85f, 0.3f, 1},
-                                        {0.7f, 0.5f, 0.95f, 1}};
+    static constexpr color colours[] = {
+        {0.98f, 0.55f, 0.35f, 1}, {0.45f, 0.75f, 0.98f, 1}, {0.98f, 0.85f, 0.3f, 1}, {0.7f, 0.5f, 0.95f, 1}};
     const int perRow = 20;
     for (int i = 0; i < count; ++i) {
         const float x = (float(i % perRow) - perRow * 0.5f) * 0.8f, z = -4.0f - float(i / perRow) * 0.8f;

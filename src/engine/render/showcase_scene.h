@@ -11,14 +11,13 @@ class GameObject;
 
 namespace eng::gfx {
 
-
 // Where the showcase puts things whose colours the window test looks for.
 struct ShowcaseLandmarks {
     GameObject* camera = nullptr;
-    GameObject* redMonster = nullptr;    // albedo ShowcaseRed, centre of the view
-    GameObject* blueMonster = nullptr;   // albedo ShowcaseBlue
-    GameObject* yellowCrystal = nullptr; // emissive yellow
-    GameObject* ground = nullptr;        // albedo ShowcaseGrass
+    GameObject* redMonster = nullptr;     // albedo ShowcaseRed, centre of the view
+    GameObject* blueMonster = nullptr;    // albedo ShowcaseBlue
+    GameObject* yellowCrystal = nullptr;  // emissive yellow
+    GameObject* ground = nullptr;         // albedo ShowcaseGrass
 };
 
 inline constexpr color kShowcaseRed{0.93f, 0.27f, 0.25f, 1.0f};

@@ -10,9 +10,9 @@ class LineRenderer : public Renderer {
 public:
     std::vector<vec3> positions;  // world space, or local to the object without useWorldSpace
     bool useWorldSpace = true;
-    bool loop = false;            // joins the last point to the first
-    float startWidth = 0.1f;      // [Units: wu]
-    float endWidth = 0.1f;        // [Units: wu]
+    bool loop = false;        // joins the last point to the first
+    float startWidth = 0.1f;  // [Units: wu]
+    float endWidth = 0.1f;    // [Units: wu]
     color startColor;
     color endColor;
 

@@ -61,15 +61,13 @@ public:
     std::string shader;       // "Lit" (flat shaded), "Unlit", "Particle", "Sprite", "UI"
     std::string mainTexture;  // resource path of the texture; empty: plain colour
     bool enableInstancing = true;
-    int renderQueue = 2000;   // [Limit: >= 0] transparent materials draw from 3000 up
+    int renderQueue = 2000;  // [Limit: >= 0] transparent materials draw from 3000 up
 
     // The main colour ("_Color"), the one colour tweens animate.
     const eng::color& color() const { return *_colors.Find(shader_property::kColor); }
     void SetColor(const eng::color& c) { SetColor(shader_property::kColor, c); }
 
-    bool HasProperty(std::string_view property) const {
-        return _colors.Has(property) || _floats.Has(property);
-    }
+    bool HasProperty(std::string_view property) const { return _colors.Has(property) || _floats.Has(property); }
     bool HasColor(std::string_view property) const { return _colors.Has(property); }
     // Black (0, 0, 0, 0) when the material has no such colour.
     eng::color GetColor(std::string_view property) const;

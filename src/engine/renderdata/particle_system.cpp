@@ -97,9 +97,7 @@ void ParticleSystem::EmitOne() {
             dir = glm::normalize(vec3(onDisc.x * lean, onDisc.y * lean, 1.0f));
             break;
         }
-        case ParticleShape::Box:
-            pos = (vec3(NextFloat(), NextFloat(), NextFloat()) - 0.5f) * shapeBoxSize;
-            break;
+        case ParticleShape::Box: pos = (vec3(NextFloat(), NextFloat(), NextFloat()) - 0.5f) * shapeBoxSize; break;
     }
     Particle p;
     p.position = pos;

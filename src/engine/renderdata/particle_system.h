@@ -24,34 +24,34 @@ struct Particle {
     vec3 velocity{0.0f};  // [Units: wu/s]
     float age = 0.0f;     // [Units: s]
     float lifetime = 1.0f;
-    float size = 1.0f;    // [Units: wu] at birth; see sizeAt
-    color tint;           // at birth
+    float size = 1.0f;  // [Units: wu] at birth; see sizeAt
+    color tint;         // at birth
 };
 
 class ParticleSystem : public Renderer {
 public:
-    float duration = 5.0f;        // [Units: s] [Limit: >= 0.05] length of one cycle
+    float duration = 5.0f;  // [Units: s] [Limit: >= 0.05] length of one cycle
     bool looping = true;
-    bool playOnAwake = true;      // plays each time the object becomes active
-    float startLifetime = 5.0f;   // [Units: s] [Limit: > 0]
-    float startSpeed = 5.0f;      // [Units: wu/s]
-    float startSize = 1.0f;       // [Units: wu]
+    bool playOnAwake = true;     // plays each time the object becomes active
+    float startLifetime = 5.0f;  // [Units: s] [Limit: > 0]
+    float startSpeed = 5.0f;     // [Units: wu/s]
+    float startSize = 1.0f;      // [Units: wu]
     color startColor;
-    float rateOverTime = 10.0f;   // [Units: 1/s] [Limit: >= 0]
+    float rateOverTime = 10.0f;  // [Units: 1/s] [Limit: >= 0]
     std::vector<ParticleBurst> bursts;
-    bool emissionEnabled = true;  // rate and bursts; Emit works regardless
-    int maxParticles = 1000;      // [Limit: >= 0]
-    float gravityModifier = 0.0f; // multiple of 9.81 wu/s² downwards
+    bool emissionEnabled = true;   // rate and bursts; Emit works regardless
+    int maxParticles = 1000;       // [Limit: >= 0]
+    float gravityModifier = 0.0f;  // multiple of 9.81 wu/s² downwards
     ParticleShape shape = ParticleShape::Cone;
-    float shapeRadius = 1.0f;     // [Units: wu] Sphere, Hemisphere, Cone base
-    float shapeAngle = 25.0f;     // [Units: degrees] Cone half-angle [Limit: 0..90]
-    vec3 shapeBoxSize{1.0f};      // [Units: wu] Box
+    float shapeRadius = 1.0f;  // [Units: wu] Sphere, Hemisphere, Cone base
+    float shapeAngle = 25.0f;  // [Units: degrees] Cone half-angle [Limit: 0..90]
+    vec3 shapeBoxSize{1.0f};   // [Units: wu] Box
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
-    bool useUnscaledTime = false; // keeps playing while the game is frozen
+    bool useUnscaledTime = false;    // keeps playing while the game is frozen
     float endSizeMultiplier = 1.0f;  // size at death relative to birth, linear in between
-    float endAlpha = 1.0f;        // alpha at death relative to birth [Limit: 0..1]
+    float endAlpha = 1.0f;           // alpha at death relative to birth [Limit: 0..1]
     ParticleStopAction stopAction = ParticleStopAction::None;
-    uint32_t randomSeed = 0;      // 0: a seed of its own; never touches the game's generator
+    uint32_t randomSeed = 0;  // 0: a seed of its own; never touches the game's generator
 
     RendererKind kind() const override { return RendererKind::Particles; }
 
@@ -85,7 +85,8 @@ public:
 
 private:
     enum class State : uint8_t { Stopped, Playing, Paused };
-    template <typename F> void ForEach(bool withChildren, F&& f);
+    template <typename F>
+    void ForEach(bool withChildren, F&& f);
     void EmitOne();
     float NextFloat();  // [0, 1)
     void Finish();
@@ -94,7 +95,7 @@ private:
     State _state = State::Stopped;
     float _time = 0.0f;
     float _emitAccumulator = 0.0f;
-    bool _cycleDone = false;   // a one-shot cycle has run its course
+    bool _cycleDone = false;      // a one-shot cycle has run its course
     bool _finishPending = false;  // the stop action waits for the last particle
     uint32_t _random = 0;
 };

@@ -95,8 +95,8 @@ void RegisterRenderDataTypes(TypeRegistry& reg) {
                                     {"Torus", MeshKind::Torus},
                                     {"Plane", MeshKind::Plane},
                                     {"GroundPatch", MeshKind::GroundPatch}});
-    reg.Enum<ParticleSimulationSpace>("ParticleSimulationSpace",
-                                      {{"Local", ParticleSimulationSpace::Local}, {"World", ParticleSimulationSpace::World}});
+    reg.Enum<ParticleSimulationSpace>("ParticleSimulationSpace", {{"Local", ParticleSimulationSpace::Local},
+                                                                  {"World", ParticleSimulationSpace::World}});
     reg.Enum<ParticleStopAction>("ParticleStopAction", {{"None", ParticleStopAction::None},
                                                         {"Disable", ParticleStopAction::Disable},
                                                         {"Destroy", ParticleStopAction::Destroy}});
@@ -131,7 +131,9 @@ void RegisterRenderDataTypes(TypeRegistry& reg) {
         .Field("roughness", &MeshShape::roughness)
         .Field("segments", &MeshShape::segments)
         .Field("seed", &MeshShape::seed);
-    reg.Struct<ParticleBurst>("ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    reg.Struct<ParticleBurst>("ParticleBurst")
+        .Field("time", &ParticleBurst::time)
+        .Field("count", &ParticleBurst::count);
 
     reg.Component<Renderer>("Renderer")
         .Field("sharedMaterials", &Renderer::sharedMaterials)

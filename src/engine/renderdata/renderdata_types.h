@@ -23,12 +23,12 @@ void RegisterSpriteTypes(TypeRegistry& reg);
 // the file loaded); asking a renderer for its own `material()` copies it as usual.
 class MaterialAsset final : public DataAsset {
 public:
-    std::string shader = "Lit";  // "Lit", "Unlit", "Particle", "Sprite" or "UI"
-    std::string mainTexture;     // resource path; empty: plain colour
-    eng::color color = eng::color::white();              // "_Color"
-    bool emission = false;                               // the "_EMISSION" keyword
-    eng::color emissionColor = eng::color::black();      // "_EmissionColor"
-    int renderQueue = 2000;      // [Limit: >= 0] transparent materials draw from 3000 up
+    std::string shader = "Lit";                      // "Lit", "Unlit", "Particle", "Sprite" or "UI"
+    std::string mainTexture;                         // resource path; empty: plain colour
+    eng::color color = eng::color::white();          // "_Color"
+    bool emission = false;                           // the "_EMISSION" keyword
+    eng::color emissionColor = eng::color::black();  // "_EmissionColor"
+    int renderQueue = 2000;                          // [Limit: >= 0] transparent materials draw from 3000 up
     bool enableInstancing = true;
 
     const std::shared_ptr<Material>& material() const { return _material; }

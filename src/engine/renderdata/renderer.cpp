@@ -7,15 +7,20 @@
 namespace eng {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
-    else sharedMaterials.front() = std::move(m);
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials.front() = std::move(m);
 }
 
 std::shared_ptr<Material> Renderer::MakeOwn(size_t index) {
     std::shared_ptr<Material>& slot = sharedMaterials[index];
-    if (!slot) slot = std::make_shared<Material>("Default-Material");
-    else if (slot->_instanceOwner == instanceId()) return slot;
-    else slot = slot->Clone();
+    if (!slot)
+        slot = std::make_shared<Material>("Default-Material");
+    else if (slot->_instanceOwner == instanceId())
+        return slot;
+    else
+        slot = slot->Clone();
     slot->_instanceOwner = instanceId();
     return slot;
 }

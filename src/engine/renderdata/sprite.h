@@ -10,13 +10,13 @@ namespace eng {
 
 struct Sprite {
     std::string name;
-    std::string texture;               // resource path; empty: a plain quad of `tint`
-    color tint;                        // multiplied into whatever draws the sprite
-    vec4 uvRect{0, 0, 1, 1};           // x, y, width, height in the texture [Limit: 0..1]
-    vec2 size{100, 100};               // [Units: px] natural size
-    vec4 border{0, 0, 0, 0};           // [Units: px] left, top, right, bottom; sliced images keep these
-    vec2 pivot{0.5f, 0.5f};            // of world sprites, fraction of the size from the top left
-    float pixelsPerUnit = 100.0f;      // [Limit: > 0] world sprites' scale
+    std::string texture;           // resource path; empty: a plain quad of `tint`
+    color tint;                    // multiplied into whatever draws the sprite
+    vec4 uvRect{0, 0, 1, 1};       // x, y, width, height in the texture [Limit: 0..1]
+    vec2 size{100, 100};           // [Units: px] natural size
+    vec4 border{0, 0, 0, 0};       // [Units: px] left, top, right, bottom; sliced images keep these
+    vec2 pivot{0.5f, 0.5f};        // of world sprites, fraction of the size from the top left
+    float pixelsPerUnit = 100.0f;  // [Limit: > 0] world sprites' scale
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;

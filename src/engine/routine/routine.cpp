@@ -42,7 +42,10 @@ std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
     return {};
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); Compact(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+    Compact();
+}
 
 RoutineId RoutineScheduler::Start(Routine routine, uint64_t host) {
     Routine::Handle h = routine.Release();
@@ -149,18 +152,24 @@ void RoutineScheduler::Compact() {
 }
 
 Routine DelayedInvoke(float delay, std::function<void()> action, bool unscaled) {
-    if (unscaled) co_await WaitRealSeconds{delay};
-    else co_await WaitSeconds{delay};
+    if (unscaled)
+        co_await WaitRealSeconds{delay};
+    else
+        co_await WaitSeconds{delay};
     if (action) action();
 }
 
 Routine RepeatingInvoke(float delay, float repeatRate, std::function<void()> action, bool unscaled) {
-    if (unscaled) co_await WaitRealSeconds{delay};
-    else co_await WaitSeconds{delay};
+    if (unscaled)
+        co_await WaitRealSeconds{delay};
+    else
+        co_await WaitSeconds{delay};
     for (;;) {
         if (action) action();
-        if (unscaled) co_await WaitRealSeconds{repeatRate};
-        else co_await WaitSeconds{repeatRate};
+        if (unscaled)
+            co_await WaitRealSeconds{repeatRate};
+        else
+            co_await WaitSeconds{repeatRate};
     }
 }
 

@@ -13,12 +13,20 @@
 
 namespace eng {
 
-struct WaitSeconds { float seconds; };      // game time: stands still while the time scale is 0
-struct WaitRealSeconds { float seconds; };  // unscaled time
+struct WaitSeconds {
+    float seconds;
+};  // game time: stands still while the time scale is 0
+struct WaitRealSeconds {
+    float seconds;
+};  // unscaled time
 struct NextFrame {};
 struct NextFixedStep {};
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+struct WaitUntil {
+    std::function<bool()> predicate;
+};
+struct WaitWhile {
+    std::function<bool()> predicate;
+};
 
 enum class WaitKind : uint8_t { None, GameTime, RealTime, Frame, FixedStep, Until, While };
 

@@ -14,8 +14,10 @@ void Component::SetEnabled(bool enabled) {
     _enabled = enabled;
     Scene& s = scene();
     if (!_gameObject->activeInHierarchy() || s.loading()) return;
-    if (enabled) s.ActivateComponent(*this);
-    else s.DeactivateComponent(*this);
+    if (enabled)
+        s.ActivateComponent(*this);
+    else
+        s.DeactivateComponent(*this);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

@@ -14,7 +14,7 @@ namespace eng {
 class GameObject;
 class Transform;
 class Scene;
-class Collider;   // defined by the physics module
+class Collider;    // defined by the physics module
 struct Collision;  // defined by the physics module
 
 class Component : public Object {
@@ -50,9 +50,12 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return _running; }
 
-    template <typename T> T* GetComponent() const;
-    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
 
     // Timed routines hosted here stop when the component is disabled, deactivated or destroyed.
     RoutineId StartRoutine(Routine routine);

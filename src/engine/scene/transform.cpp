@@ -67,13 +67,17 @@ vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const vec3& p) {
-    if (_parent) SetLocalPosition(vec3(_parent->worldToLocalMatrix() * vec4(p, 1.0f)));
-    else SetLocalPosition(p);
+    if (_parent)
+        SetLocalPosition(vec3(_parent->worldToLocalMatrix() * vec4(p, 1.0f)));
+    else
+        SetLocalPosition(p);
 }
 
 void Transform::SetRotation(const quat& q) {
-    if (_parent) SetLocalRotation(glm::inverse(_parent->rotation()) * q);
-    else SetLocalRotation(q);
+    if (_parent)
+        SetLocalRotation(glm::inverse(_parent->rotation()) * q);
+    else
+        SetLocalRotation(q);
 }
 
 void Transform::SetPositionAndRotation(const vec3& p, const quat& q) {
@@ -119,8 +123,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         const vec3 ps = parent ? parent->lossyScale() : vec3(1.0f);
-        SetLocalScale(vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                           ps.z != 0 ? ws.z / ps.z : ws.z));
+        SetLocalScale(
+            vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
     } else {
         MarkDirty();
     }

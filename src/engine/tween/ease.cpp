@@ -15,18 +15,11 @@ constexpr float kHalfPi = kPi * 0.5f;
 constexpr float kTwoPi = kPi * 2.0f;
 
 constexpr std::array<std::string_view, kEaseCount> kNames = {
-    "Linear",
-    "InSine", "OutSine", "InOutSine",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBack", "OutBack", "InOutBack",
-    "InBounce", "OutBounce", "InOutBounce",
-    "Flash", "InFlash", "OutFlash", "InOutFlash",
+    "Linear",    "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",      "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InElastic",  "OutElastic",  "InOutElastic", "InBack",    "OutBack",    "InOutBack",
+    "InBounce",  "OutBounce",  "InOutBounce", "Flash",        "InFlash",   "OutFlash",   "InOutFlash",
 };
 
 float OutBounce(float t) {
@@ -93,7 +86,7 @@ float FlashWave(Ease ease, float t, float count, float period) {
     const float n = std::max(count, 1.0f);
     const float x = t * n;
     const float stroke = std::max(std::ceil(x), 1.0f);  // 1-based
-    const float u = x - (stroke - 1.0f);                  // (0, 1]
+    const float u = x - (stroke - 1.0f);                // (0, 1]
     const bool rising = std::fmod(stroke, 2.0f) == 1.0f;
     const float p = rising ? u : 1.0f - u;
     float res;
@@ -259,10 +252,12 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 void AnimationCurve::AddKey(const Keyframe& key) {
-    auto it = std::lower_bound(_keys.begin(), _keys.end(), key.time,
-                               [](const Keyframe& k, float t) { return k.time < t; });
-    if (it != _keys.end() && it->time == key.time) *it = key;
-    else _keys.insert(it, key);
+    auto it =
+        std::lower_bound(_keys.begin(), _keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
+    if (it != _keys.end() && it->time == key.time)
+        *it = key;
+    else
+        _keys.insert(it, key);
 }
 
 float AnimationCurve::Evaluate(float time) const {

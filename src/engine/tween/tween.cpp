@@ -416,8 +416,8 @@ vec4 PackQuat(const quat& q) { return {q.x, q.y, q.z, q.w}; }
 Tween Rotate(Transform& t, const vec3& euler, float duration, RotateMode mode, bool local) {
     uint32_t i;
     const bool add = mode == RotateMode::WorldAxisAdd || mode == RotateMode::LocalAxisAdd;
-    Impl::Hot& h = NewTransformTween(t, add ? Kind::AxisAddRotation : Kind::EulerRotation, vec4(euler, 0.0f), duration,
-                                     local, i);
+    Impl::Hot& h =
+        NewTransformTween(t, add ? Kind::AxisAddRotation : Kind::EulerRotation, vec4(euler, 0.0f), duration, local, i);
     h.flag = add ? mode == RotateMode::WorldAxisAdd : mode == RotateMode::FastBeyond360;
     return SystemOf(t).HandleOf(i);
 }
@@ -482,7 +482,8 @@ Tween tween_detail::MakeGeneric(TweenTarget target, TweenValueKind type, std::fu
 }
 
 Tween DOCounter(TweenTarget target, int from, int to, float duration, std::function<void(int)> setter) {
-    return To<int>(std::move(target), [from] { return from; }, std::move(setter), to, duration);
+    return To<int>(
+        std::move(target), [from] { return from; }, std::move(setter), to, duration);
 }
 
 Tween DOMove(Transform& t, const vec3& end, float d) { return Make(t, Kind::Position, vec4(end, 0), d, false); }
@@ -519,7 +520,9 @@ Tween DOLookAt(Transform& t, const vec3& towards, float duration, AxisConstraint
     return SystemOf(t).HandleOf(i);
 }
 
-Tween DOJump(Transform& t, const vec3& end, float power, int jumps, float d) { return Jump(t, end, power, jumps, d, false); }
+Tween DOJump(Transform& t, const vec3& end, float power, int jumps, float d) {
+    return Jump(t, end, power, jumps, d, false);
+}
 Tween DOLocalJump(Transform& t, const vec3& end, float power, int jumps, float d) {
     return Jump(t, end, power, jumps, d, true);
 }

@@ -160,7 +160,8 @@ public:
         return self();
     }
     Self& SetEase(const AnimationCurve& curve) {
-        DoSetCustomEase([c = std::make_shared<const AnimationCurve>(curve)](float t) { return c->EvaluateNormalized(t); });
+        DoSetCustomEase(
+            [c = std::make_shared<const AnimationCurve>(curve)](float t) { return c->EvaluateNormalized(t); });
         return self();
     }
     // [Units: s] [Limit: >= 0]
@@ -277,20 +278,58 @@ inline vec4 Pack(const vec2& v) { return {v, 0, 0}; }
 inline vec4 Pack(const vec3& v) { return {v, 0}; }
 inline vec4 Pack(const vec4& v) { return v; }
 inline vec4 Pack(const color& c) { return {c.r, c.g, c.b, c.a}; }
-template <class T> T Unpack(const vec4& v);
-template <> inline float Unpack<float>(const vec4& v) { return v.x; }
-template <> inline int Unpack<int>(const vec4& v) { return static_cast<int>(std::lround(v.x)); }
-template <> inline vec2 Unpack<vec2>(const vec4& v) { return {v.x, v.y}; }
-template <> inline vec3 Unpack<vec3>(const vec4& v) { return {v.x, v.y, v.z}; }
-template <> inline vec4 Unpack<vec4>(const vec4& v) { return v; }
-template <> inline color Unpack<color>(const vec4& v) { return {v.x, v.y, v.z, v.w}; }
-template <class T> constexpr TweenValueKind TweenKindOf();
-template <> constexpr TweenValueKind TweenKindOf<float>() { return TweenValueKind::Float; }
-template <> constexpr TweenValueKind TweenKindOf<int>() { return TweenValueKind::Int; }
-template <> constexpr TweenValueKind TweenKindOf<vec2>() { return TweenValueKind::Vec2; }
-template <> constexpr TweenValueKind TweenKindOf<vec3>() { return TweenValueKind::Vec3; }
-template <> constexpr TweenValueKind TweenKindOf<vec4>() { return TweenValueKind::Vec4; }
-template <> constexpr TweenValueKind TweenKindOf<color>() { return TweenValueKind::Color; }
+template <class T>
+T Unpack(const vec4& v);
+template <>
+inline float Unpack<float>(const vec4& v) {
+    return v.x;
+}
+template <>
+inline int Unpack<int>(const vec4& v) {
+    return static_cast<int>(std::lround(v.x));
+}
+template <>
+inline vec2 Unpack<vec2>(const vec4& v) {
+    return {v.x, v.y};
+}
+template <>
+inline vec3 Unpack<vec3>(const vec4& v) {
+    return {v.x, v.y, v.z};
+}
+template <>
+inline vec4 Unpack<vec4>(const vec4& v) {
+    return v;
+}
+template <>
+inline color Unpack<color>(const vec4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+template <class T>
+constexpr TweenValueKind TweenKindOf();
+template <>
+constexpr TweenValueKind TweenKindOf<float>() {
+    return TweenValueKind::Float;
+}
+template <>
+constexpr TweenValueKind TweenKindOf<int>() {
+    return TweenValueKind::Int;
+}
+template <>
+constexpr TweenValueKind TweenKindOf<vec2>() {
+    return TweenValueKind::Vec2;
+}
+template <>
+constexpr TweenValueKind TweenKindOf<vec3>() {
+    return TweenValueKind::Vec3;
+}
+template <>
+constexpr TweenValueKind TweenKindOf<vec4>() {
+    return TweenValueKind::Vec4;
+}
+template <>
+constexpr TweenValueKind TweenKindOf<color>() {
+    return TweenValueKind::Color;
+}
 
 Tween MakeGeneric(TweenTarget target, TweenValueKind type, std::function<vec4()> getter,
                   std::function<void(const vec4&)> setter, const vec4& end, float duration, uint8_t mask);
@@ -311,7 +350,8 @@ template <class Getter, class Setter>
 Tween ToAlpha(TweenTarget target, Getter getter, Setter setter, float endAlpha, float duration) {
     using namespace tween_detail;
     return MakeGeneric(
-        std::move(target), TweenValueKind::Color, [g = std::move(getter)]() -> vec4 { return Pack(static_cast<color>(g())); },
+        std::move(target), TweenValueKind::Color,
+        [g = std::move(getter)]() -> vec4 { return Pack(static_cast<color>(g())); },
         [s = std::move(setter)](const vec4& v) { s(Unpack<color>(v)); }, vec4(0, 0, 0, endAlpha), duration,
         static_cast<uint8_t>(AxisConstraint::W));
 }
@@ -367,8 +407,8 @@ Tween DOShakeScale(Transform& t, float duration, float strength = 1.0f, int vibr
                    bool fadeOut = true);
 Tween DOShakeRotation(Transform& t, float duration, const vec3& strength, int vibrato = 10, float randomness = 90.0f,
                       bool fadeOut = true);
-Tween DOShakeRotation(Transform& t, float duration, float strength = 90.0f, int vibrato = 10,
-                      float randomness = 90.0f, bool fadeOut = true);
+Tween DOShakeRotation(Transform& t, float duration, float strength = 90.0f, int vibrato = 10, float randomness = 90.0f,
+                      bool fadeOut = true);
 
 // ---- By target -----------------------------------------------------------------------------
 // These act on outermost tweens and sequences whose target is `target` (a tween inside a

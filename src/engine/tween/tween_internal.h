@@ -18,16 +18,20 @@ inline constexpr uint32_t kBlockBits = 8;
 inline constexpr uint32_t kBlockSize = 1u << kBlockBits;
 
 enum class Kind : uint8_t {
-    Generic,         // getter / setter
-    Position,        // world or local
-    Scale,           // local
-    EulerRotation,   // start and change in degrees
-    AxisAddRotation, // start quaternion, change in degrees added about world or local axes
-    QuatRotation,    // start and end quaternions
-    LookAt,          // becomes EulerRotation or QuatRotation when it starts
+    Generic,          // getter / setter
+    Position,         // world or local
+    Scale,            // local
+    EulerRotation,    // start and change in degrees
+    AxisAddRotation,  // start quaternion, change in degrees added about world or local axes
+    QuatRotation,     // start and end quaternions
+    LookAt,           // becomes EulerRotation or QuatRotation when it starts
     Jump,
-    PunchPosition, PunchScale, PunchRotation,
-    ShakePosition, ShakeScale, ShakeRotation,
+    PunchPosition,
+    PunchScale,
+    PunchRotation,
+    ShakePosition,
+    ShakeScale,
+    ShakeRotation,
     Sequence,
     SequenceCallback,  // a point on a sequence's timeline
     DelayedCall,
@@ -55,39 +59,39 @@ struct Hot {
 
     bool inUse = false;
     bool killed = false;
-    bool silenced = false;       // nested, target gone: the sequence plays on without it
+    bool silenced = false;  // nested, target gone: the sequence plays on without it
     bool playing = true;
-    bool started = false;        // start values read
-    bool playedOnce = false;     // OnStart ran
+    bool started = false;     // start values read
+    bool playedOnce = false;  // OnStart ran
     bool complete = false;
     bool delayComplete = true;
     bool autoKill = true;
     bool relative = false;
-    bool valuesReady = false;    // From: start and end fixed before the start
-    bool startGiven = false;     // From(value): start fixed, end still to compute
+    bool valuesReady = false;  // From: start and end fixed before the start
+    bool startGiven = false;   // From(value): start fixed, end still to compute
     bool speedBased = false;
     bool unscaled = false;
     bool customEase = false;
-    bool local = false;          // local position / rotation
-    bool flag = false;           // Beyond360, world axes (AxisAdd), Y only (LookAt), fade (shake)
-    bool seqFresh = true;        // sequence: callbacks at the loop start still to run
-    bool locked = false;         // sequence: nested, no more changes
+    bool local = false;    // local position / rotation
+    bool flag = false;     // Beyond360, world axes (AxisAdd), Y only (LookAt), fade (shake)
+    bool seqFresh = true;  // sequence: callbacks at the loop start still to run
+    bool locked = false;   // sequence: nested, no more changes
 
     int32_t loops = 1;
     int32_t completedLoops = 0;
-    int32_t intParam = 0;        // jumps, vibrato
-    uint32_t seed = 0;           // shake
+    int32_t intParam = 0;  // jumps, vibrato
+    uint32_t seed = 0;     // shake
     float duration = 0.0f;
-    float position = 0.0f;       // inside the current loop
+    float position = 0.0f;  // inside the current loop
     float delay = 0.0f;
     float elapsedDelay = 0.0f;
     float easeA = 0.0f, easeB = 0.0f;
-    float param = 0.0f;          // jump power, elasticity, randomness
+    float param = 0.0f;                    // jump power, elasticity, randomness
     float seqStart = 0.0f, seqEnd = 0.0f;  // nested: where it sits in its sequence
-    float lastInsert = 0.0f;     // sequence: where Join inserts
+    float lastInsert = 0.0f;               // sequence: where Join inserts
 
     vec4 start{0.0f}, end{0.0f}, change{0.0f};
-    vec4 aux{0.0f};              // look-at up vector
+    vec4 aux{0.0f};  // look-at up vector
 
     Transform* transform = nullptr;
     const void* targetId = nullptr;
@@ -126,7 +130,9 @@ public:
     const Hot& hot(uint32_t i) const {
         return _blocks[i >> tween_internal::kBlockBits]->hot[i & (tween_internal::kBlockSize - 1)];
     }
-    Cold& cold(uint32_t i) { return _blocks[i >> tween_internal::kBlockBits]->cold[i & (tween_internal::kBlockSize - 1)]; }
+    Cold& cold(uint32_t i) {
+        return _blocks[i >> tween_internal::kBlockBits]->cold[i & (tween_internal::kBlockSize - 1)];
+    }
 
     // The record a handle names, or kNone when it is stale.
     uint32_t Resolve(const TweenHandle& handle) const;

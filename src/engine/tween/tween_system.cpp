@@ -314,8 +314,10 @@ void TweenSystem::Impl::SetCallback(uint32_t i, tween_internal::Hook hook, Tween
     TweenCallback& slot = cold(i).callbacks[hook];
     if (_callbackDepth > 0 && slot) _graveyard.push_back(std::move(slot));
     slot = std::move(fn);
-    if (slot) hot(i).hooks |= static_cast<uint8_t>(1u << hook);
-    else hot(i).hooks &= static_cast<uint8_t>(~(1u << hook));
+    if (slot)
+        hot(i).hooks |= static_cast<uint8_t>(1u << hook);
+    else
+        hot(i).hooks &= static_cast<uint8_t>(~(1u << hook));
 }
 
 // ---- Sequences -----------------------------------------------------------------------------
@@ -378,8 +380,10 @@ void TweenSystem::Impl::Insert(uint32_t seq, float at, uint32_t c) {
     ch.delayComplete = true;
     ch.prev = s.lastChild;
     ch.next = kNone;
-    if (s.lastChild != kNone) hot(s.lastChild).next = c;
-    else s.firstChild = c;
+    if (s.lastChild != kNone)
+        hot(s.lastChild).next = c;
+    else
+        s.firstChild = c;
     s.lastChild = c;
     s.duration = std::max(s.duration, ch.seqEnd);
     s.lastInsert = at;
@@ -414,8 +418,10 @@ void TweenSystem::Impl::InsertCallback(uint32_t seq, float at, TweenCallback fn)
     ch.parent = seq;
     ch.seqStart = ch.seqEnd = at;
     ch.prev = s.lastChild;
-    if (s.lastChild != kNone) hot(s.lastChild).next = c;
-    else s.firstChild = c;
+    if (s.lastChild != kNone)
+        hot(s.lastChild).next = c;
+    else
+        s.firstChild = c;
     s.lastChild = c;
     s.duration = std::max(s.duration, at);
     SetCallback(c, kOnComplete, std::move(fn));

@@ -103,8 +103,7 @@ float TweenSystem::Impl::Magnitude(const Hot& h) const {
             return glm::length(c);
         case Kind::EulerRotation:
         case Kind::AxisAddRotation: return glm::length(Xyz(c));
-        case Kind::QuatRotation:
-            return glm::degrees(glm::angle(glm::inverse(UnpackQuat(h.start)) * UnpackQuat(h.end)));
+        case Kind::QuatRotation: return glm::degrees(glm::angle(glm::inverse(UnpackQuat(h.start)) * UnpackQuat(h.end)));
         default: return 0.0f;
     }
 }
@@ -244,29 +243,38 @@ bool TweenSystem::Impl::Apply(uint32_t i) {
                 for (int k = 0; k < 3; ++k)
                     if (!(h.mask & (1 << k))) v[k] = current[k];
             }
-            if (isScale) tr->SetLocalScale(v);
-            else if (h.local) tr->SetLocalPosition(v);
-            else tr->SetPosition(v);
+            if (isScale)
+                tr->SetLocalScale(v);
+            else if (h.local)
+                tr->SetLocalPosition(v);
+            else
+                tr->SetPosition(v);
             break;
         }
         case Kind::EulerRotation: {
             const quat q = EulerDegrees(Xyz(h.start + h.change * p));
-            if (h.local) tr->SetLocalRotation(q);
-            else tr->SetRotation(q);
+            if (h.local)
+                tr->SetLocalRotation(q);
+            else
+                tr->SetRotation(q);
             break;
         }
         case Kind::AxisAddRotation: {
             const quat q0 = UnpackQuat(h.start);
             const quat d = EulerDegrees(Xyz(h.change) * p);
             const quat q = h.flag ? d * q0 : q0 * d;
-            if (h.local) tr->SetLocalRotation(q);
-            else tr->SetRotation(q);
+            if (h.local)
+                tr->SetLocalRotation(q);
+            else
+                tr->SetRotation(q);
             break;
         }
         case Kind::QuatRotation: {
             const quat q = TurnBy(UnpackQuat(h.start), UnpackQuat(h.end), p);
-            if (h.local) tr->SetLocalRotation(q);
-            else tr->SetRotation(q);
+            if (h.local)
+                tr->SetLocalRotation(q);
+            else
+                tr->SetRotation(q);
             break;
         }
         default: break;

@@ -12,27 +12,32 @@ namespace eng {
 
 Tween DOColor(Graphic& graphic, const color& end, float duration) {
     Graphic* g = &graphic;
-    return To(graphic, [g] { return g->color(); }, [g](const color& c) { g->SetColor(c); }, end, duration);
+    return To(
+        graphic, [g] { return g->color(); }, [g](const color& c) { g->SetColor(c); }, end, duration);
 }
 
 Tween DOFade(Graphic& graphic, float endAlpha, float duration) {
     Graphic* g = &graphic;
-    return ToAlpha(graphic, [g] { return g->color(); }, [g](const color& c) { g->SetColor(c); }, endAlpha, duration);
+    return ToAlpha(
+        graphic, [g] { return g->color(); }, [g](const color& c) { g->SetColor(c); }, endAlpha, duration);
 }
 
 Tween DOFade(CanvasGroup& group, float endAlpha, float duration) {
     CanvasGroup* g = &group;
-    return To(group, [g] { return g->alpha(); }, [g](float a) { g->SetAlpha(a); }, endAlpha, duration);
+    return To(
+        group, [g] { return g->alpha(); }, [g](float a) { g->SetAlpha(a); }, endAlpha, duration);
 }
 
 Tween DOFillAmount(Image& image, float end, float duration) {
     Image* i = &image;
-    return To(image, [i] { return i->fillAmount(); }, [i](float v) { i->SetFillAmount(v); }, end, duration);
+    return To(
+        image, [i] { return i->fillAmount(); }, [i](float v) { i->SetFillAmount(v); }, end, duration);
 }
 
 Tween DOValue(Slider& slider, float end, float duration) {
     Slider* s = &slider;
-    return To(slider, [s] { return s->value(); }, [s](float v) { s->SetValue(v); }, end, duration);
+    return To(
+        slider, [s] { return s->value(); }, [s](float v) { s->SetValue(v); }, end, duration);
 }
 
 Tween DOCounter(Text& text, int from, int to, float duration, bool addThousandsSeparator) {
@@ -44,7 +49,8 @@ Tween DOCounter(Text& text, int from, int to, float duration, bool addThousandsS
 
 Tween DOColor(Material& material, const color& end, float duration) {
     Material* m = &material;
-    return To(material, [m] { return m->color(); }, [m](const color& c) { m->SetColor(c); }, end, duration);
+    return To(
+        material, [m] { return m->color(); }, [m](const color& c) { m->SetColor(c); }, end, duration);
 }
 
 Tween DOColor(Material& material, const color& end, std::string_view property, float duration) {
@@ -56,7 +62,8 @@ Tween DOColor(Material& material, const color& end, std::string_view property, f
 
 Tween DOFade(Material& material, float endAlpha, float duration) {
     Material* m = &material;
-    return ToAlpha(material, [m] { return m->color(); }, [m](const color& c) { m->SetColor(c); }, endAlpha, duration);
+    return ToAlpha(
+        material, [m] { return m->color(); }, [m](const color& c) { m->SetColor(c); }, endAlpha, duration);
 }
 
 std::string FormatWithThousands(long long value) {

@@ -21,14 +21,14 @@ enum class CanvasScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
 class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    Ref<Camera> worldCamera;     // camera and world canvases; empty: the main camera
+    Ref<Camera> worldCamera;       // camera and world canvases; empty: the main camera
     float planeDistance = 100.0f;  // [Units: wu] ScreenSpaceCamera: how far in front of the camera
-    int sortingOrder = 0;        // higher draws on top and is hit first
+    int sortingOrder = 0;          // higher draws on top and is hit first
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     vec2 referenceResolution{540.0f, 960.0f};  // [Units: px] [Limit: > 0] the size the layout was made for
-    float matchWidthOrHeight = 0.5f;  // [Limit: 0..1] 0 follows the width, 1 the height
-    float scaleFactor = 1.0f;         // [Limit: > 0] ConstantPixelSize
-    bool raycastTarget = true;        // false: nothing on it catches the finger (badges, bars)
+    float matchWidthOrHeight = 0.5f;           // [Limit: 0..1] 0 follows the width, 1 the height
+    float scaleFactor = 1.0f;                  // [Limit: > 0] ConstantPixelSize
+    bool raycastTarget = true;                 // false: nothing on it catches the finger (badges, bars)
 
     // Screen pixels per canvas unit (1 for world canvases).
     float ScaleFactor() const;

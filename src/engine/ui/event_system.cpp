@@ -14,8 +14,10 @@ EventSystem* g_current = nullptr;
 EventSystem* EventSystem::current() { return g_current; }
 
 void EventSystem::OnEnable() {
-    if (!g_current) g_current = this;
-    else if (g_current != this) Log::Warningf("EventSystem : {} is a second event system; it stays idle", gameObject().Path());
+    if (!g_current)
+        g_current = this;
+    else if (g_current != this)
+        Log::Warningf("EventSystem : {} is a second event system; it stays idle", gameObject().Path());
 }
 
 void EventSystem::OnDisable() {
@@ -27,7 +29,9 @@ void EventSystem::RaycastAll(vec2 screenPoint, std::vector<UIRaycastHit>& hits) 
     scene().GetSystem<UISystem>().RaycastAll(screenPoint, hits);
 }
 
-bool EventSystem::IsPointerOverUI(vec2 screenPoint) const { return scene().GetSystem<UISystem>().IsPointerOverUI(screenPoint); }
+bool EventSystem::IsPointerOverUI(vec2 screenPoint) const {
+    return scene().GetSystem<UISystem>().IsPointerOverUI(screenPoint);
+}
 
 bool EventSystem::IsPointerOverGameObject() const { return IsPointerOverUI(Input::mousePosition()); }
 

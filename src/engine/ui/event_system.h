@@ -37,7 +37,7 @@ public:
 private:
     PointerHandler* Handler() const;
     void Release(vec2 position);
-    Ref<Component> _pressed;        // the handler component of the current press
+    Ref<Component> _pressed;  // the handler component of the current press
     Ref<GameObject> _pressedObject;
     PointerEventData _data;
     bool _down = false;

@@ -57,8 +57,7 @@ bool Image::IsFilledAt(vec2 n) const {
     const float f = _fillAmount;
     if (f <= 0.0f) return false;
     switch (fillMethod) {
-        case FillMethod::Horizontal:
-            return fillOrigin == fill_origin::kRight ? n.x >= 1.0f - f : n.x <= f;
+        case FillMethod::Horizontal: return fillOrigin == fill_origin::kRight ? n.x >= 1.0f - f : n.x <= f;
         case FillMethod::Vertical:
             // y runs down: the bottom origin fills upwards from y = 1.
             return fillOrigin == fill_origin::kTop ? n.y <= f : n.y >= 1.0f - f;

@@ -12,8 +12,8 @@ enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 
 // fillOrigin values by method.
 namespace fill_origin {
-inline constexpr int kLeft = 0, kRight = 1;                        // Horizontal
-inline constexpr int kBottom = 0, kTop = 1;                        // Vertical
+inline constexpr int kLeft = 0, kRight = 1;                                                 // Horizontal
+inline constexpr int kBottom = 0, kTop = 1;                                                 // Vertical
 inline constexpr int kRadialBottom = 0, kRadialRight = 1, kRadialTop = 2, kRadialLeft = 3;  // Radial360
 }  // namespace fill_origin
 

@@ -21,8 +21,8 @@ public:
     float handleRange = 1.0f;       // how far the knob travels, in radii [Limit: >= 0]
     float deadZone = 0.1f;          // [Limit: 0..1) deflections at or below give 0
     AxisOptions axisOptions = AxisOptions::Both;
-    bool dynamic = true;            // the background comes to the finger
-    bool hideWhenReleased = true;   // dynamic: the background shows only while touched
+    bool dynamic = true;           // the background comes to the finger
+    bool hideWhenReleased = true;  // dynamic: the background shows only while touched
     bool keyboard = true;
 
     float Horizontal() const { return Direction().x; }

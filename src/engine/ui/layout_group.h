@@ -36,8 +36,8 @@ protected:
 // Children in a row (horizontal) or a column (vertical), in sibling order.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
-    float spacing = 0.0f;                 // [Units: canvas units] between neighbours
-    bool childControlWidth = false;       // with force expand: every child gets an equal share
+    float spacing = 0.0f;            // [Units: canvas units] between neighbours
+    bool childControlWidth = false;  // with force expand: every child gets an equal share
     bool childControlHeight = false;
     bool childForceExpandWidth = false;
     bool childForceExpandHeight = false;
@@ -70,7 +70,7 @@ public:
     vec2 cellSize{100.0f, 100.0f};  // [Units: canvas units]
     vec2 spacing{0.0f};             // [Units: canvas units]
     GridConstraint constraint = GridConstraint::Flexible;
-    int constraintCount = 2;        // [Limit: >= 1] columns or rows
+    int constraintCount = 2;  // [Limit: >= 1] columns or rows
 
     void Arrange(const Rect& own) override;
 };

@@ -68,10 +68,11 @@ bool ComputeLive(const GameObject& g, LiveLayout& out) {
     for (size_t i = rootAt; i-- > 0;) {
         const GameObject& parent = *chain[i + 1];
         const GameObject& child = *chain[i];
-        if (LayoutGroup* group = parent.GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange(out.step.rect);
+        if (LayoutGroup* group = parent.GetComponent<LayoutGroup>(); group && group->enabled())
+            group->Arrange(out.step.rect);
         out.parentToCanvas = out.step.toCanvas;
-        out.step = ComputeLayoutStep(child.GetComponent<RectTransform>(), child.transform(), out.step.rect,
-                                     out.step.toCanvas);
+        out.step =
+            ComputeLayoutStep(child.GetComponent<RectTransform>(), child.transform(), out.step.rect, out.step.toCanvas);
     }
     return true;
 }
@@ -82,7 +83,8 @@ vec2 PivotPoint(const Rect& r, vec2 pivot) { return r.min() + r.size() * pivot; 
 
 Rect RectTransform::rect() const {
     LiveLayout live;
-    if (!ComputeLive(gameObject(), live)) return {-sizeDelta.x * pivot.x, -sizeDelta.y * pivot.y, sizeDelta.x, sizeDelta.y};
+    if (!ComputeLive(gameObject(), live))
+        return {-sizeDelta.x * pivot.x, -sizeDelta.y * pivot.y, sizeDelta.x, sizeDelta.y};
     return live.step.rect;
 }
 
@@ -159,8 +161,10 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     if (axis != 0 && axis != 1) return;
     float parentSize = 0.0f;
     if (const Transform* p = transform().parent()) {
-        if (const RectTransform* pr = p->gameObject().GetComponent<RectTransform>()) parentSize = pr->rect().size()[axis];
-        else if (const Canvas* c = p->gameObject().GetComponent<Canvas>()) parentSize = c->CanvasRect().size()[axis];
+        if (const RectTransform* pr = p->gameObject().GetComponent<RectTransform>())
+            parentSize = pr->rect().size()[axis];
+        else if (const Canvas* c = p->gameObject().GetComponent<Canvas>())
+            parentSize = c->CanvasRect().size()[axis];
     }
     sizeDelta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
 }

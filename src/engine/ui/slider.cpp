@@ -64,10 +64,22 @@ void Slider::UpdateVisuals() {
     // y runs down: "bottom to top" grows up from y = 1.
     auto span = [&](RectTransform& rt, float lo, float hi) {
         switch (direction) {
-            case SliderDirection::LeftToRight: rt.anchorMin = {lo, 0}; rt.anchorMax = {hi, 1}; break;
-            case SliderDirection::RightToLeft: rt.anchorMin = {1 - hi, 0}; rt.anchorMax = {1 - lo, 1}; break;
-            case SliderDirection::TopToBottom: rt.anchorMin = {0, lo}; rt.anchorMax = {1, hi}; break;
-            case SliderDirection::BottomToTop: rt.anchorMin = {0, 1 - hi}; rt.anchorMax = {1, 1 - lo}; break;
+            case SliderDirection::LeftToRight:
+                rt.anchorMin = {lo, 0};
+                rt.anchorMax = {hi, 1};
+                break;
+            case SliderDirection::RightToLeft:
+                rt.anchorMin = {1 - hi, 0};
+                rt.anchorMax = {1 - lo, 1};
+                break;
+            case SliderDirection::TopToBottom:
+                rt.anchorMin = {0, lo};
+                rt.anchorMax = {1, hi};
+                break;
+            case SliderDirection::BottomToTop:
+                rt.anchorMin = {0, 1 - hi};
+                rt.anchorMax = {1, 1 - lo};
+                break;
         }
     };
     if (RectTransform* fill = fillRect.get()) span(*fill, 0.0f, n);

@@ -15,7 +15,7 @@ public:
     Ref<RectTransform> fillRect;    // anchored from the start to the value
     Ref<RectTransform> handleRect;  // anchored at the value
     SliderDirection direction = SliderDirection::LeftToRight;
-    Event<float> onValueChanged;    // with the new value, only when it changes
+    Event<float> onValueChanged;  // with the new value, only when it changes
 
     float minValue() const { return _min; }
     float maxValue() const { return _max; }

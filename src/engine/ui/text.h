@@ -9,9 +9,15 @@
 namespace eng {
 
 enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 enum class FontStyle : uint8_t { Normal, Bold, Italic, BoldAndItalic };
 
@@ -32,7 +38,7 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     bool richText = true;
     bool wordWrap = true;
-    float lineSpacing = 1.0f;         // multiple of the font's line height
+    float lineSpacing = 1.0f;  // multiple of the font's line height
 
     GraphicKind kind() const override { return GraphicKind::Text; }
 

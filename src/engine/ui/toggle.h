@@ -9,8 +9,8 @@ class ToggleGroup;
 
 class Toggle : public Selectable {
 public:
-    Ref<Graphic> graphic;     // the check mark: enabled exactly while on
-    Ref<ToggleGroup> group;   // optional
+    Ref<Graphic> graphic;    // the check mark: enabled exactly while on
+    Ref<ToggleGroup> group;  // optional
     Event<bool> onValueChanged;
 
     bool isOn() const { return _isOn; }

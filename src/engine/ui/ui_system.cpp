@@ -59,19 +59,23 @@ void UISystem::Detach(RectTransform& c) {
     Forget(c.gameObject());
 }
 void UISystem::Detach(Graphic& c) {
-    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.graphic == &c) it->second.graphic = nullptr;
+    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.graphic == &c)
+        it->second.graphic = nullptr;
     Forget(c.gameObject());
 }
 void UISystem::Detach(CanvasGroup& c) {
-    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.group == &c) it->second.group = nullptr;
+    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.group == &c)
+        it->second.group = nullptr;
     Forget(c.gameObject());
 }
 void UISystem::Detach(LayoutGroup& c) {
-    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.layout == &c) it->second.layout = nullptr;
+    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.layout == &c)
+        it->second.layout = nullptr;
     Forget(c.gameObject());
 }
 void UISystem::Detach(Canvas& c) {
-    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.canvas == &c) it->second.canvas = nullptr;
+    if (auto it = _slots.find(&c.gameObject()); it != _slots.end() && it->second.canvas == &c)
+        it->second.canvas = nullptr;
     std::erase(_canvases, &c);
     Forget(c.gameObject());
 }
@@ -202,8 +206,8 @@ bool UISystem::Cast(vec2 screenPoint, std::vector<UIRaycastHit>* all, UIRaycastH
             const UINode& n = layout.nodes[i];
             if (!n.graphic || !n.blocksRaycasts || !n.invertible || !n.graphic->raycastTarget) continue;
             if (!n.rect.Contains(n.fromCanvas.Apply(canvasPoint))) continue;
-            const UIRaycastHit hit{n.object, n.graphic, layout.canvas, screenPoint, distance, static_cast<int>(i),
-                                   static_cast<int>(li)};
+            const UIRaycastHit hit{n.object, n.graphic,           layout.canvas,       screenPoint,
+                                   distance, static_cast<int>(i), static_cast<int>(li)};
             if (all) {
                 all->push_back(hit);
                 continue;
@@ -236,7 +240,8 @@ bool UISystem::IsPointerOverUI(vec2 screenPoint) {
 PointerHandler* UISystem::FindHandler(const UIRaycastHit& hit, Component** component) const {
     if (hit.canvasIndex < 0 || static_cast<size_t>(hit.canvasIndex) >= _layouts.size()) return nullptr;
     const std::vector<UINode>& nodes = _layouts[static_cast<size_t>(hit.canvasIndex)].nodes;
-    for (int i = hit.nodeIndex; i >= 0 && static_cast<size_t>(i) < nodes.size(); i = nodes[static_cast<size_t>(i)].parent) {
+    for (int i = hit.nodeIndex; i >= 0 && static_cast<size_t>(i) < nodes.size();
+         i = nodes[static_cast<size_t>(i)].parent) {
         const UINode& n = nodes[static_cast<size_t>(i)];
         if (n.handler && n.handlerComponent->isActiveAndEnabled()) {
             if (component) *component = n.handlerComponent;

@@ -34,11 +34,11 @@ struct UINode {
     int parent = -1;  // index in the canvas's nodes; -1 for the canvas's own object
 
     // Computed by every layout:
-    Rect rect;              // in its own frame, canvas units
-    Affine2 toCanvas;       // its frame to the canvas
-    Affine2 fromCanvas;     // the inverse, when `invertible`
+    Rect rect;           // in its own frame, canvas units
+    Affine2 toCanvas;    // its frame to the canvas
+    Affine2 fromCanvas;  // the inverse, when `invertible`
     bool invertible = true;
-    float alpha = 1.0f;     // product of the canvas groups' alpha above and on it
+    float alpha = 1.0f;  // product of the canvas groups' alpha above and on it
     bool blocksRaycasts = true;
     bool interactable = true;
 
@@ -59,7 +59,7 @@ struct UIRaycastHit {
     vec2 screenPosition{0.0f};
     float distance = 0.0f;  // from the camera, world canvases only
     int nodeIndex = 0;
-    int canvasIndex = 0;    // in Layout()
+    int canvasIndex = 0;  // in Layout()
 };
 
 class UISystem : public SceneSystem {

@@ -48,8 +48,8 @@ void RegisterUiTypes(TypeRegistry& reg) {
                                       {"Bold", FontStyle::Bold},
                                       {"Italic", FontStyle::Italic},
                                       {"BoldAndItalic", FontStyle::BoldAndItalic}});
-    reg.Enum<Transition>("Transition",
-                         {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}, {"Scale", Transition::Scale}});
+    reg.Enum<Transition>(
+        "Transition", {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}, {"Scale", Transition::Scale}});
     reg.Enum<SliderDirection>("SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
                                                   {"RightToLeft", SliderDirection::RightToLeft},
                                                   {"BottomToTop", SliderDirection::BottomToTop},
@@ -57,9 +57,9 @@ void RegisterUiTypes(TypeRegistry& reg) {
     reg.Enum<GridConstraint>("GridConstraint", {{"Flexible", GridConstraint::Flexible},
                                                 {"FixedColumnCount", GridConstraint::FixedColumnCount},
                                                 {"FixedRowCount", GridConstraint::FixedRowCount}});
-    reg.Enum<AxisOptions>("AxisOptions", {{"Both", AxisOptions::Both},
-                                          {"Horizontal", AxisOptions::Horizontal},
-                                          {"Vertical", AxisOptions::Vertical}});
+    reg.Enum<AxisOptions>(
+        "AxisOptions",
+        {{"Both", AxisOptions::Both}, {"Horizontal", AxisOptions::Horizontal}, {"Vertical", AxisOptions::Vertical}});
 
     reg.Struct<ColorBlock>("ColorBlock")
         .Field("normalColor", &ColorBlock::normalColor)

@@ -22,8 +22,10 @@ int ReadInt(const std::string& key) {
     return eng::Prefs::Current().GetInt(key + "1", 0);
 }
 void WriteInt(const std::string& key, int value) {
-    if (OVBehaviour::DATAMANAGER) OVBehaviour::DATAMANAGER->SetInt(key, value);
-    else eng::Prefs::Current().SetInt(key + "1", value);
+    if (OVBehaviour::DATAMANAGER)
+        OVBehaviour::DATAMANAGER->SetInt(key, value);
+    else
+        eng::Prefs::Current().SetInt(key + "1", value);
 }
 }  // namespace
 

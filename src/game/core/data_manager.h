@@ -51,8 +51,8 @@ public:
         const std::string text = present ? store.GetString(full) : std::string(defaultJson);
         std::string error;
         if (!eng::FromJson(text, out, &error)) {
-            eng::Log::Warningf("{} : the document under {} does not read ({}); it is left as it is", _className(),
-                               full, error);
+            eng::Log::Warningf("{} : the document under {} does not read ({}); it is left as it is", _className(), full,
+                               error);
             return false;
         }
         return true;

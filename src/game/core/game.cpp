@@ -34,8 +34,10 @@ void Game::Awake() {
     OVBehaviour::Awake();
     SetGame(this);
     if (!joystick) {
-        if (auto* stick = gameObject().GetComponentInChildren<eng::Joystick>(true)) joystick = stick->gameObject();
-        else joystick = FindDescendant(gameObject().transform(), "Joystick");
+        if (auto* stick = gameObject().GetComponentInChildren<eng::Joystick>(true))
+            joystick = stick->gameObject();
+        else
+            joystick = FindDescendant(gameObject().transform(), "Joystick");
     }
 }
 
@@ -86,8 +88,7 @@ void Game::SetState(States value) {
             HideAllMenus();
             DisplayMenu(menuWin);
             break;
-        case States::None:
-            break;
+        case States::None: break;
     }
 }
 

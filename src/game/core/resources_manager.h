@@ -88,7 +88,7 @@ public:
     int ignoreFirstMapRandom = 0;    // lowest map number drawn once the level runs past the last map
     int numberMaps = 1;              // [Limit: >= 1] map templates, numbered from 0
     eng::TemplateRef<MonsterEgg> monsterEggPrefab;
-    eng::TemplateRef<Map> mapLast;   // chosen for the current level; cleared on a win
+    eng::TemplateRef<Map> mapLast;  // chosen for the current level; cleared on a win
 
     // The map template of the current level, the same one until the next win.
     eng::TemplateRef<Map> GetMap();

@@ -1,9 +1,9 @@
 #include "game/merge/grid_test_manager.h"
 
 #include "core/log.h"
-#include "input/input.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_cursor.h"
+#include "input/input.h"
 
 namespace menagerie {
 
@@ -20,9 +20,12 @@ void GridTestManager::Start() {
 
 void GridTestManager::Update() {
     if (!cursor) return;
-    if (eng::Input::GetMouseButtonDown()) cursor->OnClick();
-    else if (eng::Input::GetMouseButton()) cursor->OnHoldClick();
-    else if (eng::Input::GetMouseButtonUp()) cursor->OnReleaseClick();
+    if (eng::Input::GetMouseButtonDown())
+        cursor->OnClick();
+    else if (eng::Input::GetMouseButton())
+        cursor->OnHoldClick();
+    else if (eng::Input::GetMouseButtonUp())
+        cursor->OnReleaseClick();
 }
 
 void GridTestManager::OnApplicationQuit() {

@@ -11,9 +11,22 @@ namespace menagerie {
 namespace {
 
 constexpr std::array<std::string_view, kMergeFamilyCount> kFamilyNames = {
-    "None",          "CubeTest",    "MonsterPompom", "MonsterFennominion", "MonsterRacoonter", "MonsterDevilain",
-    "MonsterPelimbo", "EvoResBlack", "EvoResGrey",    "EvoResRed",          "EvoResYellow",     "EvoResPink",
-    "Crystal",       "MonsterKitteno", "MonsterLileaf", "Egg",
+    "None",
+    "CubeTest",
+    "MonsterPompom",
+    "MonsterFennominion",
+    "MonsterRacoonter",
+    "MonsterDevilain",
+    "MonsterPelimbo",
+    "EvoResBlack",
+    "EvoResGrey",
+    "EvoResRed",
+    "EvoResYellow",
+    "EvoResPink",
+    "Crystal",
+    "MonsterKitteno",
+    "MonsterLileaf",
+    "Egg",
 };
 
 struct CachedCatalogue {
@@ -46,7 +59,8 @@ std::optional<MergeFamily> MergeFamilyFromName(std::string_view name) {
 
 bool SubMergeFamily::IsContainingTier(int tierToCheck) const {
     if (startIndex == -1) {
-        eng::Log::Info("startIndex d'un SubMergeFamily est flingué sur " + (mainFamily ? mainFamily->AssetName() : std::string()));
+        eng::Log::Info("startIndex d'un SubMergeFamily est flingué sur " +
+                       (mainFamily ? mainFamily->AssetName() : std::string()));
         return false;
     }
     return startIndex <= tierToCheck && tierToCheck <= startIndex + Count() - 1;
@@ -256,7 +270,8 @@ SO_MergeFamily* SO_MergeDatas::GetFamily(MergeFamily mergeFamillyType, bool logE
                 break;
             }
     }
-    if (!found && logError) eng::Log::Error("SO_MergeDatas : Cant find any MergeFamilly of type " + ToString(mergeFamillyType));
+    if (!found && logError)
+        eng::Log::Error("SO_MergeDatas : Cant find any MergeFamilly of type " + ToString(mergeFamillyType));
     return found;
 }
 

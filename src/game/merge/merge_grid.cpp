@@ -93,7 +93,8 @@ MergeGridSlot* MergeGrid::_CreateGridSlot(eng::ivec2 coordinates) {
     cellObject->SetName(fmt::format("GridSlot {};{}", coordinates.x, coordinates.y));
     MergeGridSlot* slot = cellObject->GetComponent<MergeGridSlot>();
     if (!slot) {
-        if (_prefabGridSlot) eng::Log::Error("MergeGrid : the cell template of " + gameObject().name() + " has no MergeGridSlot");
+        if (_prefabGridSlot)
+            eng::Log::Error("MergeGrid : the cell template of " + gameObject().name() + " has no MergeGridSlot");
         slot = &cellObject->AddComponent<MergeGridSlot>();
     }
     _HookSlot(*slot);
@@ -209,8 +210,8 @@ MergeGridObject* MergeGrid::Add(MergeGridObject* gridObject) {
     if (!gridObject) return nullptr;
     MergeGridSlot* slot = GetEmptyGridSlot(false);
     if (!slot) {
-        eng::Log::Warning(gameObject().name() + " : No empty slot available. Cant add " + ToString(gridObject->family()) +
-                          std::to_string(gridObject->tier()));
+        eng::Log::Warning(gameObject().name() + " : No empty slot available. Cant add " +
+                          ToString(gridObject->family()) + std::to_string(gridObject->tier()));
         return nullptr;
     }
     return Add(gridObject, slot);
@@ -258,11 +259,11 @@ MergeGridObject* MergeGrid::Add(MergeGridObject* gridObject, MergeGridSlot* slot
     slot->SetGridObject(gridObject, true, true);
     if (auto* mergeable = dynamic_cast<MergeGridObjectMergeable*>(gridObject)) {
         // Dies with the object; the grid may go first.
-        mergeable->onSpawnedViaMerge.ConnectForever(
-            [grid = eng::Ref<MergeGrid>(this)](MergeGridObjectMergeable*, MergeGridObjectMergeable*,
-                                              MergeGridObjectMergeable*) {
-                if (grid) grid->hasObjectsChanged = true;
-            });
+        mergeable->onSpawnedViaMerge.ConnectForever([grid = eng::Ref<MergeGrid>(this)](MergeGridObjectMergeable*,
+                                                                                       MergeGridObjectMergeable*,
+                                                                                       MergeGridObjectMergeable*) {
+            if (grid) grid->hasObjectsChanged = true;
+        });
     }
     onAddObject.Invoke(this, gridObject);
     return gridObject;
@@ -278,8 +279,10 @@ MergeGridSave MergeGrid::CreateSave() const {
         savedRow.listCells.reserve(row.listCells.size());
         for (const auto& slot : row.listCells) {
             MergeSlotSave cell;
-            if (slot) cell = slot->CreateSave();
-            else cell.isEmpty = true;
+            if (slot)
+                cell = slot->CreateSave();
+            else
+                cell.isEmpty = true;
             savedRow.Add(cell);
         }
         save.matrixSave.Add(std::move(savedRow));
@@ -359,8 +362,8 @@ void MergeGrid::_AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slo
     if (!datas) return;
     const SO_MergeFamily* family = datas->GetFamily(object.famillyType, false);
     if (!family) {
-        problems.push_back(fmt::format("cell {} names the unknown family {}", Cell(x, y),
-                                       static_cast<int32_t>(object.famillyType)));
+        problems.push_back(
+            fmt::format("cell {} names the unknown family {}", Cell(x, y), static_cast<int32_t>(object.famillyType)));
         return;
     }
     if (!family->DoesTierExist(object.tier)) {

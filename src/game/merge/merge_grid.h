@@ -20,22 +20,23 @@ class MergeGridObject;
 class MergeGrid : public OVBehaviour {
 public:
     eng::Event<MergeGrid*, MergeGridObject*> onAddObject;  // after an object was placed through Add
-    eng::Event<MergeGrid*> onSave;                          // after the document was written
-    eng::Event<MergeGrid*> onLoad;                          // after a document was loaded
-    eng::Event<MergeGrid*> onIsDirty;                       // once at the end of a frame in which a cell changed
+    eng::Event<MergeGrid*> onSave;                         // after the document was written
+    eng::Event<MergeGrid*> onLoad;                         // after a document was loaded
+    eng::Event<MergeGrid*> onIsDirty;                      // once at the end of a frame in which a cell changed
 
     bool _canChangeSaveKey = false;
     std::string saveKey = "MergeGrid0";   // store key of the document
     std::string _saveKey = "MergeGrid0";  // designer value
     eng::ivec2 _gridSize{1, 1};           // (columns, rows) [Limit: >= 0]
-    eng::TemplateRef<MergeGridSlot> _prefabGridSlot;  // cell template; unset: an empty object with a plain MergeGridSlot
+    eng::TemplateRef<MergeGridSlot>
+        _prefabGridSlot;  // cell template; unset: an empty object with a plain MergeGridSlot
     Matrix2D<eng::Ref<MergeGridSlot>> _list2DSlots;
-    bool _hasCells = false;               // _list2DSlots was built
+    bool _hasCells = false;  // _list2DSlots was built
     eng::Ref<eng::GameObject> _gridParent;
     bool _shouldAutoUpdateSlotPos = true;  // lay the cells out when the grid bakes them
     bool _shouldAutoSave = true;
     bool _shouldAutoLoad = true;
-    eng::vec2 _cellSize{1.0f, 1.0f};      // [Units: wu] cell pitch before scaling
+    eng::vec2 _cellSize{1.0f, 1.0f};  // [Units: wu] cell pitch before scaling
     eng::vec3 _cellScale{1.0f, 1.0f, 1.0f};
     bool _hasAMoveOccured = false;
     bool _hasInit = false;
@@ -97,7 +98,8 @@ protected:
     virtual MergeGridSlot* _CreateGridSlot(eng::ivec2 coordinates);
     void _CreateGrid(eng::ivec2 size);
     void _HookSlot(MergeGridSlot& slot);
-    void _AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slot, int x, int y, std::vector<std::string>& problems);
+    void _AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slot, int x, int y,
+                            std::vector<std::string>& problems);
 
 private:
     void _OnSlotDirty();

@@ -15,8 +15,10 @@ void Tint(eng::GameObject& slot, const eng::color* c) {
         for (eng::MeshRenderer* r : child->gameObject().GetComponentsInChildren<eng::MeshRenderer>(true)) {
             eng::MaterialPropertyBlock block;
             r->GetPropertyBlock(block);
-            if (c) block.SetColor("_Color", *c);
-            else block.Clear();
+            if (c)
+                block.SetColor("_Color", *c);
+            else
+                block.Clear();
             r->SetPropertyBlock(block);
         }
     }

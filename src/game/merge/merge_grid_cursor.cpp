@@ -6,10 +6,10 @@
 
 #include "core/log.h"
 #include "core/time.h"
-#include "input/input.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
+#include "input/input.h"
 #include "scene/game_object.h"
 #include "ui/event_system.h"
 
@@ -34,7 +34,8 @@ void MergeGridCursor::Awake() {
 void MergeGridCursor::Start() {
     // The camera may come later in the scene than the cursor.
     if (!_mainCamera) _FindCamera();
-    if (!_mainCamera) eng::Log::Error("Your camera must be tagged as MainCamera or your ovCamera referenced in \"Cam\"");
+    if (!_mainCamera)
+        eng::Log::Error("Your camera must be tagged as MainCamera or your ovCamera referenced in \"Cam\"");
 }
 
 void MergeGridCursor::_FindCamera() {
@@ -105,8 +106,10 @@ void MergeGridCursor::OnClick() {
     MergeGrid& grid = *currentMergeGrid;
     const eng::ivec2 cell = *_MouseToCellPos(grid);
     MergeGridSlot* slot = grid.GetSlot(cell.x, cell.y, true);
-    if (!slot) eng::Log::Error(fmt::format("MergeGridCursor : slot is null at {};{}", cell.x, cell.y));
-    else if (slot->gridObject() && !slot->isLocked) _GrabObject(slot->gridObject());
+    if (!slot)
+        eng::Log::Error(fmt::format("MergeGridCursor : slot is null at {};{}", cell.x, cell.y));
+    else if (slot->gridObject() && !slot->isLocked)
+        _GrabObject(slot->gridObject());
     _onClickPosOnPlane = _GetMouseToPlanePos(grid.plane()).value_or(eng::vec3(0.0f));
     _isInClickState = true;
     onClick.Invoke(currentHoldedObject());
@@ -117,8 +120,10 @@ void MergeGridCursor::OnHoldClick() {
     if (!held || !currentMergeGrid) return;
     const std::optional<eng::vec3> p = _GetMouseToPlanePos(currentMergeGrid->plane());
     if (_isInClickState) {
-        if (p && glm::distance(*p, _onClickPosOnPlane) > _deadZoneRadius) _isInClickState = false;
-        else return;
+        if (p && glm::distance(*p, _onClickPosOnPlane) > _deadZoneRadius)
+            _isInClickState = false;
+        else
+            return;
     }
     if (p) _MoveHoldedObject(*p);
     _ComputeHoveredObject();
@@ -171,8 +176,10 @@ void MergeGridCursor::_DropOn(MergeGridSlot* slot, bool bothMustAccept) {
     if (!giver || !other) return;
     const ResultCanMergeWith answer = giver->CanMergeWith(other);
     if (bothMustAccept) {
-        if (answer == ResultCanMergeWith::Yes) giver->MergeWith(other, false);
-        else if (other->CanMergeWith(giver) == ResultCanMergeWith::Yes) giver->MergeWith(other, true);
+        if (answer == ResultCanMergeWith::Yes)
+            giver->MergeWith(other, false);
+        else if (other->CanMergeWith(giver) == ResultCanMergeWith::Yes)
+            giver->MergeWith(other, true);
     } else if (answer == ResultCanMergeWith::Yes) {
         giver->MergeWith(other, false);
     } else if (answer == ResultCanMergeWith::No_ButYourTargetCan) {

@@ -20,16 +20,16 @@ class MergeGridObject;
 
 class MergeGridCursor : public OVBehaviour {
 public:
-    eng::Ref<MergeGrid> currentMergeGrid;        // the grid the plane cursor works on
+    eng::Ref<MergeGrid> currentMergeGrid;                      // the grid the plane cursor works on
     eng::LayerMask blockingLayers = eng::LayerMask::Layer(5);  // interface layers that block grid input
-    eng::vec3 offsetPosHoldedObject{0, 1, 0};    // [Units: wu] held object above the finger's point
-    float _speedObjectFollowCursor = 60.0f;      // [Limit: > 0] follow speed factor
-    float _deadZoneRadius = 0.25f;               // [Units: wu] travel on the plane before a press is a drag
+    eng::vec3 offsetPosHoldedObject{0, 1, 0};                  // [Units: wu] held object above the finger's point
+    float _speedObjectFollowCursor = 60.0f;                    // [Limit: > 0] follow speed factor
+    float _deadZoneRadius = 0.25f;  // [Units: wu] travel on the plane before a press is a drag
     eng::Ref<eng::Camera> _mainCamera;
     eng::Ref<MergeGridObject> _currentHoldedObject;
     eng::Ref<MergeGridObject> _currentHoveredObject;
-    eng::vec2 _pointerData{0.0f};                // pointer position of the current press
-    bool _isInClickState = false;                // the press has not left the dead zone
+    eng::vec2 _pointerData{0.0f};  // pointer position of the current press
+    bool _isInClickState = false;  // the press has not left the dead zone
     eng::vec3 _onClickPosOnPlane{0.0f};
 
     eng::Event<MergeGridObject*> onClick;    // every press: the picked object, or null

@@ -46,9 +46,8 @@ MergeGridSlot* MergeGridCursor_SlotCollision::TryGetSlot(bool allowLockedSlots) 
         MergeGridSlot* slot = hit.collider ? hit.collider->GetComponent<MergeGridSlot>() : nullptr;
         return slot && (allowLockedSlots || !slot->isLocked) ? slot : nullptr;
     }
-    for (const eng::RaycastHit& hit : physics.RaycastAll(ray, eng::PhysicsSystem::kInfinity,
-                                                         eng::LayerMask::Everything(),
-                                                         eng::QueryTriggerInteraction::Collide)) {
+    for (const eng::RaycastHit& hit : physics.RaycastAll(
+             ray, eng::PhysicsSystem::kInfinity, eng::LayerMask::Everything(), eng::QueryTriggerInteraction::Collide)) {
         MergeGridSlot* slot = hit.collider ? hit.collider->GetComponent<MergeGridSlot>() : nullptr;
         if (slot && (allowLockedSlots || !slot->isLocked)) return slot;
     }

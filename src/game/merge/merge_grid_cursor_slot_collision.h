@@ -8,7 +8,7 @@ namespace menagerie {
 
 class MergeGridCursor_SlotCollision : public MergeGridCursor {
 public:
-    eng::LayerMask layerSlotDetection;      // layers of the cells' colliders; empty: every layer
+    eng::LayerMask layerSlotDetection;       // layers of the cells' colliders; empty: every layer
     float _rotationSpeedHoldedObj = 450.0f;  // [Units: degrees/s] turn of the held object towards the cell under it
     eng::Ref<MergeGrid> _previousHoveredGrid;
 

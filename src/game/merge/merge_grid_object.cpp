@@ -84,7 +84,8 @@ void MergeGridObject::_KillVisualTweens() { eng::DOKill(visualTransform()); }
 
 ResultCanMergeWith MergeGridObjectMergeable::CanMergeWith(MergeGridObject* target) {
     if (_family == MergeFamily::None)
-        eng::Log::Warning("ObjectMergeable : family is " + ToString(_family) + ", is it normal ? " + gameObject().name());
+        eng::Log::Warning("ObjectMergeable : family is " + ToString(_family) + ", is it normal ? " +
+                          gameObject().name());
     if (!target) return ResultCanMergeWith::No;
     const SO_MergeDatas* datas = mergeDatas();
     const SO_MergeFamily* asset = datas ? datas->GetFamily(_family, false) : nullptr;
@@ -104,8 +105,10 @@ bool MergeGridObjectMergeable::MergeWith(MergeGridObjectMergeable* receiver, boo
     MergeItemInfos result;
     const SO_MergeFamily* rule = datas->GetFamily(reverseMerge ? receiver->family() : _family, false);
     if (rule) {
-        if (reverseMerge) rule->GetMergeResult(receiver->tier(), _family, _tier, result);
-        else rule->GetMergeResult(_tier, receiver->family(), receiver->tier(), result);
+        if (reverseMerge)
+            rule->GetMergeResult(receiver->tier(), _family, _tier, result);
+        else
+            rule->GetMergeResult(_tier, receiver->family(), receiver->tier(), result);
     }
     // The result is made before either object lets go: if it cannot be made, nothing is lost.
     MergeGridObject* created = datas->CreateGridObject(result.family, result.tier);
@@ -118,8 +121,10 @@ bool MergeGridObjectMergeable::MergeWith(MergeGridObjectMergeable* receiver, boo
     if (MergeGridSlot* own = gridSlot(); own && own->gridObject() == this) own->UnsetGridObject(false);
     _Feedback_OnMergeGive(receiver);
     onMergeGive.Invoke(this, receiver);
-    if (MergeGrid* grid = target->gridParent.get()) grid->Add(created, target);
-    else target->SetGridObject(created, true, true);
+    if (MergeGrid* grid = target->gridParent.get())
+        grid->Add(created, target);
+    else
+        target->SetGridObject(created, true, true);
     receiver->_Feedback_OnMergeReceive(created, receiver);
     if (auto* mergeable = dynamic_cast<MergeGridObjectMergeable*>(created))
         mergeable->onSpawnedViaMerge.Invoke(mergeable, this, receiver);
@@ -139,8 +144,10 @@ MergeGridObjectMergeable* MergeGridObjectMergeable::GetNextEvolution() {
     const SO_MergeFamily* asset = datas ? datas->GetFamily(_family, false) : nullptr;
     if (!asset) return nullptr;
     MergeGridObject* next = nullptr;
-    if (asset->DoesTierExist(_tier + 1) || !asset->hasNextFamily) next = datas->CreateGridObject(_family, _tier + 1);
-    else next = datas->CreateGridObject(asset->nextFamily, 0);
+    if (asset->DoesTierExist(_tier + 1) || !asset->hasNextFamily)
+        next = datas->CreateGridObject(_family, _tier + 1);
+    else
+        next = datas->CreateGridObject(asset->nextFamily, 0);
     auto* mergeable = dynamic_cast<MergeGridObjectMergeable*>(next);
     if (next && !mergeable) scene().Destroy(next->gameObject());
     return mergeable;
@@ -158,9 +165,12 @@ void MergeGridObjectMergeable::_Feedback_OnMergeGive(MergeGridObjectMergeable* r
 
 void MergeGridObjectMergeable::_Feedback_OnMergeReceive(MergeGridObject* newObject, MergeGridObject* oldObject) {
     if (oldObject)
-        eng::DelayedCall(0.05f, [ref = eng::Ref<MergeGridObject>(oldObject)] {
-            if (ref) ref->scene().Destroy(ref->gameObject());
-        }, false, &scene());
+        eng::DelayedCall(
+            0.05f,
+            [ref = eng::Ref<MergeGridObject>(oldObject)] {
+                if (ref) ref->scene().Destroy(ref->gameObject());
+            },
+            false, &scene());
     if (!newObject) return;
     eng::Transform& t = newObject->transform();
     const float b = t.localScale().x;

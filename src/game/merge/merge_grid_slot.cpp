@@ -3,9 +3,9 @@
 #include "core/log.h"
 #include "game/merge/merge_grid_object.h"
 #include "physics/collider.h"
-#include "tween/tween.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
+#include "tween/tween.h"
 
 namespace menagerie {
 
@@ -26,9 +26,7 @@ eng::quat FromToRotation(const eng::vec3& from, const eng::vec3& to) {
 
 }  // namespace
 
-eng::Transform& MergeGridSlot::objectParent() const {
-    return _objectParent ? _objectParent->transform() : transform();
-}
+eng::Transform& MergeGridSlot::objectParent() const { return _objectParent ? _objectParent->transform() : transform(); }
 
 void MergeGridSlot::Awake() {
     OVBehaviour::Awake();
@@ -81,7 +79,8 @@ void MergeGridSlot_Collisionable::Awake() {
     MergeGridSlot::Awake();
     if (!_collider) _collider.Reset(GetComponent<eng::Collider>());
     if (!_collider) {
-        eng::Log::Error("MergeGridSlot_Collisionable : no collider on " + gameObject().name() + ", the cursor cannot find it");
+        eng::Log::Error("MergeGridSlot_Collisionable : no collider on " + gameObject().name() +
+                        ", the cursor cannot find it");
         return;
     }
     _collider->SetEnabled(true);

@@ -17,9 +17,9 @@ class MergeGridObject;
 
 class MergeGridSlot : public OVBehaviour {
 public:
-    bool isLocked = false;              // takes nothing through Add and is skipped by the free-cell search
-    eng::Ref<MergeGrid> gridParent;     // the owning grid, set when the grid makes the cell
-    eng::ivec2 _cellPos{0, 0};          // (column, row), set when the grid makes the cell
+    bool isLocked = false;           // takes nothing through Add and is skipped by the free-cell search
+    eng::Ref<MergeGrid> gridParent;  // the owning grid, set when the grid makes the cell
+    eng::ivec2 _cellPos{0, 0};       // (column, row), set when the grid makes the cell
     eng::Event<> onSetObject;
     eng::Event<> onUnsetObject;
     eng::Event<> onIsDirty;

@@ -7,9 +7,9 @@
 #include "assets/type_registry.h"
 #include "game/core/ov_behaviour.h"
 #include "game/merge/grid_test_manager.h"
-#include "game/merge/merge_grid_cell_highlight.h"
 #include "game/merge/merge_family.h"
 #include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_cell_highlight.h"
 #include "game/merge/merge_grid_cursor.h"
 #include "game/merge/merge_grid_cursor_slot_collision.h"
 #include "game/merge/merge_grid_object.h"
@@ -46,7 +46,8 @@ bool ParseLayerMask(std::string_view text, eng::LayerMask& out) {
 }
 
 void CheckFamilyAlone(const SO_MergeFamily& f, eng::ValidationContext& ctx) {
-    if (f.mergeFamilyType == MergeFamily::None) ctx.Error("mergeFamilyType", "a family asset needs a family other than None");
+    if (f.mergeFamilyType == MergeFamily::None)
+        ctx.Error("mergeFamilyType", "a family asset needs a family other than None");
     if (f.TierCount() == 0) ctx.Error("listSubFamilies", "the family has no tier");
     int start = 0;
     for (size_t i = 0; i < f.listSubFamilies.size(); ++i) {
@@ -55,9 +56,11 @@ void CheckFamilyAlone(const SO_MergeFamily& f, eng::ValidationContext& ctx) {
         if (sub.index != static_cast<int>(i))
             ctx.Error(at + ".index", fmt::format("is {}, its place in the list is {}", sub.index, i));
         if (sub.startIndex == -1)
-            ctx.Error(at + ".startIndex", fmt::format("is unset (-1); it must be {}, the number of tiers before it", start));
+            ctx.Error(at + ".startIndex",
+                      fmt::format("is unset (-1); it must be {}, the number of tiers before it", start));
         else if (sub.startIndex != start)
-            ctx.Error(at + ".startIndex", fmt::format("is {}; it must be {}, the number of tiers before it", sub.startIndex, start));
+            ctx.Error(at + ".startIndex",
+                      fmt::format("is {}; it must be {}, the number of tiers before it", sub.startIndex, start));
         if (sub.listPrefabTier.empty()) ctx.Error(at + ".listPrefabTier", "a sub-family needs at least one tier");
         for (size_t t = 0; t < sub.listPrefabTier.size(); ++t)
             if (!sub.listPrefabTier[t]) ctx.Error(fmt::format("{}.listPrefabTier[{}]", at, t), "no template");
@@ -66,7 +69,8 @@ void CheckFamilyAlone(const SO_MergeFamily& f, eng::ValidationContext& ctx) {
     if (f.listSubFamilies.empty())
         for (size_t t = 0; t < f.listPrefabTier_obsolete.size(); ++t)
             if (!f.listPrefabTier_obsolete[t]) ctx.Error(fmt::format("listPrefabTier_obsolete[{}]", t), "no template");
-    if (f.hasNextFamily && f.nextFamily == MergeFamily::None) ctx.Error("nextFamily", "hasNextFamily is set but nextFamily is None");
+    if (f.hasNextFamily && f.nextFamily == MergeFamily::None)
+        ctx.Error("nextFamily", "hasNextFamily is set but nextFamily is None");
 }
 
 // References from one family to others: they must exist in the catalogue, with the tiers named.
@@ -75,12 +79,15 @@ void CheckFamilyInCatalogue(const SO_MergeDatas& datas, const SO_MergeFamily& f,
     auto family = [&](MergeFamily type) { return datas.GetFamily(type, false); };
     auto needFamily = [&](const std::string& field, MergeFamily type) -> const SO_MergeFamily* {
         const SO_MergeFamily* other = family(type);
-        if (!other) ctx.Error(at + "." + field, fmt::format("names {}, which has no family asset in the catalogue", ToString(type)));
+        if (!other)
+            ctx.Error(at + "." + field,
+                      fmt::format("names {}, which has no family asset in the catalogue", ToString(type)));
         return other;
     };
     auto needTier = [&](const std::string& field, const SO_MergeFamily* other, int tier) {
         if (other && !other->DoesTierExist(tier))
-            ctx.Error(at + "." + field, fmt::format("tier {} does not exist in {}", tier, ToString(other->mergeFamilyType)));
+            ctx.Error(at + "." + field,
+                      fmt::format("tier {} does not exist in {}", tier, ToString(other->mergeFamilyType)));
     };
     if (f.hasNextFamily && f.nextFamily != MergeFamily::None) needFamily("nextFamily", f.nextFamily);
     if (f.needSpecificObjectToUpgradeFamily) {
@@ -99,13 +106,14 @@ void CheckFamilyInCatalogue(const SO_MergeDatas& datas, const SO_MergeFamily& f,
             continue;
         }
         const std::string field = fmt::format("listSubFamilies[{}]._specificObjectFamily", i);
-        needTier(fmt::format("listSubFamilies[{}]._specificObjectTier", i), needFamily(field, sub._specificObjectFamily),
-                 sub._specificObjectTier);
+        needTier(fmt::format("listSubFamilies[{}]._specificObjectTier", i),
+                 needFamily(field, sub._specificObjectFamily), sub._specificObjectTier);
     }
 }
 
 void CheckCatalogue(const SO_MergeDatas& datas, eng::ValidationContext& ctx) {
-    if (!datas.prefabBaseGridObject) ctx.Error("prefabBaseGridObject", "no template: families without their own cannot make objects");
+    if (!datas.prefabBaseGridObject)
+        ctx.Error("prefabBaseGridObject", "no template: families without their own cannot make objects");
     bool seen[kMergeFamilyCount] = {};
     for (size_t i = 0; i < datas.listMergeFamillies.size(); ++i) {
         const std::string at = fmt::format("listMergeFamillies[{}]", i);
@@ -116,13 +124,17 @@ void CheckCatalogue(const SO_MergeDatas& datas, eng::ValidationContext& ctx) {
         }
         const auto v = static_cast<int32_t>(f->mergeFamilyType);
         if (IsMergeFamilyMember(v)) {
-            if (seen[v]) ctx.Error(at, fmt::format("a second asset for {}; only the first is used", ToString(f->mergeFamilyType)));
+            if (seen[v])
+                ctx.Error(at,
+                          fmt::format("a second asset for {}; only the first is used", ToString(f->mergeFamilyType)));
             seen[v] = true;
         }
         CheckFamilyInCatalogue(datas, *f, at, ctx);
     }
     for (int v = 1; v < kMergeFamilyCount; ++v)
-        if (!seen[v]) ctx.Error("listMergeFamillies", fmt::format("no family asset for {}", ToString(static_cast<MergeFamily>(v))));
+        if (!seen[v])
+            ctx.Error("listMergeFamillies",
+                      fmt::format("no family asset for {}", ToString(static_cast<MergeFamily>(v))));
 }
 
 }  // namespace
@@ -151,14 +163,16 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
                               {{"Default", MergeConditions::Default}, {"IgnoreTier", MergeConditions::IgnoreTier}});
     using ResourceType = EvolutionResource::Types;
     reg.Enum<ResourceType>("EvolutionResourceTypes", {{"None", ResourceType::None},
-                                                       {"Yellow", ResourceType::Yellow},
-                                                       {"Pink", ResourceType::Pink},
-                                                       {"Grey", ResourceType::Grey},
-                                                       {"Black", ResourceType::Black},
-                                                       {"Red", ResourceType::Red}});
+                                                      {"Yellow", ResourceType::Yellow},
+                                                      {"Pink", ResourceType::Pink},
+                                                      {"Grey", ResourceType::Grey},
+                                                      {"Black", ResourceType::Black},
+                                                      {"Red", ResourceType::Red}});
     reg.Custom<eng::LayerMask>("LayerMask", ParseLayerMask);
 
-    reg.Struct<MergeItemInfos>("MergeItemInfos").Field("family", &MergeItemInfos::family).Field("tier", &MergeItemInfos::tier);
+    reg.Struct<MergeItemInfos>("MergeItemInfos")
+        .Field("family", &MergeItemInfos::family)
+        .Field("tier", &MergeItemInfos::tier);
     reg.Struct<FamilyMergeCondition>("FamilyMergeCondition")
         .Field("family", &FamilyMergeCondition::family)
         .Field("conditions", &FamilyMergeCondition::conditions);
@@ -257,15 +271,18 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
     reg.AddValidator<SO_MergeFamily>(CheckFamilyAlone);
     reg.AddValidator<SO_MergeDatas>(CheckCatalogue);
     reg.AddValidator<MergeGridObject>([](const MergeGridObject& o, eng::ValidationContext& ctx) {
-        if (!o._visualTransform) ctx.Error("_visualTransform", "no visual parent: the tier visual and its feedback need one");
+        if (!o._visualTransform)
+            ctx.Error("_visualTransform", "no visual parent: the tier visual and its feedback need one");
     });
-    reg.AddValidator<MergeGridSlot_Collisionable>([](const MergeGridSlot_Collisionable& s, eng::ValidationContext& ctx) {
-        if (!s._collider && !s.GetComponent<eng::Collider>())
-            ctx.Error("_collider", "no collider on the cell: the cursor's ray cannot find it");
-    });
+    reg.AddValidator<MergeGridSlot_Collisionable>(
+        [](const MergeGridSlot_Collisionable& s, eng::ValidationContext& ctx) {
+            if (!s._collider && !s.GetComponent<eng::Collider>())
+                ctx.Error("_collider", "no collider on the cell: the cursor's ray cannot find it");
+        });
     reg.AddValidator<MergeGrid>([](const MergeGrid& g, eng::ValidationContext& ctx) {
         if (g.saveKey.empty()) ctx.Error("saveKey", "empty: the grid could not be saved");
-        if (g._gridSize.x < 1 || g._gridSize.y < 1) ctx.Error("_gridSize", "a grid needs at least one column and one row");
+        if (g._gridSize.x < 1 || g._gridSize.y < 1)
+            ctx.Error("_gridSize", "a grid needs at least one column and one row");
     });
 }
 

@@ -67,7 +67,8 @@ void AdsManager::Awake() {
     if (OVManager* ov = ovManager(); ov && ov->mmpManager()) ov->mmpManager()->Init();
     _mediation = &scene().GetSystem<LocalMediation>();
     _mediation->SetSettings(c.localMediation);
-    _connections += _mediation->OnSdkInitializedEvent.Connect([this](const SdkConfiguration& s) { OnSdkInitialized(s); });
+    _connections +=
+        _mediation->OnSdkInitializedEvent.Connect([this](const SdkConfiguration& s) { OnSdkInitialized(s); });
     _mediation->SetSdkKey(c.mediationSdkKey);
     _mediation->SetUserId(c.deviceKey);
     _mediation->SetVerboseLogging((OVManager::activeLogs & OVManager::GUMediation) != 0);
@@ -170,9 +171,10 @@ void AdsManager::SetupInterstitial() {
     _connections += ev.OnAdLoadFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&) {
         if (mine(u)) ScheduleRetry(AdFormat::Interstitial);
     });
-    _connections += ev.OnAdDisplayFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&, const AdInfo&) {
-        if (mine(u)) OnInterstitialDisplayFailed();
-    });
+    _connections +=
+        ev.OnAdDisplayFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&, const AdInfo&) {
+            if (mine(u)) OnInterstitialDisplayFailed();
+        });
     _connections += ev.OnAdHiddenEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
         if (mine(u)) OnInterstitialHidden();
     });
@@ -208,9 +210,10 @@ void AdsManager::SetupRewarded() {
     _connections += ev.OnAdLoadFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&) {
         if (mine(u)) ScheduleRetry(AdFormat::Rewarded);
     });
-    _connections += ev.OnAdDisplayFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&, const AdInfo&) {
-        if (mine(u)) OnRewardedDisplayFailed();
-    });
+    _connections +=
+        ev.OnAdDisplayFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&, const AdInfo&) {
+            if (mine(u)) OnRewardedDisplayFailed();
+        });
     _connections += ev.OnAdDisplayedEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
         if (mine(u)) OnRewardedDisplayed();
     });
@@ -240,8 +243,10 @@ void AdsManager::ScheduleRetry(AdFormat format) {
     const float delay = next;
     next = std::min(next * 2.0f, kMaxRetryDelay);
     LogRequest(fmt::format("{} load failed; next try in {} s", AdFormatName(format), delay));
-    if (format == AdFormat::Rewarded) InvokeCallback(delay, [this] { LoadRewarded(); });
-    else InvokeCallback(delay, [this] { LoadInterstitial(); });
+    if (format == AdFormat::Rewarded)
+        InvokeCallback(delay, [this] { LoadRewarded(); });
+    else
+        InvokeCallback(delay, [this] { LoadInterstitial(); });
 }
 
 // --- Every frame ---
@@ -275,8 +280,10 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
     aInterstitial = std::move(action);
     _pending = Pending::Interstitial;
     LogRequest("interstitial accepted");
-    if (delai <= 0.0f) ShowInterstitialNow();
-    else InvokeCallback(delai, [this] { ShowInterstitialNow(); });
+    if (delai <= 0.0f)
+        ShowInterstitialNow();
+    else
+        InvokeCallback(delai, [this] { ShowInterstitialNow(); });
     return true;
 }
 
@@ -409,8 +416,10 @@ void AdsManager::HideBanner(bool hide) {
         return;
     }
     _bannerHide = hide;
-    if (hide) _mediation->HideBanner(config().AndroidBanner);
-    else _mediation->ShowBanner(config().AndroidBanner);
+    if (hide)
+        _mediation->HideBanner(config().AndroidBanner);
+    else
+        _mediation->ShowBanner(config().AndroidBanner);
     iBanner->gameObject().SetActive(!hide);
 }
 
@@ -453,15 +462,17 @@ void AdsManager::RecordImpression(AdFormat format, const AdInfo& ad) {
     data.placement = ad.placement;
     data.creative_id = ad.creativeIdentifier;
     AnalyticsManager::SessionRecord& s = analytics->session();
-    (format == AdFormat::Interstitial ? s.ads_interstitial : format == AdFormat::Rewarded ? s.ads_rewarded : s.ads_banner)
+    (format == AdFormat::Interstitial ? s.ads_interstitial
+     : format == AdFormat::Rewarded   ? s.ads_rewarded
+                                      : s.ads_banner)
         .push_back(std::move(data));
 }
 
 void AdsManager::ReportRevenue(AdFormat format, const AdInfo& ad) {
     const std::string adFormat = ad.adFormat.empty() ? AdFormatName(format) : ad.adFormat;
     if (!std::isfinite(ad.revenue) || ad.revenue < 0.0) {
-        eng::Log::Warningf("AdsManager : a {} impression from {} paid {}; it is left out of the revenue report", adFormat,
-                           ad.networkName, ad.revenue);
+        eng::Log::Warningf("AdsManager : a {} impression from {} paid {}; it is left out of the revenue report",
+                           adFormat, ad.networkName, ad.revenue);
         return;
     }
     const std::string country = _sdkConfiguration ? _sdkConfiguration->countryCode : "";

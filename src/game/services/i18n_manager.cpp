@@ -13,7 +13,9 @@ namespace menagerie {
 
 std::vector<TextProblem> CheckTranslations(const SO_I18n& texts) {
     std::vector<TextProblem> problems;
-    auto report = [&](std::string field, std::string message) { problems.push_back({std::move(field), std::move(message)}); };
+    auto report = [&](std::string field, std::string message) {
+        problems.push_back({std::move(field), std::move(message)});
+    };
     if (texts.languages.empty()) {
         report("languages", "no language");
         return problems;
@@ -23,15 +25,19 @@ std::vector<TextProblem> CheckTranslations(const SO_I18n& texts) {
     for (size_t i = 0; i < texts.languages.size(); ++i) {
         const I18nLanguage& lang = texts.languages[i];
         const std::string where = fmt::format("languages[{}]", i);
-        if (!I18nManager::IsLanguageCode(lang.code)) report(where + ".code", "a language code is two capital letters");
-        else if (!codes.insert(lang.code).second) report(where + ".code", lang.code + " appears twice");
+        if (!I18nManager::IsLanguageCode(lang.code))
+            report(where + ".code", "a language code is two capital letters");
+        else if (!codes.insert(lang.code).second)
+            report(where + ".code", lang.code + " appears twice");
         if (lang.code == I18nManager::kReference && !reference) reference = &lang;
         std::set<std::string> keys;
         for (size_t k = 0; k < lang.texts.size(); ++k) {
             const I18nEntry& e = lang.texts[k];
             const std::string at = fmt::format("{}.texts[{}]", where, k);
-            if (e.key.empty()) report(at + ".key", "empty");
-            else if (!keys.insert(e.key).second) report(at + ".key", fmt::format("\"{}\" appears twice", e.key));
+            if (e.key.empty())
+                report(at + ".key", "empty");
+            else if (!keys.insert(e.key).second)
+                report(at + ".key", fmt::format("\"{}\" appears twice", e.key));
             if (e.text.empty()) report(at + ".text", "empty");
         }
     }
@@ -50,7 +56,8 @@ std::vector<TextProblem> CheckTranslations(const SO_I18n& texts) {
         for (const std::string& k : referenceKeys)
             if (!keys.count(k)) report(where, fmt::format("{} has no translation for \"{}\"", lang.code, k));
         for (const std::string& k : keys)
-            if (!referenceKeys.count(k)) report(where, fmt::format("\"{}\" is not an {} text", k, I18nManager::kReference));
+            if (!referenceKeys.count(k))
+                report(where, fmt::format("\"{}\" is not an {} text", k, I18nManager::kReference));
     }
     return problems;
 }
@@ -121,7 +128,8 @@ std::string I18nManager::Get(std::string_view key) const {
     const std::string id = current.code + ":" + std::string(key);
     if (!_reported.count(id)) {
         _reported.insert(id);
-        eng::Log::Warning(fmt::format("[OVManager.i18nManager] Couldn't find the {} translation for \"{}\"", current.code, key));
+        eng::Log::Warning(
+            fmt::format("[OVManager.i18nManager] Couldn't find the {} translation for \"{}\"", current.code, key));
     }
     if (const Language* reference = Find(kReference); reference && reference != &current)
         if (auto it = reference->texts.find(key); it != reference->texts.end()) return it->second;
@@ -162,8 +170,10 @@ void I18nManager::RefreshAll() {
 void I18nText::Awake() {
     OVBehaviour::Awake();
     OVManager* ov = OVManager::Instance;
-    if (I18nManager* m = ov ? ov->i18nManager() : nullptr) m->Register(*this);
-    else Refresh();
+    if (I18nManager* m = ov ? ov->i18nManager() : nullptr)
+        m->Register(*this);
+    else
+        Refresh();
 }
 
 void I18nText::OnDestroy() {

@@ -56,8 +56,8 @@ void LocalAdPanel::LateUpdate() {
     panel->SetActive(ad != nullptr);
     if (!ad || !countdown) return;
     const int seconds = static_cast<int>(std::ceil(std::max(0.0f, ad->length - ad->elapsed)));
-    const char* key = ad->format == AdFormat::Rewarded ? (ad->rewardEarned ? "ads.rewardEarned" : "ads.rewardIn")
-                                                       : "ads.endsIn";
+    const char* key =
+        ad->format == AdFormat::Rewarded ? (ad->rewardEarned ? "ads.rewardEarned" : "ads.rewardIn") : "ads.endsIn";
     if (key == _shownKey && seconds == _shownSeconds) return;
     _shownKey = key;
     _shownSeconds = seconds;

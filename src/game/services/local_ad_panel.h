@@ -20,8 +20,8 @@ class LocalMediation;
 
 class LocalAdPanel : public OVBehaviour {
 public:
-    eng::Ref<eng::GameObject> panel;      // the full-screen ad
-    eng::Ref<I18nText> countdown;         // "Reward in 12 s"
+    eng::Ref<eng::GameObject> panel;  // the full-screen ad
+    eng::Ref<I18nText> countdown;     // "Reward in 12 s"
     eng::Ref<eng::Button> bClose;
     eng::Ref<eng::GameObject> bannerStrip;  // the banner itself, above the facade's backdrop
 

@@ -237,7 +237,8 @@ void LocalMediation::Update() {
     if (_banner.created && (_banner.loading || _banner.shown)) {
         _banner.timer -= dt;
         if (_banner.timer <= 0.0f) {
-            if (_banner.loading) FinishBannerLoad();
+            if (_banner.loading)
+                FinishBannerLoad();
             else {
                 _banner.loading = true;
                 _banner.timer = _settings.loadTime;
@@ -249,7 +250,9 @@ void LocalMediation::Update() {
         if (_shown->elapsed >= _shown->length) {
             if (_shown->format == AdFormat::Rewarded && !_shown->rewardEarned) {
                 _shown->rewardEarned = true;
-                Post([this, unit = _shown->adUnit, ad = _shown->info] { rewarded.OnAdReceivedRewardEvent.Invoke(unit, ad); });
+                Post([this, unit = _shown->adUnit, ad = _shown->info] {
+                    rewarded.OnAdReceivedRewardEvent.Invoke(unit, ad);
+                });
             }
             if (!playerClosesAds) Hide();
         }

@@ -19,21 +19,20 @@ namespace menagerie {
 
 // Designer settings of the local network (part of OVConfig).
 struct LocalMediationSettings {
-    float initTime = 0.5f;            // [Units: s] [Limit: >= 0] real time until the SDK reports initialised
-    float fillRate = 1.0f;            // [Limit: 0..1] chance that a load finds an ad
-    float loadTime = 1.0f;            // [Units: s] [Limit: >= 0] real time a load takes
-    float displayFailRate = 0.0f;     // [Limit: 0..1] chance that a ready ad fails to show
-    float interstitialLength = 5.0f;  // [Units: s] [Limit: > 0]
-    float rewardedLength = 15.0f;     // [Units: s] [Limit: > 0] the reward is earned at the end
-    float bannerRefresh = 30.0f;      // [Units: s] [Limit: > 0] a shown banner loads a new ad this often
+    float initTime = 0.5f;               // [Units: s] [Limit: >= 0] real time until the SDK reports initialised
+    float fillRate = 1.0f;               // [Limit: 0..1] chance that a load finds an ad
+    float loadTime = 1.0f;               // [Units: s] [Limit: >= 0] real time a load takes
+    float displayFailRate = 0.0f;        // [Limit: 0..1] chance that a ready ad fails to show
+    float interstitialLength = 5.0f;     // [Units: s] [Limit: > 0]
+    float rewardedLength = 15.0f;        // [Units: s] [Limit: > 0] the reward is earned at the end
+    float bannerRefresh = 30.0f;         // [Units: s] [Limit: > 0] a shown banner loads a new ad this often
     double interstitialRevenue = 0.004;  // [Units: USD] mean revenue of one impression
     double rewardedRevenue = 0.012;
     double bannerRevenue = 0.00005;
     std::vector<std::string> networks{"LocalNetworkA", "LocalNetworkB"};  // ad sources, drawn per load
-    std::string countryCode = "FR";   // reported in the SDK configuration
-    int consentDialogState = 1;       // 1: a consent dialog applies to the user, 2: it does not, 0: unknown
-    uint64_t seed = 1;                // the generator's seed
-
+    std::string countryCode = "FR";                                       // reported in the SDK configuration
+    int consentDialogState = 1;  // 1: a consent dialog applies to the user, 2: it does not, 0: unknown
+    uint64_t seed = 1;           // the generator's seed
 };
 
 struct SdkConfiguration {

@@ -17,12 +17,12 @@ class OVConfig : public eng::DataAsset {
 public:
     static constexpr const char* kAssetPath = "services/OVConfig";
 
-    std::string AndroidInterstitial;   // ad unit; empty disables interstitials
-    std::string AndroidRewarded;       // ad unit; empty disables rewarded ads
-    std::string AndroidBanner;         // ad unit; empty disables the banner
+    std::string AndroidInterstitial;     // ad unit; empty disables interstitials
+    std::string AndroidRewarded;         // ad unit; empty disables rewarded ads
+    std::string AndroidBanner;           // ad unit; empty disables the banner
     float InterstitialInterval = 20.0f;  // [Units: s] [Limit: >= 0] real time between two interstitials
     bool BannerDisplayOnInit = true;
-    int activeLogs = 0;  // log categories: 1 resource loading, 2 requests, 4 mediation SDK
+    int activeLogs = 0;     // log categories: 1 resource loading, 2 requests, 4 mediation SDK
     std::string deviceKey;  // the services layer's device identifier, the SDK's user id
 
     // Which switches the settings panel has.
@@ -31,7 +31,7 @@ public:
     bool Vibration = true;
     std::string VERSION = "1.36.1";  // the services layer's version, on the settings panel
 
-    std::string mediationSdkKey;   // the mediation SDK's key
+    std::string mediationSdkKey;  // the mediation SDK's key
     std::string privacyPolicyUrl = "https://menagerie.example/privacy";
     std::string adPlatform = "LocalMediation";  // "ad_platform" of the revenue reports
     // What revenue reports call each ad unit, in place of its identifier.

@@ -105,7 +105,9 @@ void RegisterServicesTypes(eng::TypeRegistry& reg) {
 
     reg.Component<OVManager>("OVManager").Base<OVBehaviour>().Field("config", &OVManager::config);
     reg.Component<OVDataManager>("OVDataManager").Base<ADataManager>();
-    reg.Component<AnalyticsManager>("AnalyticsManager").Base<OVBehaviour>().Field("enabled", &AnalyticsManager::enabled);
+    reg.Component<AnalyticsManager>("AnalyticsManager")
+        .Base<OVBehaviour>()
+        .Field("enabled", &AnalyticsManager::enabled);
     reg.Component<MmpManager>("MmpManager").Base<OVBehaviour>();
     reg.Component<BaseMmp>("BaseMmp").Base<OVBehaviour>();
     reg.Component<LocalAttribution>("LocalAttribution").Base<BaseMmp>();
@@ -121,7 +123,10 @@ void RegisterServicesTypes(eng::TypeRegistry& reg) {
         .Field("label", &PartnerPrivacy::label)
         .Field("link", &PartnerPrivacy::link)
         .Field("display", &PartnerPrivacy::display);
-    reg.Component<PartnerLink>("PartnerLink").Base<OVBehaviour>().Field("label", &PartnerLink::label).Field("link", &PartnerLink::link);
+    reg.Component<PartnerLink>("PartnerLink")
+        .Base<OVBehaviour>()
+        .Field("label", &PartnerLink::label)
+        .Field("link", &PartnerLink::link);
     reg.Component<GdprManager>("GdprManager")
         .Base<BaseManager>()
         .Field("canvas", &GdprManager::canvas)
@@ -148,7 +153,9 @@ void RegisterServicesTypes(eng::TypeRegistry& reg) {
     reg.Component<RateManager>("RateManager").Base<BaseManager>();
     reg.Component<PushNotificationManager>("PushNotificationManager").Base<BaseManager>();
     reg.Component<VibrationManager>("VibrationManager").Base<BaseManager>();
-    reg.Component<NoInternetManager>("NoInternetManager").Base<BaseManager>().Field("canvas", &NoInternetManager::canvas);
+    reg.Component<NoInternetManager>("NoInternetManager")
+        .Base<BaseManager>()
+        .Field("canvas", &NoInternetManager::canvas);
     reg.Component<I18nManager>("I18nManager").Base<BaseManager>().Field("texts", &I18nManager::texts);
     reg.Component<I18nText>("I18nText").Base<OVBehaviour>().Field("key", &I18nText::key);
     reg.Component<SoundResourcesManager>("SoundResourcesManager")

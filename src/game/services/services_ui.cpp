@@ -75,7 +75,8 @@ eng::Toggle& MakeToggle(eng::GameObject& parent, const char* name, const char* k
     eng::Image& mark = Panel(check, kButtonColor);
     mark.raycastTarget = false;
     toggle.graphic = &mark;
-    Label(g, "Label", key, {size.y / 2, 0.0f}, {size.x - size.y, size.y}, 26.0f).alignment = eng::TextAnchor::MiddleLeft;
+    Label(g, "Label", key, {size.y / 2, 0.0f}, {size.x - size.y, size.y}, 26.0f).alignment =
+        eng::TextAnchor::MiddleLeft;
     return toggle;
 }
 

@@ -154,7 +154,8 @@ void SettingManager::UpdateLanguageButton() {
     _langFlag = i18n->GetCurrentStrite();
     if (!bLang) return;
     if (eng::Transform* flag = bLang->transform().Find("Flag"))
-        if (auto* img = flag->gameObject().GetComponent<eng::Image>()) img->sprite = eng::MakeSprite(_langFlag, _langFlag);
+        if (auto* img = flag->gameObject().GetComponent<eng::Image>())
+            img->sprite = eng::MakeSprite(_langFlag, _langFlag);
     if (eng::Transform* label = bLang->transform().Find("Label"))
         if (auto* text = label->gameObject().GetComponent<eng::Text>()) text->SetText(i18n->currentLanguageName());
 }

@@ -45,9 +45,12 @@ void SoundManager::Awake() {
     if (!_audioSourceMusics) {
         // The scene's music: held until the first frame, so a saved "music off" is heard from launch.
         eng::AudioClipPtr clip;
-        if (auto it = rc->musics.find(musicName); it != rc->musics.end()) clip = it->second;
-        else if (musicName.empty() && !rc->musics.empty()) clip = rc->musics.begin()->second;
-        else if (!musicName.empty()) eng::Log::Warningf("SoundManager : no music called \"{}\"", musicName);
+        if (auto it = rc->musics.find(musicName); it != rc->musics.end())
+            clip = it->second;
+        else if (musicName.empty() && !rc->musics.empty())
+            clip = rc->musics.begin()->second;
+        else if (!musicName.empty())
+            eng::Log::Warningf("SoundManager : no music called \"{}\"", musicName);
         eng::GameObject& music = scene().CreateObject("Music", &transform());
         eng::AudioSource& source = music.AddComponent<eng::AudioSource>();
         source.clip = clip;
@@ -60,8 +63,10 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
     eng::AudioSource* music = _audioSourceMusics.get();
     if (!music) return;
-    if (!CanMusic()) music->Pause();
-    else if (!music->isPlaying() && !music->isPaused()) music->Play();
+    if (!CanMusic())
+        music->Pause();
+    else if (!music->isPlaying() && !music->isPaused())
+        music->Play();
 }
 
 bool SoundManager::CanMusic() const {
@@ -81,8 +86,10 @@ void SoundManager::PauseMusic() {
 void SoundManager::ResumeMusic() {
     eng::AudioSource* music = _audioSourceMusics.get();
     if (!music) return;
-    if (music->isPaused()) music->UnPause();
-    else if (!music->isPlaying()) music->Play();  // held at launch: starts now
+    if (music->isPaused())
+        music->UnPause();
+    else if (!music->isPlaying())
+        music->Play();  // held at launch: starts now
 }
 
 void SoundManager::UnPauseMusic() {
@@ -92,8 +99,10 @@ void SoundManager::UnPauseMusic() {
 void SoundManager::CheckStartStopMusic() {
     if (!_audioSourceMusics) return;
     OVDataManager* data = ovData();
-    if (data ? data->GetSoundMusic() : true) ResumeMusic();
-    else PauseMusic();
+    if (data ? data->GetSoundMusic() : true)
+        ResumeMusic();
+    else
+        PauseMusic();
 }
 
 size_t SoundManager::effectCount() const {

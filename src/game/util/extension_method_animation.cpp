@@ -1,12 +1,12 @@
 #include "game/util/extension_method_animation.h"
 
 #include "core/time.h"
+#include "game/util/curves.h"
 #include "scene/game_object.h"
 #include "tween/tween.h"
 #include "tween/visual_tweens.h"
 #include "ui/image.h"
 #include "ui/text.h"
-#include "game/util/curves.h"
 
 namespace menagerie {
 

@@ -24,9 +24,15 @@ eng::Transform& ResetWorldTransform(eng::Transform& t) {
     return t;
 }
 
-void SetLocalX(eng::Transform& t, float value) { t.SetLocalPosition(OvVectorExtensions::SetX(t.localPosition(), value)); }
-void SetLocalY(eng::Transform& t, float value) { t.SetLocalPosition(OvVectorExtensions::SetY(t.localPosition(), value)); }
-void SetLocalZ(eng::Transform& t, float value) { t.SetLocalPosition(OvVectorExtensions::SetZ(t.localPosition(), value)); }
+void SetLocalX(eng::Transform& t, float value) {
+    t.SetLocalPosition(OvVectorExtensions::SetX(t.localPosition(), value));
+}
+void SetLocalY(eng::Transform& t, float value) {
+    t.SetLocalPosition(OvVectorExtensions::SetY(t.localPosition(), value));
+}
+void SetLocalZ(eng::Transform& t, float value) {
+    t.SetLocalPosition(OvVectorExtensions::SetZ(t.localPosition(), value));
+}
 
 }  // namespace OVTransformExtensions
 
@@ -40,9 +46,12 @@ Hsv RgbToHsv(const eng::color& c) {
     out.s = max > 0.0f ? delta / max : 0.0f;
     if (delta <= 0.0f) return out;
     float h;
-    if (max == c.r) h = (c.g - c.b) / delta;
-    else if (max == c.g) h = 2.0f + (c.b - c.r) / delta;
-    else h = 4.0f + (c.r - c.g) / delta;
+    if (max == c.r)
+        h = (c.g - c.b) / delta;
+    else if (max == c.g)
+        h = 2.0f + (c.b - c.r) / delta;
+    else
+        h = 4.0f + (c.r - c.g) / delta;
     h /= 6.0f;
     if (h < 0.0f) h += 1.0f;
     out.h = h;

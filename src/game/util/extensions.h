@@ -8,7 +8,7 @@ namespace eng {
 class GameObject;
 class Renderer;
 class Transform;
-}
+}  // namespace eng
 
 namespace menagerie {
 
@@ -17,9 +17,18 @@ namespace OvVectorExtensions {
 inline eng::vec3 ToFlattened(const eng::vec3& v) { return {v.x, 0.0f, v.z}; }
 inline eng::vec2 ToFlatVector2(const eng::vec3& v) { return {v.x, v.z}; }
 inline eng::vec3 ToFlatVector3XZ(const eng::vec2& p) { return {p.x, 0.0f, p.y}; }
-inline eng::vec3 SetX(eng::vec3 v, float value) { v.x = value; return v; }
-inline eng::vec3 SetY(eng::vec3 v, float value) { v.y = value; return v; }
-inline eng::vec3 SetZ(eng::vec3 v, float value) { v.z = value; return v; }
+inline eng::vec3 SetX(eng::vec3 v, float value) {
+    v.x = value;
+    return v;
+}
+inline eng::vec3 SetY(eng::vec3 v, float value) {
+    v.y = value;
+    return v;
+}
+inline eng::vec3 SetZ(eng::vec3 v, float value) {
+    v.z = value;
+    return v;
+}
 }  // namespace OvVectorExtensions
 
 namespace OVTransformExtensions {
