@@ -33,6 +33,7 @@ struct Doc {
 };
 }  // namespace
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);  // libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Doc doc;
     doc.scale = 7.0f;

@@ -5,6 +5,7 @@
 
 #include "script.h"
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);  // libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ScriptCommand> commands;
     std::string error;

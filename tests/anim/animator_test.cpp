@@ -18,7 +18,7 @@ std::string AssetPath(const char* name) {
 
 // Handles the events it is told to, noting each call with the animator's time.
 struct Handler : Component {
-    explicit Handler(std::vector<std::string> handles = {}) : handles(std::move(handles)) {}
+    explicit Handler(std::vector<std::string> names = {}) : handles(std::move(names)) {}
     std::vector<std::string> handles;
     std::vector<std::string> heard;
     std::vector<float> at;

@@ -416,7 +416,7 @@ TEST_P(LoadErrors, NameFileObjectPathAndField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, LoadErrors, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Assets, BadFieldsKeepTheirDefaultsAndTheRestLoads) {
     ScratchFolder folder;

@@ -152,7 +152,7 @@ TEST_F(PhysicsScene, DestroyedObjectsNeitherReceiveNorCauseReportsAfterTheirFram
 namespace {
 // A shot that destroys itself on its first hit. Counts outside itself: it is gone by the checks.
 struct SpentOnImpact : Component {
-    explicit SpentOnImpact(int* hits) : hits(hits) {}
+    explicit SpentOnImpact(int* counter) : hits(counter) {}
     int* hits;
     void OnTriggerEnter(Collider&) override {
         ++*hits;
@@ -160,7 +160,7 @@ struct SpentOnImpact : Component {
     }
 };
 struct CountsReports : Component {
-    explicit CountsReports(int* heard) : heard(heard) {}
+    explicit CountsReports(int* counter) : heard(counter) {}
     int* heard;
     void OnTriggerEnter(Collider&) override { ++*heard; }
 };

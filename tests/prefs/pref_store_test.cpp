@@ -307,7 +307,7 @@ TEST_P(DamagedSave, IsMovedAsideAndANewStoreStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, DamagedSave, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PrefStoreTest, AnEmptyFileIsANewSave) {
     WriteBytes(path, "");

@@ -316,11 +316,11 @@ struct PhysicsWorld::Impl {
     }
 
     void UpdateOffset(ColliderRec& c) {
-        const btTransform world = ShapeWorldTransform(c);
+        const btTransform shapeWorld = ShapeWorldTransform(c);
         if (c.body)
-            c.offset = BodyTransform(*c.body).inverse() * world;
+            c.offset = BodyTransform(*c.body).inverse() * shapeWorld;
         else
-            c.offset = world;
+            c.offset = shapeWorld;
     }
 
     btTransform BodyTransform(const BodyRec& b) const { return b.rb->getWorldTransform(); }
