@@ -18,9 +18,8 @@ struct RankFixture {
         eng::Random::InitState(1);
         eng::GameObject& g = scene.CreateObject("ManagerMonsterRank");
         manager = &g.AddComponent<ManagerMonsterRank>();
-        manager->listMonsterRankInfos = {{EMonsterRank::F, 0.8f, 1.0f},
-                                         {EMonsterRank::E, 1.0f, 1.2f},
-                                         {EMonsterRank::C, 1.4f, 1.8f}};
+        manager->listMonsterRankInfos = {
+            {EMonsterRank::F, 0.8f, 1.0f}, {EMonsterRank::E, 1.0f, 1.2f}, {EMonsterRank::C, 1.4f, 1.8f}};
     }
     static std::shared_ptr<SO_WeightedDropRank> Table(std::vector<WeightedValue<EMonsterRank>> entries) {
         auto t = std::make_shared<SO_WeightedDropRank>();

@@ -100,12 +100,13 @@ TEST(MonsterStatHandler, BadSavesAreBroughtIntoRangeWithOneWarning) {
         const char* says;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case& c : {Case{{static_cast<EMonsterRank>(42), 0.5f}, 1.85f, "rank 42 is out of range, loaded as SSS"},
-                          Case{{static_cast<EMonsterRank>(-7), 0.0f}, 1.0f, "rank -7 is out of range, loaded as F"},
-                          Case{{EMonsterRank::NONE, 0.5f}, 1.05f, "Trying to load the save of a NONE monster rank, wtf"},
-                          Case{{EMonsterRank::E, 3.0f}, 1.2f, "progress 3 is outside 0..1, loaded as 1"},
-                          Case{{EMonsterRank::E, nan}, 1.1f, "progress nan is outside 0..1, loaded as 0"},
-                          Case{{static_cast<EMonsterRank>(9), -1.0f}, 1.8f, "loaded as SSS; progress -1"}}) {
+    for (const Case& c :
+         {Case{{static_cast<EMonsterRank>(42), 0.5f}, 1.85f, "rank 42 is out of range, loaded as SSS"},
+          Case{{static_cast<EMonsterRank>(-7), 0.0f}, 1.0f, "rank -7 is out of range, loaded as F"},
+          Case{{EMonsterRank::NONE, 0.5f}, 1.05f, "Trying to load the save of a NONE monster rank, wtf"},
+          Case{{EMonsterRank::E, 3.0f}, 1.2f, "progress 3 is outside 0..1, loaded as 1"},
+          Case{{EMonsterRank::E, nan}, 1.1f, "progress nan is outside 0..1, loaded as 0"},
+          Case{{static_cast<EMonsterRank>(9), -1.0f}, 1.8f, "loaded as SSS; progress -1"}}) {
         eng::LogCapture log;
         MonsterStatHandler h;
         h.LoadSave(c.save);

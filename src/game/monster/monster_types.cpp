@@ -14,8 +14,8 @@ namespace {
 void CheckRankTable(const ManagerMonsterRank& m, eng::ValidationContext& ctx) {
     const auto& rows = m.listMonsterRankInfos;
     if (rows.size() != static_cast<size_t>(kMonsterRankCount))
-        ctx.Error("listMonsterRankInfos", fmt::format("has {} rows; the game expects {}, F to SSS", rows.size(),
-                                                      kMonsterRankCount));
+        ctx.Error("listMonsterRankInfos",
+                  fmt::format("has {} rows; the game expects {}, F to SSS", rows.size(), kMonsterRankCount));
     for (size_t i = 0; i < rows.size(); ++i) {
         const MonsterRankInfos& row = rows[i];
         const std::string at = fmt::format("listMonsterRankInfos[{}]", i);
@@ -23,8 +23,8 @@ void CheckRankTable(const ManagerMonsterRank& m, eng::ValidationContext& ctx) {
             ctx.Error(at + ".rankEnum", fmt::format("{} rank should be placed at index {}", ToString(row.rankEnum),
                                                     static_cast<int32_t>(row.rankEnum)));
         if (!(row.statMultiplier_Max > row.statMultiplier_Min))
-            ctx.Error(at + ".statMultiplier_Max", fmt::format("{} is not above its Min {}", row.statMultiplier_Max,
-                                                              row.statMultiplier_Min));
+            ctx.Error(at + ".statMultiplier_Max",
+                      fmt::format("{} is not above its Min {}", row.statMultiplier_Max, row.statMultiplier_Min));
         if (i > 0 && row.statMultiplier_Min != rows[i - 1].statMultiplier_Max)
             ctx.Error(at + ".statMultiplier_Min", fmt::format("{} is not the previous row's Max {}",
                                                               row.statMultiplier_Min, rows[i - 1].statMultiplier_Max));
@@ -50,8 +50,8 @@ void CheckRankDropTable(const SO_WeightedDropRank& t, eng::ValidationContext& ct
 
 void CheckMonsterFamily(const SO_MergeFamily_Monster& f, eng::ValidationContext& ctx) {
     if (!f._baseStat) {
-        ctx.Error("_baseStat", fmt::format("{} has no base-stat asset: its monsters could not compute their stats",
-                                           f.AssetName()));
+        ctx.Error("_baseStat",
+                  fmt::format("{} has no base-stat asset: its monsters could not compute their stats", f.AssetName()));
         return;
     }
     const int tiers = f.TierCount();
