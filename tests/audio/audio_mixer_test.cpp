@@ -70,7 +70,8 @@ TEST(AudioMixer, EndedVoicesLeaveTheSdlMixer) {
         AudioClipPtr click = LoadAudioClip("assets/services/Sounds/Effects/Click.wav");
         ASSERT_NE(click, nullptr);
         auto waitForSilence = [] {
-            for (int i = 0; i < 200 && Mix_Playing(-1) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int i = 0; i < 200 && Mix_Playing(-1) > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return Mix_Playing(-1) == 0;
         };
         // Twelve clicks one after another, each over before the next: nobody stops them.
