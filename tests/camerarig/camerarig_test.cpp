@@ -135,16 +135,140 @@ TEST(CameraRig, EasedBlendMovesThroughTheMiddleAndArrivesOnTime) {
 
     VirtualCamera& b = rig.Vcam("B", {10, 0, 0});
     b.fieldOfView = 80.0f;
-    rig.Frames(1);  // change seen: blend starts at the old pose
+    rig.Frames(1);  // the frame of the change is the blend's first: it already moves
     EXPECT_TRUE(rig.brain.isBlending());
-    ExpectNear(rig.at(), {0, 0, 0});
-    rig.Frames(30);  // half-way in time is half-way in space for an ease-in-out
-    EXPECT_NEAR(rig.at().x, 5.0f, 0.05f);
-    EXPECT_NEAR(rig.camera.fieldOfView, 60.0f, 0.5f);
-    rig.Frames(31);
+    EXPECT_GT(rig.at().x, 0.0f);
+    EXPECT_LT(rig.at().x, 0.05f);
+    rig.Frames(29);  // half-way in time is half-way in space for an ease-in-out
+    EXPECT_NEAR(rig.at().x, 5.0f, 0.01f);
+    EXPECT_NEAR(rig.camera.fieldOfView, 60.0f, 0.1f);
+    rig.Frames(30);
     EXPECT_FALSE(rig.brain.isBlending());
     ExpectNear(rig.at(), {10, 0, 0});
     EXPECT_FLOAT_EQ(rig.camera.fieldOfView, 80.0f);
+}
+
+TEST(CameraRig, BlendEndsAtItsTime) {
+    struct Case {
+        CameraBlendDefinition::Style style;
+        float time, dt;
+        int frames;  // frames from the change (included) to the one that arrives
+    };
+    using Style = CameraBlendDefinition::Style;
+    const Case cases[] = {
+        {Style::Linear, 1.0f, 1.0f / 60.0f, 60},
+        {Style::EaseInOut, 0.5f, 1.0f / 30.0f, 15},
+        {Style::EaseIn, 0.25f, 0.1f, 3},  // a frame that overshoots the end arrives
+        {Style::EaseOut, 0.01f, 1.0f / 60.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "time " << c.time << " dt " << c.dt);
+        Rig rig;
+        rig.brain.defaultBlend = {c.style, c.time};
+        rig.Vcam("A", {0, 0, 0});
+        rig.Frames(1, c.dt);
+        rig.Vcam("B", {10, 0, 0});
+        for (int i = 1; i < c.frames; ++i) {
+            rig.Frames(1, c.dt);
+            EXPECT_TRUE(rig.brain.isBlending()) << "frame " << i;
+            EXPECT_GT(rig.at().x, 0.0f) << "frame " << i;
+            EXPECT_LT(rig.at().x, 10.0f) << "frame " << i;
+        }
+        rig.Frames(1, c.dt);
+        EXPECT_FALSE(rig.brain.isBlending());
+        ExpectNear(rig.at(), {10, 0, 0});
+    }
+}
+
+TEST(CameraRig, BlendingBackOrLosingTheLiveCameraMidBlendReturnsAtThePaceItLeft) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "live camera destroyed" : "live camera deactivated");
+        Rig rig;
+        rig.brain.defaultBlend = {CameraBlendDefinition::Style::Linear, 1.0f};
+        VirtualCamera& a = rig.Vcam("A", {0, 0, 0});
+        rig.Frames(1);
+        VirtualCamera& b = rig.Vcam("B", {10, 0, 0});
+        rig.Frames(30);
+        ASSERT_NEAR(rig.at().x, 5.0f, 1e-3f);
+        if (destroy)
+            rig.scene.Destroy(b.gameObject());
+        else
+            b.gameObject().SetActive(false);
+        rig.Frames(1);
+        EXPECT_EQ(rig.brain.activeVirtualCamera(), &a);
+        EXPECT_TRUE(rig.brain.isBlending());
+        EXPECT_LT(rig.at().x, 5.0f - 0.1f);  // on its way back from the first frame
+        rig.Frames(28);
+        EXPECT_TRUE(rig.brain.isBlending());
+        rig.Frames(1);  // half a second back for half a second out
+        EXPECT_FALSE(rig.brain.isBlending());
+        ExpectNear(rig.at(), {0, 0, 0});
+    }
+}
+
+TEST(CameraRig, LosingEveryCameraMidBlendHoldsThePose) {
+    Rig rig;
+    rig.brain.defaultBlend = {CameraBlendDefinition::Style::Linear, 1.0f};
+    VirtualCamera& a = rig.Vcam("A", {0, 0, 0});
+    rig.Frames(1);
+    VirtualCamera& b = rig.Vcam("B", {10, 0, 0});
+    rig.Frames(30);
+    a.gameObject().SetActive(false);
+    rig.scene.Destroy(b.gameObject());
+    rig.Frames(3);
+    EXPECT_FALSE(rig.brain.isBlending());
+    EXPECT_EQ(rig.brain.activeVirtualCamera(), nullptr);
+    EXPECT_NEAR(rig.at().x, 5.0f, 0.2f);
+    // A camera that turns up later blends from the held pose for the whole blend.
+    rig.Vcam("C", {5, 10, 0});
+    rig.Frames(59);
+    EXPECT_TRUE(rig.brain.isBlending());
+    rig.Frames(1);
+    ExpectNear(rig.at(), {5, 10, 0});
+}
+
+TEST(CameraRig, CustomBlendsPickTheBlendPerPair) {
+    using Style = CameraBlendDefinition::Style;
+    Rig rig;
+    rig.brain.defaultBlend = {Style::EaseInOut, 1.0f};
+    rig.brain.customBlends = {
+        {"B", "*", Style::EaseIn, 3.0f},
+        {"A", "B", Style::Linear, 0.5f},
+        {"*", "C", Style::Cut, 0.0f},
+        {"B", "C", Style::EaseOut, 4.0f},
+    };
+    VirtualCamera& a = rig.Vcam("A", {0, 0, 0});
+    VirtualCamera& b = rig.Vcam("B", {10, 0, 0}, 5);
+    VirtualCamera& c = rig.Vcam("C", {0, 10, 0}, 5);
+    struct Case {
+        const VirtualCamera *from, *to;
+        Style style;
+        float time;
+    };
+    const Case cases[] = {
+        {&a, &b, Style::Linear, 0.5f},   // the exact pair
+        {&b, &c, Style::EaseOut, 4.0f},  // an exact pair wins over the wildcards before it
+        {&a, &c, Style::Cut, 0.0f},      // any to C
+        {&b, &a, Style::EaseIn, 3.0f},   // B to any
+        {&c, &a, Style::EaseInOut, 1.0f}, {nullptr, &b, Style::EaseInOut, 1.0f},
+    };
+    for (const Case& k : cases) {
+        const CameraBlendDefinition d = rig.brain.BlendFor(k.from, k.to);
+        EXPECT_EQ(d.style, k.style);
+        EXPECT_FLOAT_EQ(d.time, k.time);
+    }
+
+    // And the brain uses them: A to B takes half a second, B to C (its own pair) four.
+    rig.Frames(1);
+    b.priority = 20;
+    rig.Frames(29);
+    EXPECT_TRUE(rig.brain.isBlending());
+    rig.Frames(1);
+    EXPECT_FALSE(rig.brain.isBlending());
+    c.priority = 30;
+    rig.Frames(1);
+    EXPECT_TRUE(rig.brain.isBlending());
+    EXPECT_NEAR(rig.brain.blendProgress(), 1.0f / 240.0f, 1e-4f);
 }
 
 TEST(CameraRig, ChangeDuringBlendStartsFromTheBlendedPose) {
@@ -153,13 +277,15 @@ TEST(CameraRig, ChangeDuringBlendStartsFromTheBlendedPose) {
     rig.Vcam("A", {0, 0, 0});
     rig.Frames(1);
     rig.Vcam("B", {10, 0, 0});
-    rig.Frames(31);
-    const float midway = rig.at().x;
-    EXPECT_NEAR(midway, 5.0f, 0.2f);
+    rig.Frames(30);
+    const vec3 midway = rig.at();
+    EXPECT_NEAR(midway.x, 5.0f, 1e-3f);
     rig.Vcam("C", {0, 10, 0});
-    rig.Frames(1);  // no jump on the frame the blend restarts
-    EXPECT_NEAR(rig.at().x, midway, 1e-3f);
-    rig.Frames(61);
+    rig.Frames(1);  // no jump on the frame the blend restarts: one frame's share of the way
+    ExpectNear(rig.at(), glm::mix(midway, vec3(0, 10, 0), 1.0f / 60.0f));
+    rig.Frames(58);
+    EXPECT_TRUE(rig.brain.isBlending());
+    rig.Frames(1);
     ExpectNear(rig.at(), {0, 10, 0});
 }
 
@@ -329,7 +455,8 @@ TEST(CameraRig, ARigLoadsFromASceneFile) {
     assets.Write("scenes/Rig.scene.json", R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [
             {"type": "Camera"},
-            {"type": "CameraBrain", "fields": {"defaultBlend": {"style": "Linear", "time": 0.5}}}]},
+            {"type": "CameraBrain", "fields": {"defaultBlend": {"style": "Linear", "time": 0.5},
+                "customBlends": [{"from": "VcamMerge", "to": "VcamExplo", "style": "EaseOut", "time": 1.5}]}}]},
         {"name": "Avatar", "position": [2, 0, 3]},
         {"name": "VcamExplo", "rotation": [50, 0, 0], "components": [
             {"type": "VirtualCamera", "fields": {"priority": 20, "follow": "/Avatar", "fieldOfView": 45}},
@@ -350,6 +477,11 @@ TEST(CameraRig, ARigLoadsFromASceneFile) {
     auto* brain = scene.FindObjectOfType<CameraBrain>();
     ASSERT_NE(brain, nullptr);
     EXPECT_EQ(brain->defaultBlend.style, CameraBlendDefinition::Style::Linear);
+    ASSERT_EQ(brain->customBlends.size(), 1u);
+    EXPECT_EQ(brain->customBlends[0].from, "VcamMerge");
+    EXPECT_EQ(brain->customBlends[0].to, "VcamExplo");
+    EXPECT_EQ(brain->customBlends[0].style, CameraBlendDefinition::Style::EaseOut);
+    EXPECT_FLOAT_EQ(brain->customBlends[0].time, 1.5f);
     ASSERT_NE(brain->activeVirtualCamera(), nullptr);
     EXPECT_EQ(brain->activeVirtualCamera()->gameObject().name(), "VcamExplo");
     // Framed at 12 wu, centred: the avatar is straight ahead of the camera.

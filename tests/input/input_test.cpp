@@ -18,6 +18,7 @@ std::string Pointer() {
     if (Input::GetMouseButtonDown()) s += "down ";
     if (Input::GetMouseButton()) s += "held ";
     if (Input::GetMouseButtonUp()) s += "up ";
+    if (Input::pointerCanceled()) s += "canceled ";
     const vec2 p = Input::mousePosition();
     s += std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
     return s;
@@ -176,7 +177,8 @@ TEST_F(InputTest, FirstFingerOwnsThePointer) {
     device->OnTouch(8, A::Cancel, {420, 400});
     Input::Sample(0.016f);
     EXPECT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_FALSE(Input::pointerCanceled()) << "that finger never held the pointer";
 
     // The next fresh finger presses again.
     device->OnTouch(9, A::Down, {200, 200});
@@ -193,8 +195,62 @@ TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
     device->ReleaseAll();
     Input::Sample(0.016f);
     EXPECT_TRUE(Input::GetMouseButtonUp());
+    EXPECT_TRUE(Input::pointerCanceled());
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::D));
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+}
+
+TEST_F(InputTest, SystemReleasesReadAsCanceledForOneFrame) {
+    using A = DeviceInputSource::TouchAction;
+    struct Case {
+        const char* what;
+        bool finger;
+        void (*release)(DeviceInputSource&);
+        std::string pointer;
+        TouchPhase phase;
+    };
+    const Case cases[] = {
+        {"finger cancelled", true,
+         [](DeviceInputSource& d) {
+             d.OnTouch(4, A::Cancel, {60, 70});
+         },
+         "up canceled 60,70", TouchPhase::Canceled},
+        {"focus lost with a finger down", true, [](DeviceInputSource& d) { d.ReleaseAll(); }, "up canceled 50,50",
+         TouchPhase::Canceled},
+        {"focus lost with the mouse down", false, [](DeviceInputSource& d) { d.ReleaseAll(); }, "up canceled 50,50",
+         TouchPhase::Ended},
+        {"finger lifted", true,
+         [](DeviceInputSource& d) {
+             d.OnTouch(4, A::Up, {60, 70});
+         },
+         "up 60,70", TouchPhase::Ended},
+        {"mouse released", false,
+         [](DeviceInputSource& d) {
+             d.OnMouseButton(false, {60, 70});
+         },
+         "up 60,70", TouchPhase::Ended},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input::Reset();
+        auto device = std::make_shared<DeviceInputSource>();
+        Input::SetSource(device);
+        if (c.finger)
+            device->OnTouch(4, A::Down, {50, 50});
+        else
+            device->OnMouseButton(true, {50, 50});
+        Input::Sample(0.016f);
+        c.release(*device);
+        Input::Sample(0.016f);
+        EXPECT_EQ(Pointer(), c.pointer);
+        if (c.finger) {
+            ASSERT_EQ(Input::touchCount(), 1);
+            EXPECT_EQ(Input::GetTouch(0).phase, c.phase);
+        }
+        Input::Sample(0.016f);
+        EXPECT_FALSE(Input::pointerCanceled()) << "an edge: gone the frame after";
+        EXPECT_EQ(Input::touchCount(), 0);
+    }
 }
 
 TEST_F(InputTest, AppSamplesAtTheStartOfEveryFrame) {
@@ -219,5 +275,5 @@ TEST_F(InputTest, AppSamplesAtTheStartOfEveryFrame) {
     app.Frame(1.0f / 60.0f);
     Input::SetSource(nullptr);
     app.Frame(1.0f / 60.0f);
-    EXPECT_EQ(seen.back(), "up 1,1");
+    EXPECT_EQ(seen.back(), "up canceled 1,1") << "the player never let go";
 }

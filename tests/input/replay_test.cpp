@@ -93,13 +93,21 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithAClearMessage) {
         ReplayError error;
         const char* message;
     };
-    const std::string version2 = "MENAGERIE-REPLAY 2" + good.substr(good.find('\n'));
+    const std::string version3 = "MENAGERIE-REPLAY 3" + good.substr(good.find('\n'));
     const std::vector<Case> cases = {
         {"no end record", good.substr(0, lastFrameEnd), ReplayError::Truncated, "cut short after frame 20"},
         {"cut inside a frame", good.substr(0, lastFrameEnd - 7), ReplayError::Truncated, "cut short after frame 19"},
         {"end count disagrees", good.substr(0, good.find("\nf ", good.find("\nf ") + 1) + 1) + "end 20\n",
          ReplayError::Truncated, "counts 20 frames, the file holds 1"},
-        {"another version", version2, ReplayError::WrongVersion, "format version 2, this build reads version 1"},
+        {"another version", version3, ReplayError::WrongVersion, "format version 3, this build reads versions 1 to 2"},
+        {"a cancel in a file from before cancels", "MENAGERIE-REPLAY 1\nf 0.1 0 0 0 0 0 0 0 0 0 c 1\nend 1\n",
+         ReplayError::Malformed, "line 2: bad frame record"},
+        {"a cancel without its flag", "MENAGERIE-REPLAY 2\nf 0.1 0 0 0 0 0 0 0 0 0 c\nend 1\n", ReplayError::Malformed,
+         "line 2: bad frame record"},
+        {"a cancel with a bad flag", "MENAGERIE-REPLAY 2\nf 0.1 0 0 0 0 0 0 0 0 0 c 2\nend 1\n", ReplayError::Malformed,
+         "line 2: bad frame record"},
+        {"a finger cancelled twice", "MENAGERIE-REPLAY 2\nf 0.1 0 0 0 0 0 0 0 0 0 c 0 4 4\nend 1\n",
+         ReplayError::Malformed, "line 2: bad frame record"},
         {"not a replay", "{\"cmd\":\"tap\"}\n", ReplayError::NotAReplay, "not a replay file"},
         {"empty", "", ReplayError::NotAReplay, "empty file"},
         {"bad frame", "MENAGERIE-REPLAY 1\nf 0.1 2 0 0 0 0 0 0 0 0\nend 1\n", ReplayError::Malformed,
@@ -123,6 +131,64 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithAClearMessage) {
     EXPECT_EQ(missing.Load(TempPath("no-such.replay")).error, ReplayError::CannotOpen);
     RecordingInputSource nowhere(nullptr);
     EXPECT_EQ(nowhere.Open("/nonexistent-dir/x.replay", {}).error, ReplayError::CannotOpen);
+}
+
+TEST(Replay, CancelsRoundTripAndOldFilesStillPlay) {
+    // A finger held, then taken by the system: the replay must not turn it into a tap.
+    auto device = std::make_shared<DeviceInputSource>();
+    const std::string path = TempPath("cancel.replay");
+    std::vector<InputFrame> recorded;
+    {
+        Input::Reset();
+        auto recorder = std::make_shared<RecordingInputSource>(device);
+        ASSERT_TRUE(recorder->Open(path, {}).ok());
+        Input::SetSource(recorder);
+        device->OnTouch(5, DeviceInputSource::TouchAction::Down, {10, 20});
+        device->OnTouch(6, DeviceInputSource::TouchAction::Down, {30, 40});
+        Input::Sample(0.016f);
+        recorded.push_back(Input::currentFrame());
+        device->ReleaseAll();
+        Input::Sample(0.016f);
+        recorded.push_back(Input::currentFrame());
+        ASSERT_TRUE(recorder->Close().ok());
+        Input::Reset();
+    }
+    EXPECT_TRUE(recorded[1].pointerCanceled);
+    EXPECT_EQ(recorded[1].canceledCount, 2);
+    auto replay = std::make_shared<ReplayInputSource>();
+    ASSERT_TRUE(replay->Load(path).ok());
+    std::remove(path.c_str());
+    Input::SetSource(replay);
+    for (const InputFrame& f : recorded) {
+        Input::Sample(replay->NextDeltaTime());
+        EXPECT_TRUE(Input::currentFrame() == f) << FormatReplayFrame(Input::currentFrame());
+    }
+    EXPECT_TRUE(Input::pointerCanceled());
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);
+    Input::Reset();
+
+    // A file of the first format: a press and a player's release.
+    ReplayInputSource old;
+    ASSERT_TRUE(old.Parse("MENAGERIE-REPLAY 1\nscreen 540 960\nf 0.016 1 5 6 0 0 0 0 0 1 0 5 6\n"
+                          "f 0.016 0 5 6 0 0 0 0 0 0\nend 2\n",
+                          "old")
+                    .ok());
+    ASSERT_EQ(old.frameCount(), 2);
+    InputFrame f;
+    old.Sample(0.016f, f);
+    EXPECT_TRUE(f.pointerDown);
+    old.Sample(0.016f, f);
+    EXPECT_FALSE(f.pointerDown);
+    EXPECT_FALSE(f.pointerCanceled);
+
+    // A replay that stops while the finger is down lets it go as a cancel, not a tap.
+    ReplayInputSource cut;
+    ASSERT_TRUE(cut.Parse("MENAGERIE-REPLAY 2\nf 0.016 1 5 6 0 0 0 0 0 1 0 5 6\nend 1\n", "cut").ok());
+    cut.Sample(0.016f, f);
+    cut.Sample(0.016f, f);
+    EXPECT_FALSE(f.pointerDown);
+    EXPECT_TRUE(f.pointerCanceled);
 }
 
 TEST(Replay, AnEmptyRunIsAValidReplay) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "app/app.h"
 #include "core/log.h"
 #include "core/time.h"
@@ -7,6 +10,7 @@
 #include "nav/nav_mesh_obstacle.h"
 #include "nav/nav_system.h"
 #include "scene/scene.h"
+#include "tween/tween.h"
 
 using namespace eng;
 
@@ -49,6 +53,17 @@ struct NavScene : ::testing::Test {
 };
 
 float Flat(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
+
+// Game code that moves an agent's object every frame or every fixed step.
+struct Mover : Component {
+    std::function<void(Transform&)> everyFrame, everyFixedStep;
+    void Update() override {
+        if (everyFrame) everyFrame(transform());
+    }
+    void FixedUpdate() override {
+        if (everyFixedStep) everyFixedStep(transform());
+    }
+};
 
 }  // namespace
 
@@ -171,4 +186,80 @@ TEST_F(NavScene, DestroyedAgentsLeaveTheCrowd) {
     scene.Destroy(a.gameObject());
     RunUntil(0.2f);
     EXPECT_EQ(nav().world().AgentCount(), 1);
+}
+
+// Moves made every frame by someone else (a hop, a parent, a tween, a follow step) carry the
+// agent along in place: it keeps its velocity and path and walks at its own pace under them.
+TEST_F(NavScene, AgentMovedFromOutsideEveryFrameWalksOnAtItsPace) {
+    enum class Outside { None, HopInCode, DriftingParent, YoyoHopTween, StrafeStepInCode };
+    struct Case {
+        const char* name;
+        Outside outside;
+        float lowestTopHeight;  // the hop must still show above the ground
+    };
+    const Case cases[] = {
+        {"plain", Outside::None, 0.0f},
+        {"hop set by code every frame", Outside::HopInCode, 0.25f},
+        {"parent drifting sideways", Outside::DriftingParent, 0.0f},
+        {"yoyo hop tween", Outside::YoyoHopTween, 0.25f},
+        {"code easing it 0.2 of the way to a strafe lane each fixed step", Outside::StrafeStepInCode, 0.0f},
+    };
+    const vec3 start{3, 0, 4}, goal{15, 0, 4};
+    float plainSeconds = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s{"Walk"};
+        App a{s};
+        Time::Reset();
+        NavMeshBuildSettings bs;
+        bs.cellSize = 0.2f;
+        bs.tileSize = 32;
+        ASSERT_TRUE(s.GetSystem<NavSystem>().BuildNavMesh(WalledField(), bs).ok);
+        GameObject& parent = s.CreateObject("Zone");
+        GameObject& monster = s.CreateObject("Slime", &parent.transform());
+        monster.transform().SetPosition(start);
+        NavMeshAgent& agent = monster.AddComponent<NavMeshAgent>();
+        Mover& mover = monster.AddComponent<Mover>();
+        float clock = 0.0f;
+        switch (c.outside) {
+            case Outside::None: break;
+            case Outside::HopInCode:
+                mover.everyFrame = [&](Transform& t) {
+                    const vec3 p = t.position();
+                    t.SetPosition({p.x, 0.3f * std::abs(std::sin(clock * 9.0f)), p.z});
+                };
+                break;
+            case Outside::DriftingParent:
+                mover.everyFrame = [&](Transform&) { parent.transform().Translate({0, 0, 0.4f * kDt}); };
+                break;
+            case Outside::YoyoHopTween:
+                DOLocalMoveY(monster.transform(), 0.3f, 0.2f).SetLoops(-1, LoopType::Yoyo);
+                break;
+            case Outside::StrafeStepInCode:
+                mover.everyFixedStep = [&](Transform& t) {
+                    const vec3 p = t.position();
+                    const float lane = std::fmod(clock, 0.8f) < 0.4f ? goal.z + 1.0f : goal.z - 1.0f;
+                    t.SetPosition(p + 0.2f * (vec3(p.x, p.y, lane) - p));
+                };
+                break;
+        }
+        ASSERT_TRUE(agent.SetDestination(goal));
+        float seconds = 0.0f, top = 0.0f;
+        bool reached = false;
+        while (!reached && seconds < 30.0f) {
+            a.Frame(kDt);
+            seconds += kDt;
+            clock += kDt;
+            top = std::max(top, agent.transform().position().y);
+            reached = Flat(agent.transform().position(), goal) <= 0.5f;  // the strafe never lets it stand
+        }
+        EXPECT_TRUE(reached) << "at x " << agent.transform().position().x << " after " << seconds << " s";
+        if (!reached) continue;
+        EXPECT_TRUE(agent.isOnNavMesh());
+        if (c.outside == Outside::None)
+            plainSeconds = seconds;
+        else
+            EXPECT_LE(seconds, 1.2f * plainSeconds) << "the plain walk takes " << plainSeconds << " s";
+        EXPECT_GE(top, c.lowestTopHeight);
+    }
 }

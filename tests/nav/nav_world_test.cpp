@@ -256,6 +256,35 @@ TEST_F(NavWorldTest, AgentFollowsOutsideMovesAndKeepsItsDestination) {
     EXPECT_TRUE(Step(world, 5, [&] { return world.ReachedDestination(agent); }));
 }
 
+// A short slide is followed in place, velocity and path kept; a long one, or one through a
+// wall, places the agent afresh from rest.
+TEST_F(NavWorldTest, FollowSlidesShortMovesAndPlacesTheRest) {
+    const NavAgentId agent = world.AddAgent("Ally/Pompom", {-10, 0, -5});
+    ASSERT_TRUE(world.SetDestination(agent, {-10, 0, 5}));
+    Step(world, 1.0f);
+    const vec3 walking = world.Velocity(agent);
+    ASSERT_GT(glm::length(walking), 2.0f);
+
+    EXPECT_TRUE(world.Follow(agent, world.Position(agent) + vec3(0.5f, 0.3f, 0)));
+    EXPECT_EQ(world.Velocity(agent), walking);
+    EXPECT_TRUE(world.HasPath(agent));
+    EXPECT_NEAR(world.Position(agent).y, 0.0f, 0.15f) << "the agent stays on the ground";
+
+    const vec3 here = world.Position(agent);
+    EXPECT_FALSE(world.Follow(agent, here + vec3(5, 0, 0)));  // beyond followDistance
+    EXPECT_LT(Flat(world.Position(agent), here + vec3(5, 0, 0)), 0.01f);
+    EXPECT_EQ(world.Velocity(agent), vec3(0.0f));
+    EXPECT_TRUE(world.HasDestination(agent));
+
+    // Through the wall at x = 0: the surface walk stops at it, so the agent is placed beyond.
+    ASSERT_TRUE(world.Warp(agent, {-1.2f, 0, 5}));
+    ASSERT_TRUE(world.SetDestination(agent, {-10, 0, 5}));
+    Step(world, 0.2f);
+    EXPECT_FALSE(world.Follow(agent, {1.2f, 0, 5}));
+    EXPECT_LT(Flat(world.Position(agent), {1.2f, 0, 5}), 0.01f);
+    EXPECT_TRUE(Step(world, 15, [&] { return world.ReachedDestination(agent); })) << "it walks round through the gap";
+}
+
 TEST(NavWorld, AgentsWaitForTheMeshAndSurviveARebuild) {
     NavWorld world;
     LogCapture log;

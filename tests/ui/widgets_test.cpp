@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "core/log.h"
 #include "ui/button.h"
@@ -391,4 +392,47 @@ TEST_F(Buttons, EventSystemRoutesDragsToTheHandlerAboveTheHit) {
     Frames(2);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"down"}));
     EXPECT_EQ(events.pressedObject(), nullptr);
+}
+
+TEST_F(Buttons, ASystemReleaseEndsThePressWithoutAClick) {
+    // A player holding a button when a call comes in must not buy on return.
+    MakeEventSystem();
+    Canvas& canvas = MakeCanvas();
+    auto& button = Make<Button>("Buy", canvas, 100, 100, 200, 100);
+    Add<Image>(*button.GetComponent<RectTransform>());
+    int clicks = 0;
+    ScopedConnection c = button.onClick.Connect([&] { ++clicks; });
+    auto device = std::make_shared<DeviceInputSource>();
+    Input::SetSource(device);
+    using A = DeviceInputSource::TouchAction;
+
+    struct Case {
+        const char* what;
+        std::function<void()> release;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"focus lost", [&] { device->ReleaseAll(); }, 0},
+        {"touch cancelled",
+         [&] {
+             device->OnTouch(3, A::Cancel, {150, 150});
+         },
+         0},
+        {"lifted by the player",
+         [&] {
+             device->OnTouch(3, A::Up, {150, 150});
+         },
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        clicks = 0;
+        device->OnTouch(3, A::Down, {150, 150});
+        Frames(2);
+        EXPECT_EQ(button.currentSelectionState(), SelectionState::Pressed);
+        k.release();
+        Frames(2);
+        EXPECT_EQ(clicks, k.clicks);
+        EXPECT_NE(button.currentSelectionState(), SelectionState::Pressed);
+    }
 }

@@ -31,8 +31,14 @@ void RegisterCameraTypes(TypeRegistry& reg) {
     reg.Struct<CameraBlendDefinition>("CameraBlendDefinition")
         .Field("style", &CameraBlendDefinition::style)
         .Field("time", &CameraBlendDefinition::time);
+    reg.Struct<CameraCustomBlend>("CameraCustomBlend")
+        .Field("from", &CameraCustomBlend::from)
+        .Field("to", &CameraCustomBlend::to)
+        .Field("style", &CameraCustomBlend::style)
+        .Field("time", &CameraCustomBlend::time);
     reg.Component<CameraBrain>("CameraBrain")
         .Field("defaultBlend", &CameraBrain::defaultBlend)
+        .Field("customBlends", &CameraBrain::customBlends)
         .Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
     reg.Component<VirtualCamera>("VirtualCamera")
         .Field("priority", &VirtualCamera::priority)

@@ -67,6 +67,8 @@ void VirtualCameraRegistry::Remove(VirtualCamera& vcam) { std::erase(_cameras, &
 VirtualCamera* VirtualCameraRegistry::Best() const {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : _cameras) {
+        // Destroyed this frame: gone already, though it leaves the list only at the teardown.
+        if (v->IsDestroyed()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activationSequence() > best->activationSequence()))
             best = v;

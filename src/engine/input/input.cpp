@@ -41,7 +41,7 @@ void BuildTouches(InputState& s) {
         Touch t;
         t.fingerId = before.fingerId;
         t.position = before.position;
-        t.phase = TouchPhase::Ended;
+        t.phase = s.current.FingerCanceled(before.fingerId) ? TouchPhase::Canceled : TouchPhase::Ended;
         s.touches[static_cast<size_t>(s.touchCount++)] = t;
     }
 }
@@ -62,6 +62,9 @@ void Input::Sample(float unscaledDt) {
     if (s.source) {
         s.source->Sample(unscaledDt, next);
     } else {
+        next.ClearCanceled();
+        next.pointerCanceled = next.pointerDown;
+        for (int i = 0; i < next.touchCount; ++i) next.MarkCanceled(next.touches[static_cast<size_t>(i)].fingerId);
         next.pointerDown = false;
         next.touchCount = 0;
         next.keys.Clear();
@@ -69,6 +72,7 @@ void Input::Sample(float unscaledDt) {
         next.deltaTime = unscaledDt;
     }
     next.touchCount = std::clamp(next.touchCount, 0, kMaxTouches);
+    next.canceledCount = std::clamp(next.canceledCount, 0, kMaxTouches);
     s.current = next;
     BuildTouches(s);
 }
@@ -83,6 +87,10 @@ bool Input::GetMouseButton(int button) { return button == 0 && State().current.p
 bool Input::GetMouseButtonUp(int button) {
     const InputState& s = State();
     return button == 0 && !s.current.pointerDown && s.previous.pointerDown;
+}
+bool Input::pointerCanceled() {
+    const InputState& s = State();
+    return s.current.pointerCanceled && !s.current.pointerDown && s.previous.pointerDown;
 }
 vec2 Input::mousePosition() { return State().current.pointerPosition; }
 vec2 Input::mouseDelta() {

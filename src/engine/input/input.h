@@ -38,10 +38,14 @@ public:
     static bool GetMouseButtonDown(int button = 0);  // pressed this frame
     static bool GetMouseButton(int button = 0);      // held
     static bool GetMouseButtonUp(int button = 0);    // released this frame
+    // The pointer's release this frame was the system's (focus lost, a cancelled touch), not the
+    // player's: GetMouseButtonUp holds too, but nothing should act on it as a tap.
+    static bool pointerCanceled();
     static vec2 mousePosition();
     static vec2 mouseDelta();
 
-    // Fingers on the screen this frame, plus those lifted this frame (phase Ended).
+    // Fingers on the screen this frame, plus those lifted this frame (phase Ended, or Canceled
+    // when the system took them).
     static int touchCount();
     static Touch GetTouch(int index);  // a default touch for an index out of range
 

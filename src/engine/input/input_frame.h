@@ -26,6 +26,25 @@ struct InputFrame {
     KeySet keys;
     bool joystickHeld = false;  // a script holds the on-screen joystick
     vec2 joystickAxes{0.0f};    // [Limit: -1..1 each] while held
+    // Let go by the system this frame (focus lost, a call, a cancelled touch), not by the
+    // player: the pointer, and the fingers lifted that way.
+    bool pointerCanceled = false;
+    int canceledCount = 0;  // [Limit: 0..kMaxTouches]
+    std::array<int, kMaxTouches> canceledFingers{};
+
+    bool FingerCanceled(int fingerId) const {
+        for (int i = 0; i < canceledCount; ++i)
+            if (canceledFingers[static_cast<size_t>(i)] == fingerId) return true;
+        return false;
+    }
+    void MarkCanceled(int fingerId) {
+        if (canceledCount < kMaxTouches && !FingerCanceled(fingerId))
+            canceledFingers[static_cast<size_t>(canceledCount++)] = fingerId;
+    }
+    void ClearCanceled() {
+        pointerCanceled = false;
+        canceledCount = 0;
+    }
 
     const TouchPoint* FindTouch(int fingerId) const {
         for (int i = 0; i < touchCount; ++i)
@@ -35,10 +54,13 @@ struct InputFrame {
     friend bool operator==(const InputFrame& a, const InputFrame& b) {
         if (a.deltaTime != b.deltaTime || a.pointerDown != b.pointerDown || a.pointerPosition != b.pointerPosition ||
             a.touchCount != b.touchCount || !(a.keys == b.keys) || a.joystickHeld != b.joystickHeld ||
-            a.joystickAxes != b.joystickAxes)
+            a.joystickAxes != b.joystickAxes || a.pointerCanceled != b.pointerCanceled ||
+            a.canceledCount != b.canceledCount)
             return false;
         for (int i = 0; i < a.touchCount; ++i)
             if (!(a.touches[static_cast<size_t>(i)] == b.touches[static_cast<size_t>(i)])) return false;
+        for (int i = 0; i < a.canceledCount; ++i)
+            if (a.canceledFingers[static_cast<size_t>(i)] != b.canceledFingers[static_cast<size_t>(i)]) return false;
         return true;
     }
 };

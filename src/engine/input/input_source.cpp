@@ -55,6 +55,7 @@ void DeviceInputSource::ReleaseAll() { _queue.push_back({Event::Type::ReleaseAll
 
 void DeviceInputSource::Sample(float unscaledDt, InputFrame& frame) {
     Toggled t;
+    _state.ClearCanceled();  // an edge: it holds for the frame the release lands in
     while (!_queue.empty()) {
         const Event& e = _queue.front();
         switch (e.type) {
@@ -90,8 +91,11 @@ void DeviceInputSource::Sample(float unscaledDt, InputFrame& frame) {
                     } else {
                         if (!RemoveTouch(_state, e.fingerId)) break;
                         t.MarkFinger(e.fingerId);
+                        const bool canceled = e.touch == TouchAction::Cancel;
+                        if (canceled) _state.MarkCanceled(e.fingerId);
                         if (freesPointer) {
                             _pointerFinger = -1;
+                            _state.pointerCanceled = canceled;
                             _state.pointerDown = false;
                             _state.pointerPosition = e.position;
                             t.pointer = true;
@@ -115,6 +119,9 @@ void DeviceInputSource::Sample(float unscaledDt, InputFrame& frame) {
             case Event::Type::ReleaseAll:
                 if (t.pointer || t.fingerCount > 0 || !(t.keys == KeySet{})) goto next_frame;
                 t.pointer = true;
+                _state.pointerCanceled = _state.pointerDown;
+                for (int i = 0; i < _state.touchCount; ++i)
+                    _state.MarkCanceled(_state.touches[static_cast<size_t>(i)].fingerId);
                 _state.pointerDown = false;
                 _state.touchCount = 0;
                 _state.keys.Clear();

@@ -27,7 +27,8 @@ public:
     void OnMouseMove(vec2 position);
     void OnTouch(int fingerId, TouchAction action, vec2 position);
     void OnKey(KeyCode key, bool down);
-    // Everything let go: focus lost, app sent to the background.
+    // Everything let go: focus lost, app sent to the background. What was held reads as
+    // cancelled, never as the player's release.
     void ReleaseAll();
 
     void Sample(float unscaledDt, InputFrame& frame) override;

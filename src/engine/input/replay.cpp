@@ -43,8 +43,8 @@ bool ParseHex(std::string_view w, uint64_t& out) {
     return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
-bool ParseFrame(const std::vector<std::string_view>& w, InputFrame& f) {
-    // f dt down x y held jx jy keys0 keys1 touches [id x y]*
+bool ParseFrame(const std::vector<std::string_view>& w, int version, InputFrame& f) {
+    // f dt down x y held jx jy keys0 keys1 touches [id x y]* [c pointerCanceled [id]*]
     if (w.size() < 11) return false;
     int down = 0, held = 0, touches = 0;
     if (!ParseFloat(w[1], f.deltaTime) || f.deltaTime < 0.0f) return false;
@@ -54,7 +54,23 @@ bool ParseFrame(const std::vector<std::string_view>& w, InputFrame& f) {
     if (!ParseFloat(w[6], f.joystickAxes.x) || !ParseFloat(w[7], f.joystickAxes.y)) return false;
     if (!ParseHex(w[8], f.keys.bits[0]) || !ParseHex(w[9], f.keys.bits[1])) return false;
     if (!ParseInt(w[10], touches) || touches < 0 || touches > kMaxTouches) return false;
-    if (w.size() != 11 + 3 * static_cast<size_t>(touches)) return false;
+    const size_t touchesEnd = 11 + 3 * static_cast<size_t>(touches);
+    if (w.size() < touchesEnd) return false;
+    if (w.size() > touchesEnd) {
+        // Cancels: version 2 on; at least the pointer's flag, at most one id per finger.
+        const size_t cancelIds = w.size() - touchesEnd - 2;
+        if (version < 2 || w.size() < touchesEnd + 2 || w[touchesEnd] != "c" ||
+            cancelIds > static_cast<size_t>(kMaxTouches))
+            return false;
+        int pointer = 0;
+        if (!ParseInt(w[touchesEnd + 1], pointer) || (pointer != 0 && pointer != 1)) return false;
+        f.pointerCanceled = pointer == 1;
+        for (size_t i = 0; i < cancelIds; ++i) {
+            int id = 0;
+            if (!ParseInt(w[touchesEnd + 2 + i], id) || f.FingerCanceled(id)) return false;
+            f.MarkCanceled(id);
+        }
+    }
     f.pointerDown = down == 1;
     f.joystickHeld = held == 1;
     f.touchCount = touches;
@@ -92,6 +108,10 @@ std::string FormatReplayFrame(const InputFrame& f) {
     for (int i = 0; i < f.touchCount; ++i) {
         const TouchPoint& t = f.touches[static_cast<size_t>(i)];
         line += fmt::format(" {} {} {}", t.fingerId, t.position.x, t.position.y);
+    }
+    if (f.pointerCanceled || f.canceledCount > 0) {
+        line += fmt::format(" c {}", f.pointerCanceled ? 1 : 0);
+        for (int i = 0; i < f.canceledCount; ++i) line += fmt::format(" {}", f.canceledFingers[static_cast<size_t>(i)]);
     }
     return line;
 }
@@ -176,9 +196,10 @@ ReplayStatus ReplayInputSource::Parse(std::string_view text, std::string_view na
             if (w.size() != 2 || w[0] != kMagic) return fail(ReplayError::NotAReplay, "not a replay file");
             int version = 0;
             if (!ParseInt(w[1], version)) return fail(ReplayError::NotAReplay, "not a replay file");
-            if (version != kReplayFormatVersion)
-                return fail(ReplayError::WrongVersion, fmt::format("format version {}, this build reads version {}",
-                                                                   version, kReplayFormatVersion));
+            if (version < kOldestReplayFormatVersion || version > kReplayFormatVersion)
+                return fail(ReplayError::WrongVersion,
+                            fmt::format("format version {}, this build reads versions {} to {}", version,
+                                        kOldestReplayFormatVersion, kReplayFormatVersion));
             _header.version = version;
             continue;
         }
@@ -192,7 +213,7 @@ ReplayStatus ReplayInputSource::Parse(std::string_view text, std::string_view na
             return fail(ReplayError::Truncated, fmt::format("cut short after frame {}", _frames.size()));
         if (w[0] == "f") {
             InputFrame f;
-            if (!ParseFrame(w, f))
+            if (!ParseFrame(w, _header.version, f))
                 return fail(ReplayError::Malformed, fmt::format("line {}: bad frame record", lineNo));
             _frames.push_back(f);
         } else if (w[0] == "screen" && !sawScreen && _frames.empty()) {
@@ -225,6 +246,10 @@ ReplayStatus ReplayInputSource::Parse(std::string_view text, std::string_view na
 
 void ReplayInputSource::Sample(float unscaledDt, InputFrame& frame) {
     if (finished()) {
+        // The recording stopped, not the player: whatever was held is let go as a cancel.
+        frame.ClearCanceled();
+        frame.pointerCanceled = frame.pointerDown;
+        for (int i = 0; i < frame.touchCount; ++i) frame.MarkCanceled(frame.touches[static_cast<size_t>(i)].fingerId);
         frame.pointerDown = false;
         frame.touchCount = 0;
         frame.keys.Clear();

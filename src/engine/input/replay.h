@@ -6,8 +6,10 @@
 //   screen <width> <height>
 //   meta <key> <value>            any number; the app keeps its seed, scene and so on here
 //   f <dt> <down> <x> <y> <joystickHeld> <jx> <jy> <keys0> <keys1> <touches> [<id> <x> <y>]...
+//     [c <pointerCanceled> [<finger id>]...]   only on a frame the system let something go
 //   end <frame count>
-// A file without its end record was cut short and is refused.
+// A file without its end record was cut short and is refused. Version 1 files (written before
+// cancels were recorded) still play: nothing in them is cancelled.
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -20,7 +22,8 @@
 
 namespace eng {
 
-inline constexpr int kReplayFormatVersion = 1;
+inline constexpr int kReplayFormatVersion = 2;
+inline constexpr int kOldestReplayFormatVersion = 1;
 
 enum class ReplayError : uint8_t { None, CannotOpen, NotAReplay, WrongVersion, Truncated, Malformed, WriteFailed };
 

@@ -35,6 +35,7 @@ void NavMeshAgent::OnEnable() {
     _system = &scene().GetSystem<NavSystem>();
     _pushed = params();
     _written = transform().position();
+    _lift = 0.0f;
     _id = _system->world().AddAgent(gameObject().Path(), _written, _pushed);
     _system->Register(*this);
 }
@@ -83,6 +84,7 @@ bool NavMeshAgent::Warp(const vec3& position) {
         return false;
     }
     if (!w->Warp(_id, position)) return false;
+    _lift = 0.0f;
     transform().SetPosition(w->Position(_id));
     _written = transform().position();
     return true;
@@ -124,16 +126,26 @@ void NavMeshAgent::SyncIn(NavWorld& world) {
         world.SetParams(_id, p);
     }
     const vec3 now = transform().position();
-    if (glm::distance(now, _written) > kMoveEpsilon) {
-        world.Teleport(_id, now);
-        _written = now;  // off the mesh nothing is written back; remember what we saw
+    const vec3 moved = now - _written;
+    if (glm::length(moved) <= kMoveEpsilon) return;
+    _written = now;  // off the mesh nothing is written back; remember what we saw
+    if (glm::length(vec2(moved.x, moved.z)) <= kMoveEpsilon && world.IsOnMesh(_id)) {
+        // A hop or a bob: the agent walks on below it and the object keeps its height.
+        _lift += moved.y;
+        return;
+    }
+    if (world.Follow(_id, now - vec3(0.0f, _lift, 0.0f))) {
+        // The object stays at the height it was moved to, above or below the mesh.
+        _lift = now.y - world.Position(_id).y;
+    } else {
+        _lift = 0.0f;  // placed afresh: it stands on the mesh
     }
 }
 
 void NavMeshAgent::SyncOut(const NavWorld& world, float dt) {
     if (!world.IsOnMesh(_id)) return;
     Transform& t = transform();
-    const vec3 p = world.Position(_id);
+    const vec3 p = world.Position(_id) + vec3(0.0f, _lift, 0.0f);
     if (glm::distance(p, t.position()) > kMoveEpsilon) t.SetPosition(p);  // a standing agent leaves its pose alone
     _written = t.position();
     if (!updateRotation || dt <= 0.0f) return;

@@ -1,8 +1,14 @@
 // NavMeshAgent: walks its object over the scene's navigation mesh. While enabled it is in the
 // crowd: it starts where its object stands, the navigation system writes its object's position
 // (and facing) every frame, and a move of the object by anything else (a tween, a parent, game
-// code) carries the agent along, keeping its destination. Disabling it takes it off the mesh and
-// forgets its path and its stop.
+// code) carries the agent along:
+// - a move across the ground of up to NavWorldSettings::followDistance slides the agent along
+//   the mesh and keeps its velocity, path and destination (followers, dashes, drifting parents);
+// - a vertical-only move (a hop, a bob) leaves the agent alone; the object keeps that height
+//   above the agent until moved again;
+// - a longer move, or one off the mesh or through a wall, places the agent afresh there,
+//   keeping its destination, with a new path and from rest.
+// Disabling it takes it off the mesh and forgets its path and its stop.
 #pragma once
 #include <string>
 
@@ -65,6 +71,7 @@ private:
     NavAgentId _id;
     NavAgentParams _pushed;  // the fields as last handed to the world
     vec3 _written{0.0f};     // the object's position after our last write
+    float _lift = 0.0f;      // how far above the agent outside moves hold the object
 };
 
 }  // namespace eng

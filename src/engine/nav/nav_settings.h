@@ -31,6 +31,9 @@ struct NavWorldSettings {
     vec3 destinationExtents{
         2.0f, 4.0f, 2.0f};  // Half box searched for the mesh around a destination or path end. [Limit: > 0] [Units: wu]
     int maxQueryNodes = 2048;  // Search nodes of one path query. [Limit: 64 .. 65535]
+    // An outside move of an agent up to this far (across the ground) slides it along the mesh,
+    // keeping its path and velocity; a longer one places it afresh. [Limit: >= 0] [Units: wu]
+    float followDistance = 2.0f;
 };
 
 // How hard an agent works to steer around the others.

@@ -37,6 +37,8 @@ constexpr float kArrivalTolerance = 0.1f;
 // Detour paths are short-lived scratch buffers; long paths come back partial and replan.
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
+// How far short of an outside move the surface walk may stop and still count as following it.
+constexpr float kFollowTolerance = 0.05f;
 
 std::string Point(const vec3& p) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z); }
 
@@ -491,6 +493,7 @@ NavWorld::NavWorld(const NavWorldSettings& settings) : _impl(std::make_unique<Im
     s.maxQueryNodes = std::clamp(s.maxQueryNodes, 64, 65535);
     s.placementExtents = glm::max(s.placementExtents, vec3(0.01f));
     s.destinationExtents = glm::max(s.destinationExtents, vec3(0.01f));
+    if (!(s.followDistance >= 0.0f)) s.followDistance = 0.0f;
 }
 
 NavWorld::~NavWorld() = default;
@@ -815,6 +818,29 @@ void NavWorld::Teleport(NavAgentId id, const vec3& position) {
     const bool wasOnMesh = a->crowdIndex >= 0;
     if (m.Place(*a, position) == Impl::Placement::OffMesh && wasOnMesh)
         Log::Warningf("NavMeshAgent : {} was moved off the navigation mesh to {}", a->name, Point(position));
+}
+
+bool NavWorld::Follow(NavAgentId id, const vec3& position) {
+    Impl& m = *_impl;
+    Impl::Agent* a = m.Find(id);
+    if (!a || !Finite(position)) return false;
+    dtCrowdAgent* ag = m.CrowdAgent(*a);
+    const float across = glm::length(vec2(position.x - a->position.x, position.z - a->position.z));
+    if (ag && across <= m.settings.followDistance) {
+        const vec3 target = m.ToDetour(position);
+        if (ag->corridor.movePosition(glm::value_ptr(target), m.query.get(), &m.filter)) {
+            const vec3 reached = ToVec(ag->corridor.getPos());
+            // The surface walk stops at walls and edges; short of the target the move was not
+            // one an agent could make, so it is placed instead.
+            if (glm::length(vec2(reached.x - target.x, reached.z - target.z)) <= kFollowTolerance) {
+                dtVcopy(ag->npos, ag->corridor.getPos());
+                a->position = m.FromDetour(reached);
+                return true;
+            }
+        }
+    }
+    Teleport(id, position);
+    return false;
 }
 
 vec3 NavWorld::Position(NavAgentId id) const {

@@ -116,9 +116,15 @@ public:
     // Moves the agent at once and forgets its destination. Refused (logged, false, the agent
     // stays) when `position` is off the mesh.
     bool Warp(NavAgentId id, const vec3& position);
-    // Follows a move made by someone else (a tween, a parent): the agent goes there and keeps
-    // its destination; off the mesh it leaves the crowd (logged) until moved back onto it.
+    // Places the agent afresh where someone else moved it, keeping its destination; the path is
+    // planned again and the agent starts from rest. Off the mesh it leaves the crowd (logged)
+    // until moved back onto it.
     void Teleport(NavAgentId id, const vec3& position);
+    // Follows a move made by someone else (a tween, a parent, game code) in place: a move across
+    // the ground up to `followDistance` slides the agent along the mesh and keeps its velocity,
+    // path and destination. A longer move, one the mesh does not allow (through a wall, off an
+    // edge) or one of an agent off the mesh is a Teleport. True when followed in place.
+    bool Follow(NavAgentId id, const vec3& position);
 
     vec3 Position(NavAgentId id) const;
     vec3 Velocity(NavAgentId id) const;

@@ -21,7 +21,7 @@ void EventSystem::OnEnable() {
 }
 
 void EventSystem::OnDisable() {
-    if (_down) Release(_data.position);
+    if (_down) Release(_data.position, true);  // the press was not finished by the player
     if (g_current == this) g_current = nullptr;
 }
 
@@ -45,10 +45,10 @@ PointerHandler* EventSystem::Handler() const {
 
 void EventSystem::Update() {
     // A second event system in the scene would click everything twice; only the current routes.
-    if (current() == this) Process(Input::GetMouseButton(), Input::mousePosition());
+    if (current() == this) Process(Input::GetMouseButton(), Input::mousePosition(), Input::pointerCanceled());
 }
 
-void EventSystem::Process(bool down, vec2 position) {
+void EventSystem::Process(bool down, vec2 position, bool canceled) {
     if (!down && !_down) return;
     UISystem& ui = scene().GetSystem<UISystem>();
     if (down && !_down) {
@@ -69,7 +69,7 @@ void EventSystem::Process(bool down, vec2 position) {
         return;
     }
     if (!down) {
-        if (_down) Release(position);
+        if (_down) Release(position, canceled);
         return;
     }
 
@@ -91,10 +91,11 @@ void EventSystem::Process(bool down, vec2 position) {
     if (_data.delta != vec2(0.0f)) h->OnDrag(_data);
 }
 
-void EventSystem::Release(vec2 position) {
+void EventSystem::Release(vec2 position, bool canceled) {
     _down = false;
     _data.delta = position - _data.position;
     _data.position = position;
+    _data.canceled = canceled;
     const Ref<Component> pressed = _pressed;
     _pressed.Reset();
     // Each listener may switch the widget off; ask again before every call.
@@ -106,7 +107,7 @@ void EventSystem::Release(vec2 position) {
     if (!h) return;
     h->OnPointerUp(_data);
     if (_data.dragging && (h = live())) h->OnEndDrag(_data);
-    if (!(h = live())) return;
+    if (canceled || !(h = live())) return;
     // A click needs the release over the widget that took the press.
     UISystem& ui = scene().GetSystem<UISystem>();
     UIRaycastHit hit;

@@ -1,6 +1,7 @@
 // The event system: once per frame (its Update) it routes the primary pointer to the widgets
-// under it: press, drag, release, and a click when released over the widget it pressed. The
-// scene needs one for its widgets to hear the finger; a second one stays idle.
+// under it: press, drag, release, and a click when released over the widget it pressed. A
+// release the system made (focus lost, a call, a cancelled touch) never clicks. The scene needs
+// one for its widgets to hear the finger; a second one stays idle.
 #pragma once
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
     // The widget the current press went down on, or null.
     GameObject* pressedObject() const;
 
-    // One step of routing from a pointer state; Update feeds it from Input.
-    void Process(bool down, vec2 position);
+    // One step of routing from a pointer state; Update feeds it from Input. `canceled`: a
+    // release this step is the system's, so it ends the press without a click.
+    void Process(bool down, vec2 position, bool canceled = false);
 
     void Update() override;
     void OnEnable() override;
@@ -36,7 +38,7 @@ public:
 
 private:
     PointerHandler* Handler() const;
-    void Release(vec2 position);
+    void Release(vec2 position, bool canceled);
     Ref<Component> _pressed;  // the handler component of the current press
     Ref<GameObject> _pressedObject;
     PointerEventData _data;

@@ -14,6 +14,7 @@ struct PointerEventData {
     vec2 pressPosition{0.0f};  // where the press began
     vec2 delta{0.0f};          // since the last event
     bool dragging = false;
+    bool canceled = false;                // on release: the system let go (no click follows)
     GameObject* pressedObject = nullptr;  // the widget hit by the press
 };
 
