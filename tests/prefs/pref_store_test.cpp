@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -373,6 +374,44 @@ TEST_F(PrefStoreTest, FolderThatCannotBeWrittenGivesAnError) {
         EXPECT_NE(error.find("the folder " + locked + " cannot be written"), std::string::npos) << error;
     }
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A full device or a size limit: the commit says it failed, the changes stay in memory and reach
+// the file in full once writing works again.
+TEST_F(PrefStoreTest, FailedCommitKeepsTheChangesUntilWritingWorks) {
+    MakeSave(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
+        auto store = PrefStore::Open(path, nullptr);
+        if (!store) _exit(3);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit tight{static_cast<rlim_t>(fs::file_size(path)), limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &tight) != 0) _exit(4);
+        int failed = 0;
+        for (int frame = 1; frame <= 50; ++frame) {
+            store->SetInt("FRAME1", frame);
+            store->SetString("BULK" + std::to_string(frame), std::string(3000, 'b'));
+            failed += store->CommitIfDirty() ? 0 : 1;
+        }
+        if (failed == 0 || store->CommitError().empty() || !store->IsDirty()) _exit(5);  // the limit never bit
+        store->SetInt("AFTER1", 1);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(7);
+        if (!store->CommitIfDirty() || !store->CommitError().empty()) _exit(8);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("FRAME1"), 50);
+    EXPECT_EQ(store->GetString("BULK50").size(), 3000u);
+    EXPECT_EQ(store->GetInt("AFTER1"), 1);
+    EXPECT_TRUE(store->CheckIntegrity().empty());
 }
 
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {

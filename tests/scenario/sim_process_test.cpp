@@ -38,19 +38,47 @@ TEST(SimProcess, DamagedSaveIsMovedAsideNamedAndANewGameStarts) {
 
 TEST(SimProcess, UnwritableSaveFolderIsAClearErrorAndExitOne) {
     TempDir dir;
+    chmod(dir.path.c_str(), 0755);  // root runs the game as nobody, who must reach the folder
     const std::string locked = dir.path + "/locked";
     fs::create_directory(locked);
-    chmod(locked.c_str(), 0500);
-    ProcessResult r = RunGame({"sim", "--store", locked + "/sub/save.db", "--seconds", "0.1"});
-    if (geteuid() != 0) {  // root writes anywhere; the folder below a file never works
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(locked), std::string::npos) << r.err;
-    }
+    chmod(locked.c_str(), 0555);
+    // Root writes anywhere: the game runs as nobody, for whom the folder is closed.
+    ProcessResult r =
+        RunGame({"sim", "--store", locked + "/sub/save.db", "--seconds", "0.1"}, "", {}, {.asNobody = true});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(locked), std::string::npos) << r.err;
+    r = RunGame({"sim", "--store", locked + "/save.db", "--seconds", "0.1"}, "", {}, {.asNobody = true});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the folder " + locked + " cannot be written"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(locked + "/save.db"));
     WriteFile(dir.path + "/file", "x");
     r = RunGame({"sim", "--store", dir.path + "/file/save.db", "--seconds", "0.1"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(dir.path + "/file"), std::string::npos) << r.err;
     chmod(locked.c_str(), 0700);
+}
+
+// A full device (here a file-size limit) at quit: the run says in one line that the game was not
+// saved and exits 1; what was committed before stays sound.
+TEST(SimProcess, SaveThatCannotBeWrittenAtQuitExitsOneAndSaysSo) {
+    TempDir dir;
+    const std::string save = dir.path + "/save.db";
+    ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}).status, 0);
+    const ProcessResult r = RunGame({"sim", "--store", save, "--quiet", "--seconds", "2"}, "",
+                                    {"MENAGERIE_FRAME_STAMP=1"}, {.fileSizeLimit = 40 * 1024});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string line = "the game could not be saved to " + save;
+    const size_t at = r.err.find(line);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
+    EXPECT_EQ(RunGame({"store", "--store", save, "check"}).status, 0);
+    // The frames committed before the limit bit are there, and the next run saves again.
+    const int before = std::stoi(RunGame({"store", "--store", save, "get", "SIM_FRAME"}).out);
+    EXPECT_GT(before, 0);
+    EXPECT_LT(before, 120);
+    EXPECT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}, "", {"MENAGERIE_FRAME_STAMP=1"}).status,
+              0);
+    EXPECT_GT(std::stoi(RunGame({"store", "--store", save, "get", "SIM_FRAME"}).out), before);
 }
 
 TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {

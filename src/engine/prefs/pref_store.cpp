@@ -166,6 +166,7 @@ struct PrefStore::Impl {
     bool clearAll = false;
     std::vector<RecordedEvent> pendingEvents;
     bool failing = false;
+    std::string commitError;
 
     Statement upsert, erase, eraseAll, insertEvent, insertParam;
 
@@ -475,6 +476,7 @@ std::unique_ptr<PrefStore> PrefStore::OpenInMemory() {
 
 const std::string& PrefStore::Path() const { return _impl->path; }
 const std::string& PrefStore::MovedAsidePath() const { return _impl->movedAside; }
+const std::string& PrefStore::CommitError() const { return _impl->commitError; }
 
 bool PrefStore::HasKey(std::string_view key) const { return _impl->values.find(key) != _impl->values.end(); }
 
@@ -608,6 +610,7 @@ bool PrefStore::CommitIfDirty() {
     if (impl.readOnly || !impl.db) {
         if (!impl.failing) Log::Error("PrefStore : this store was opened read-only; changes stay in memory");
         impl.failing = true;
+        impl.commitError = "the store was opened read-only";
         return false;
     }
     int rc = impl.Exec("BEGIN IMMEDIATE");
@@ -622,10 +625,12 @@ bool PrefStore::CommitIfDirty() {
             Log::Errorf("PrefStore : could not save to {}: {}; will try again",
                         impl.path.empty() ? "memory" : impl.path, message);
         impl.failing = true;
+        impl.commitError = message;
         return false;
     }
     if (impl.failing) Log::Infof("PrefStore : saving to {} works again", impl.path);
     impl.failing = false;
+    impl.commitError.clear();
     impl.dirtyKeys.clear();
     impl.clearAll = false;
     impl.pendingEvents.clear();
