@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <chrono>
 #include <filesystem>
@@ -79,6 +82,44 @@ TEST(SimProcess, SaveThatCannotBeWrittenAtQuitExitsOneAndSaysSo) {
     EXPECT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}, "", {"MENAGERIE_FRAME_STAMP=1"}).status,
               0);
     EXPECT_GT(std::stoi(RunGame({"store", "--store", save, "get", "SIM_FRAME"}).out), before);
+}
+
+// --store naming something that is not our save: refused at once with exit 1, and left as it is.
+TEST(SimProcess, StoreThatIsNotASaveOfTheGameIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string other = dir.path + "/photos.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos(path TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string original = ReadFile(other);
+    const std::string fifo = dir.path + "/fifo", socketPath = dir.path + "/sock";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {other, "not a save of this game"},
+        {fifo, "is a FIFO"},
+        {socketPath, "is a socket"},
+        {"/dev/zero", "is a character device"},
+    };
+    for (const auto& [store, message] : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"sim", "--store", store, "--seconds", "0.1"},
+              std::vector<std::string>{"store", "--store", store, "dump"},
+              std::vector<std::string>{"store", "--store", store, "set", "LEVEL1", "2", "--int"}}) {
+            const ProcessResult r = RunGame(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << store;
+            EXPECT_NE(r.err.find(store), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        }
+    }
+    close(sock);
+    EXPECT_EQ(ReadFile(other), original);
+    EXPECT_FALSE(fs::exists(other + "-wal"));
 }
 
 TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
