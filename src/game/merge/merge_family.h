@@ -17,6 +17,7 @@ namespace menagerie {
 class MergeGridObject;
 class SO_MergeDatas;
 class SO_BaseStatsMonster;
+void RegisterMonsterTypes(eng::TypeRegistry& registry);
 
 // Saved as its integer value: never renumber.
 enum class MergeFamily : int32_t {
@@ -159,7 +160,7 @@ public:
     const SO_BaseStatsMonster* baseStat() const { return _baseStat.get(); }
 
 private:
-    friend void RegisterMergeTypes(eng::TypeRegistry&);
+    friend void RegisterMonsterTypes(eng::TypeRegistry&);  // the monster stats own the field's type
 
     eng::AssetRef<SO_BaseStatsMonster> _baseStat;
 };
