@@ -36,7 +36,8 @@ void EntityDamageable::SetCurrentHealthPoint(float value) {
     _currentHealthPoint = std::clamp(value, 0.0f, std::max(0.0f, maxHealth));
 }
 
-void EntityDamageable::TakeDamage(EntityDamageable* /*damager*/, float damage, std::optional<eng::vec3> /*hitPosition*/) {
+void EntityDamageable::TakeDamage(EntityDamageable* /*damager*/, float damage,
+                                  std::optional<eng::vec3> /*hitPosition*/) {
     if (isDead()) return;
     SetCurrentHealthPoint(_currentHealthPoint - damage);
     for (const std::shared_ptr<eng::Material>& m : _materials)
