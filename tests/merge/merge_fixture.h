@@ -24,12 +24,14 @@
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
 #include "game/merge/merge_types.h"
+#include "game/monster/monster_types.h"
 #include "input/input.h"
 #include "physics/collider.h"
 #include "physics/physics_types.h"
 #include "prefs/pref_store.h"
 #include "renderdata/renderdata_types.h"
 #include "scene/scene.h"
+#include "support/merge_test_access.h"
 
 namespace menagerie::test {
 
@@ -72,6 +74,7 @@ inline void RegisterTestTypes(eng::TypeRegistry& types) {
     eng::RegisterRenderDataTypes(types);
     RegisterCoreTypes(types);
     RegisterMergeTypes(types);
+    RegisterMonsterTypes(types);  // the monster families' base stats
 }
 
 struct MergeFixture {
@@ -171,9 +174,9 @@ struct MergeFixture {
         eng::Scene::LoadBatch batch(*scene);
         eng::GameObject& g = scene->CreateObject("Grid");
         MergeGrid& grid = g.AddComponent<MergeGrid>();
-        grid._gridSize = size;
+        MergeTestAccess::gridSize(grid) = size;
         grid.saveKey = key;
-        grid._saveKey = key;
+        MergeTestAccess::saveKey(grid) = key;
         if (configure) configure(grid);
         return grid;
     }

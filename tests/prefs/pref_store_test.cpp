@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -321,10 +325,13 @@ TEST_F(PrefStoreTest, AnEmptyFileIsANewSave) {
 TEST_F(PrefStoreTest, UnusablePlacesGiveAnErrorNamingThem) {
     WriteBytes(dir.File("plainfile"), "x");
     fs::create_directories(dir.File("folder.db"));
+    ASSERT_EQ(mkfifo(dir.File("fifo.db").c_str(), 0600), 0);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {dir.File("plainfile/menagerie/save.db"), dir.File("plainfile/menagerie")},
         {dir.File("folder.db"), dir.File("folder.db")},
         {"", "no save path"},
+        {dir.File("fifo.db"), "is a FIFO"},
+        {"/dev/null", "/dev/null is a character device"},
     };
     for (const auto& [where, named] : cases) {
         SCOPED_TRACE(where);
@@ -373,6 +380,181 @@ TEST_F(PrefStoreTest, FolderThatCannotBeWrittenGivesAnError) {
         EXPECT_NE(error.find("the folder " + locked + " cannot be written"), std::string::npos) << error;
     }
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A full device or a size limit: the commit says it failed, the changes stay in memory and reach
+// the file in full once writing works again.
+TEST_F(PrefStoreTest, FailedCommitKeepsTheChangesUntilWritingWorks) {
+    MakeSave(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
+        auto store = PrefStore::Open(path, nullptr);
+        if (!store) _exit(3);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit tight{static_cast<rlim_t>(fs::file_size(path)), limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &tight) != 0) _exit(4);
+        int failed = 0;
+        for (int frame = 1; frame <= 50; ++frame) {
+            store->SetInt("FRAME1", frame);
+            store->SetString("BULK" + std::to_string(frame), std::string(3000, 'b'));
+            failed += store->CommitIfDirty() ? 0 : 1;
+        }
+        if (failed == 0 || store->CommitError().empty() || !store->IsDirty()) _exit(5);  // the limit never bit
+        store->SetInt("AFTER1", 1);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(7);
+        if (!store->CommitIfDirty() || !store->CommitError().empty()) _exit(8);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("FRAME1"), 50);
+    EXPECT_EQ(store->GetString("BULK50").size(), 3000u);
+    EXPECT_EQ(store->GetInt("AFTER1"), 1);
+    EXPECT_TRUE(store->CheckIntegrity().empty());
+}
+
+namespace {
+int ApplicationId(const std::string& path) {
+    sqlite3* db = nullptr;
+    int id = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA application_id",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &id, nullptr);
+    sqlite3_close(db);
+    return id;
+}
+
+void Sql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+}  // namespace
+
+// Our saves carry their own application id; another program's database is never written into,
+// whether it says whose it is or only holds tables that are not ours.
+TEST_F(PrefStoreTest, ADatabaseOfAnotherProgramIsRefusedAndLeftAsItIs) {
+    constexpr int kOurs = 0x4D4E4752;
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+    }
+    EXPECT_EQ(ApplicationId(path), kOurs);
+
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* message;
+    } foreign[] = {
+        {"tables", "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('Ann');", "(it holds contacts)"},
+        {"marked", "PRAGMA application_id=1179011410", "application id 0x46464952"},
+        {"ourTableAndMore", "CREATE TABLE prefs(key, value); CREATE TABLE notes(t); CREATE INDEX n ON notes(t);",
+         "(it holds n, notes)"},
+    };
+    for (const auto& c : foreign) {
+        SCOPED_TRACE(c.name);
+        const std::string other = dir.File(std::string(c.name) + ".sqlite");
+        Sql(other, c.sql);
+        const std::string original = ReadFile(other);
+        for (const PrefOpenOptions options : {PrefOpenOptions{}, PrefOpenOptions{.readOnly = true}}) {
+            std::string error;
+            bool damaged = true;
+            EXPECT_FALSE(PrefStore::Open(other, &error, options, &damaged));
+            EXPECT_FALSE(damaged);
+            EXPECT_NE(error.find(other), std::string::npos) << error;
+            EXPECT_NE(error.find("not a save of this game"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+        EXPECT_EQ(ReadFile(other), original);
+        EXPECT_FALSE(fs::exists(other + "-wal"));
+    }
+
+    // A save from before the mark (our tables, no id) is ours, and is marked when next opened.
+    const std::string old = dir.File("old.db");
+    Sql(old,
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES('LEVEL1', 4); PRAGMA user_version=1;");
+    auto store = OpenOrFail(old);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("LEVEL1"), 4);
+    EXPECT_EQ(ApplicationId(old), kOurs);
+}
+
+// A process killed in mid-transaction on a save in rollback mode (a save of an older game) leaves
+// a hot journal; the next open rolls it back instead of finding the file unreadable.
+TEST_F(PrefStoreTest, AHotRollbackJournalIsRolledBackOnOpen) {
+    Sql(path,
+        "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+        "WITHOUT ROWID; PRAGMA user_version=1; INSERT INTO prefs VALUES('LEVEL1', 1);");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(3);
+        // A tiny cache spills the transaction into the file before it commits.
+        sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE prefs SET value=2;", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 2000; ++i)
+            sqlite3_exec(db, fmt::format("INSERT INTO prefs VALUES('K{}', '{}')", i, std::string(300, 'k')).c_str(),
+                         nullptr, nullptr, nullptr);
+        const char c = 'r';
+        if (write(ready[1], &c, 1) != 1) _exit(4);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(path + "-journal"));
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->MovedAsidePath().empty());
+    EXPECT_EQ(store->GetInt("LEVEL1"), 1);
+    EXPECT_FALSE(store->HasKey("K0"));
+    EXPECT_TRUE(store->CheckIntegrity().empty());
+}
+
+// Killed at any moment of a first launch, the save is either not there yet or opens as it is.
+TEST_F(PrefStoreTest, KilledWhileCreatingANewSaveLeavesNothingUnopenable) {
+    for (int round = 0; round < 40; ++round) {
+        const std::string fresh = dir.File("first" + std::to_string(round) + "/save.db");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = PrefStore::Open(fresh, nullptr);
+            if (!store) _exit(3);
+            store->SetInt("OV_PLAYER_LAUNCH_COUNT", 1);
+            _exit(store->CommitIfDirty() ? 0 : 4);
+        }
+        usleep(static_cast<useconds_t>((round * 7919) % 4000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
+        SCOPED_TRACE(round);
+        std::string error;
+        auto store = PrefStore::Open(fresh, &error, {.repairDamaged = false});
+        ASSERT_TRUE(store) << error;
+        EXPECT_TRUE(store->CheckIntegrity().empty());
+    }
 }
 
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {

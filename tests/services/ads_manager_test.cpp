@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "game/services/local_ad_panel.h"
 #include "services_fixture.h"
 #include "ui/button.h"
@@ -104,7 +106,7 @@ TEST(AdsManager, TheIntervalRunsOnRealTimeAndOnlyInterstitialsRestartIt) {
     EXPECT_TRUE(f.ads().ShowInterstitial(nullptr, -1.0f, true));  // force skips the interval only
 }
 
-TEST(AdsManager, TheOverlayShowsForADelayOfZeroOrMoreAndTheAdWaitsOnGameTime) {
+TEST(AdsManager, TheOverlayShowsForADelayOfZeroOrMoreAndTheAdWaitsForTheDelay) {
     ServicesFixture f;
     f.ArmInterstitials();
     eng::GameObject& overlay = f.ads().iInterstitial->gameObject();
@@ -138,6 +140,26 @@ TEST(AdsManager, TheOverlayShowsForADelayOfZeroOrMoreAndTheAdWaitsOnGameTime) {
     f.Seconds(5.1);
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(overlay.activeSelf());
+}
+
+TEST(AdsManager, ADelayedInterstitialWaitsOnRealTimeSoAStoppedGameCannotJamIt) {
+    ServicesFixture f;
+    f.ArmInterstitials();
+    ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
+    eng::Time::timeScale = 0.0f;  // the game stopped itself before asking
+    int ran = 0;
+    ASSERT_TRUE(f.ads().ShowInterstitial([&] { ++ran; }, 1.0f));
+    f.Seconds(1.1);
+    EXPECT_TRUE(f.ads().interstitialVisible);
+    f.Seconds(5.1);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(f.ads().iInterstitial->gameObject().activeSelf());
+    EXPECT_TRUE(f.musicPlaying());
+    EXPECT_EQ(eng::Time::timeScale, 0.0f);  // the game's own stop is the game's to lift
+    std::vector<bool> results;
+    EXPECT_TRUE(f.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
+    f.Seconds(15.1);
+    EXPECT_EQ(results, std::vector<bool>{true});
 }
 
 TEST(AdsManager, ARewardedAdPaysOnlyWhenWatchedToItsEnd) {
@@ -320,6 +342,58 @@ TEST(AdsManager, AFilledLoadStartsTheRetriesOverFromTwoSeconds) {
     EXPECT_EQ(f.ads().retryDelay(AdFormat::Rewarded), AdsManager::kFirstRetryDelay);
 }
 
+TEST(AdsManager, OfflineNothingLoadsShowsOrPaysAndLoadingResumesOnline) {
+    ServicesFixture f;
+    f.ArmInterstitials();
+    ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
+    DevicePlatform& device = f.scene->GetSystem<DevicePlatform>();
+    AnalyticsManager& a = f.analytics();
+    const size_t events = f.store->Events().size();
+    const size_t banners = a.session().ads_banner.size();
+
+    // A delayed interstitial accepted online, whose ad cannot be fetched once the network drops.
+    int inter = 0;
+    ASSERT_TRUE(f.ads().ShowInterstitial([&] { ++inter; }, 1.0f));
+    device.SetInternetReachable(false);
+    f.Seconds(1.1);
+    EXPECT_EQ(inter, 1);
+    EXPECT_FALSE(f.ads().interstitialVisible);
+    EXPECT_FALSE(f.ads().iInterstitial->gameObject().activeSelf());
+    EXPECT_TRUE(f.musicPlaying());
+
+    // Loaded ads are of no use offline, and nothing new loads, however long we wait.
+    f.Seconds(100);
+    EXPECT_FALSE(f.InterstitialReady());
+    EXPECT_FALSE(f.RewardedReady());
+    int refused = 0, rewarded = -1;
+    EXPECT_FALSE(f.ads().ShowInterstitial([&] { ++refused; }, -1.0f, true));
+    EXPECT_FALSE(f.ads().ShowRewarded([&](bool ok) { rewarded = ok; }));
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(rewarded, 0);
+    EXPECT_EQ(eng::Time::timeScale, 1.0f);
+    // The banner stays up but its refreshes fail: no impression, no revenue, no record of any.
+    EXPECT_TRUE(f.ads().IsBannerVisible());
+    EXPECT_EQ(a.session().ads_banner.size(), banners);
+    EXPECT_TRUE(a.session().ads_interstitial.empty());
+    EXPECT_TRUE(a.session().ads_rewarded.empty());
+    EXPECT_EQ(f.store->Events().size(), events);
+    EXPECT_EQ(a.EventCount("interstitial_show"), 0);
+    EXPECT_EQ(f.data().GetRewardedsNb(), 0);
+    EXPECT_GT(f.ads().retryDelay(AdFormat::Interstitial), AdsManager::kFirstRetryDelay);
+
+    // Back online, loading resumes at once rather than at the next, long-spaced retry.
+    device.SetInternetReachable(true);
+    f.Seconds(1.1);
+    EXPECT_TRUE(f.InterstitialReady());
+    EXPECT_TRUE(f.RewardedReady());
+    EXPECT_EQ(a.session().ads_banner.size(), banners + 1);
+    std::vector<bool> results;
+    ASSERT_TRUE(f.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
+    f.Seconds(15.1);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(a.session().ads_rewarded.size(), 1u);
+}
+
 TEST(AdsManager, SmallRevenuesAddUpUntilTheyAreWorthAReport) {
     ServicesFixture f;
     f.Frames(2);
@@ -389,6 +463,31 @@ TEST(AdsManager, AnUnreadableRevenueRecordCountsAsEmpty) {
     ad.revenue = 0.00002;
     f.mediation().interstitial.OnAdRevenuePaidEvent.Invoke(kInterUnit, ad);
     EXPECT_EQ(f.data().GetCobaltRevenue().at("INTERNetAFR"), 0.00002);
+}
+
+TEST(AdsManager, ABadPendingAmountInTheStoreIsDroppedAndTheOthersKept) {
+    // A negative amount would keep its key below the report threshold for good. (An amount too
+    // large for a double does not read at all: the whole record counts as unreadable.)
+    for (const char* bad : {"-0.5", "-1e-9"}) {
+        ServicesFixture f(TestConfig(), false);
+        f.store->SetString("COBALT_REVENUE1", fmt::format(R"({{"INTERNetAFR":{},"INTERNetBFR":0.00003}})", bad));
+        eng::LogCapture log;
+        f.Build();
+        f.Frames(2);
+        EXPECT_EQ(log.Count("INTERNetAFR"), 1) << bad;
+        EXPECT_EQ(f.ads().pendingRevenues(), (std::map<std::string, double>{{"INTERNetBFR", 0.00003}})) << bad;
+        AdInfo ad;
+        ad.adFormat = "INTER";
+        ad.networkName = "NetA";
+        ad.revenue = 0.0002;
+        f.mediation().interstitial.OnAdRevenuePaidEvent.Invoke(kInterUnit, ad);
+        const auto events = f.Events(eng::kAnalyticsSink);
+        EXPECT_EQ(events.size(), 1u) << bad;
+        if (!events.empty()) {
+            EXPECT_NEAR(Param(events[0], "value"), 0.0002, 1e-12) << bad;
+        }
+        EXPECT_EQ(f.store->GetString("COBALT_REVENUE1"), R"({"INTERNetBFR":0.00003})") << bad;
+    }
 }
 
 TEST(AdsManager, CountersSendTheirMilestonesOverAllRuns) {
