@@ -279,6 +279,8 @@ def main():
         def extra(fields, look=look):
             # Crystals feed every monster tier for tier; the evolution resources open its forms.
             fields["listAdditionalFamiliesYouCanMergeWith"] = [{"family": "Crystal"}]
+            # Written by assets/monster/make_monster_assets.py.
+            fields["_baseStat"] = f"monster/stats/{family}"
             for i, (res, tier) in enumerate(look["evolve"]):
                 sub = fields["listSubFamilies"][i]
                 sub.update({"_needSpecificObjToUpSubFamily": True, "_specificObjectFamily": res, "_specificObjectTier": tier})

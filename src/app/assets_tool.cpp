@@ -9,6 +9,7 @@
 #include "camera/camera_types.h"
 #include "game/core/core_types.h"
 #include "game/merge/merge_types.h"
+#include "game/monster/monster_types.h"
 #include "game/services/services_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
@@ -32,6 +33,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterCoreTypes(types);
     menagerie::RegisterServicesTypes(types);
     menagerie::RegisterMergeTypes(types);
+    menagerie::RegisterMonsterTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -16,6 +16,7 @@
 #include "core/time.h"
 #include "game/services/device_platform.h"
 #include "game/services/local_mediation.h"
+#include "game/services/services_ui.h"
 #include "input/input_frame.h"
 #include "input/input_source.h"
 #include "platform/url.h"
@@ -27,6 +28,7 @@
 #include "script.h"
 #include "session.h"
 #include "snapshot.h"
+#include "ui/text.h"
 
 namespace menagerie {
 
@@ -185,9 +187,10 @@ private:
 // The game itself: the same session `menagerie sim` runs, on real frame times.
 class GameContent final : public eng::WindowContent, public ScriptTarget {
 public:
-    explicit GameContent(std::shared_ptr<ScriptPlayer> script) : _script(std::move(script)) {}
+    GameContent(std::shared_ptr<ScriptPlayer> script, int& closeStatus)
+        : _script(std::move(script)), _closeStatus(closeStatus) {}
     ~GameContent() override {
-        _session.Close();
+        _closeStatus = _session.Close();
         // Before the audio device closes behind us.
         eng::Audio::SetMixer(nullptr);
         menagerie::LocalMediation::playerClosesAds = false;
@@ -216,14 +219,34 @@ public:
     void Frame(float dt) override {
         if (!_session.app().paused() && !_session.quit()) _session.app().Frame(dt);
         eng::Clock::Advance(dt);  // the local clock moves with real time, as on a phone
+        ShowSaveNotice(_session.saveFailing());
     }
     void Background(float seconds) override { eng::Clock::Advance(seconds); }
     bool BeforeFrame(eng::WindowControls& controls) override { return !_script || _script->Step(controls, *this); }
 
 private:
+    // While the save cannot be written (a full device, a failing disk) the player must know that
+    // progress is at risk; the store keeps trying every frame and the notice goes once it works.
+    void ShowSaveNotice(bool show) {
+        if (!show && !_saveNotice) return;
+        if (!_saveNotice) {
+            using namespace menagerie::services_ui;
+            eng::GameObject& root = _session.scene().CreateObject("SaveFailedNotice");
+            MakeCanvas(root, kAdOrder + 100);
+            eng::GameObject& band = Node(root, "Band", {0.0f, -400.0f}, {540.0f, 120.0f});
+            Panel(band, {0.55f, 0.08f, 0.08f, 0.92f});
+            Label(band, "Message", "", {0.0f, 0.0f}, {500.0f, 110.0f}, 26.0f)
+                .SetText("The game could not be saved. Free some space on the device: it keeps trying.");
+            _saveNotice = &root;
+        }
+        if (_saveNotice->activeSelf() != show) _saveNotice->SetActive(show);
+    }
+
     Session _session;
     std::shared_ptr<WindowInputSource> _input;
     std::shared_ptr<ScriptPlayer> _script;
+    int& _closeStatus;
+    eng::GameObject* _saveNotice = nullptr;
 };
 
 }  // namespace
@@ -305,6 +328,7 @@ int RunPlayTool(const std::vector<std::string>& args) {
         script = std::make_shared<ScriptPlayer>(std::move(commands));
     }
 
+    int closeStatus = 0;
     eng::WindowRunOptions run;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
@@ -327,12 +351,12 @@ int RunPlayTool(const std::vector<std::string>& args) {
                 target->content = content.get();
                 return content;
             }
-            auto game = std::make_unique<GameContent>(script);
+            auto game = std::make_unique<GameContent>(script, closeStatus);
             if (game->Open(options) != 0) {
                 why = "the scene \"" + options.scene + "\" could not be opened";
                 return nullptr;
             }
             return game;
         });
-    return result.exitCode;
+    return result.exitCode != 0 ? result.exitCode : closeStatus;
 }

@@ -92,8 +92,10 @@ void Session::Resume() { _app->Resume(); }
 void Session::Quit() { _app->Quit(); }
 bool Session::quit() const { return _app && _app->quit(); }
 
-void Session::Close() {
-    if (_closed) return;
+bool Session::saveFailing() const { return _store && !_store->CommitError().empty(); }
+
+int Session::Close() {
+    if (_closed) return 0;
     _closed = true;
     if (_store) _store->CommitIfDirty();
     // Destroying the scene runs the destruction hooks, which may still write.
@@ -103,10 +105,18 @@ void Session::Close() {
     _assets.reset();
     _types.reset();
     eng::Input::Reset();
+    int rc = 0;
     if (_store) {
-        _store->CommitIfDirty();
+        // The store has retried every frame; this is the last chance.
+        if (!_store->CommitIfDirty()) {
+            std::fprintf(
+                stderr, "menagerie: the game could not be saved to %s (%s); the changes since the last save are lost\n",
+                _store->Path().c_str(), _store->CommitError().c_str());
+            rc = 1;
+        }
         if (eng::Prefs::Installed() == _store.get()) eng::Prefs::Install(nullptr);
     }
     _store.reset();
     eng::Clock::UseSystemClock();
+    return rc;
 }

@@ -45,8 +45,11 @@ public:
     void Pause();
     void Resume();
     void Quit();
-    // Commits the save; called on every way out.
-    void Close();
+    // Commits the save; called on every way out. 0 when everything reached the file; 1 when the
+    // last changes could not be written (one line on standard error says so).
+    int Close();
+    // The store cannot write now: the changes since its last good commit are only in memory.
+    bool saveFailing() const;
 
     eng::Scene& scene() const { return *_scene; }
     eng::App& app() const { return *_app; }

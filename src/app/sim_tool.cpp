@@ -213,6 +213,5 @@ int RunSimTool(const std::vector<std::string>& args) {
         runner.Run(c);
     }
     if (!session.quit()) runner.Seconds(o.seconds);
-    session.Close();
-    return 0;
+    return session.Close();
 }

@@ -12,6 +12,7 @@
 #include "game/core/game.h"
 #include "game/merge/merge_query.h"
 #include "game/services/ads_manager.h"
+#include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/ui/menus.h"
 #include "scene/scene.h"
@@ -41,6 +42,8 @@ Json Menus(eng::Scene& scene) {
     AddIfShown<MenuHavreBag>(scene, "MenuHavreBag", menus);
     AddIfShown<MenuFront>(scene, "MenuFront", menus);
     AddIfShown<NewMonPopup>(scene, "NewMonPopup", menus);
+    if (OVManager* ov = OVManager::Instance)
+        if (NoInternetManager* n = ov->noInternetManager(); n && n->shown()) menus.push_back("NoInternet");
     return menus;
 }
 

@@ -122,3 +122,52 @@ TEST(Math, LookRotationAndEulerRoundTrip) {
     EXPECT_NEAR(back.y, 45, 1e-3);
     EXPECT_NEAR(back.z, 60, 1e-3);
 }
+
+TEST(Math, FromToRotationTurnsOneDirectionOntoTheOther) {
+    struct Case {
+        vec3 from, to;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, {0, 1, 0}},        // a right angle
+        {{0, 0, 2}, {0, 0, 5}},        // the same direction, any length: nothing to do
+        {{1, 0, 0}, {-1, 0, 0}},       // opposite: half a circle
+        {{0, 3, 0}, {0, -1, 0}},       // opposite along up
+        {{1, 2, 3}, {-3, 0.5f, 1}},    // anything
+        {{1, 0, 0}, {1, 0.0001f, 0}},  // a hair apart
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z << " -> " << c.to.x << ","
+                                        << c.to.y << "," << c.to.z);
+        const quat q = FromToRotation(c.from, c.to);
+        EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+        const vec3 turned = q * glm::normalize(c.from);
+        const vec3 want = glm::normalize(c.to);
+        EXPECT_NEAR(glm::length(turned - want), 0.0f, 1e-5f);
+        // The shortest way: the angle turned is the angle between them.
+        const float between = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(c.from), want), -1.0f, 1.0f)));
+        EXPECT_NEAR(AngleBetween(kIdentity, q), between, 0.05f);
+    }
+    EXPECT_EQ(FromToRotation({0, 0, 0}, {1, 0, 0}), kIdentity);
+    EXPECT_EQ(FromToRotation({1, 0, 0}, {0, 0, 0}), kIdentity);
+}
+
+TEST(Math, RotateTowardsStepsTheShortestWayAndLandsExactly) {
+    const quat from = EulerDegrees({0, 10, 0});
+    const quat to = EulerDegrees({0, 100, 0});
+    struct Case {
+        float step, expectYaw;
+    };
+    for (const Case c : {Case{30, 40}, Case{0, 10}, Case{-5, 10}, Case{89.9f, 99.9f}, Case{90, 100}, Case{500, 100}}) {
+        SCOPED_TRACE(c.step);
+        const quat q = RotateTowards(from, to, c.step);
+        EXPECT_NEAR(AngleBetween(q, EulerDegrees({0, c.expectYaw, 0})), 0.0f, 0.02f);
+    }
+    EXPECT_EQ(RotateTowards(from, to, 90.0f), to) << "arrives on the target itself";
+    // q and -q are the same rotation: no long way round.
+    EXPECT_NEAR(AngleBetween(from, -from), 0.0f, 1e-4f);
+    EXPECT_NEAR(AngleBetween(RotateTowards(from, -to, 30.0f), EulerDegrees({0, 40, 0})), 0.0f, 0.02f);
+    // Small angles keep their size (an acos of a dot near 1 rounds them away).
+    const quat near = EulerDegrees({0, 10.05f, 0});
+    EXPECT_NEAR(AngleBetween(from, near), 0.05f, 0.002f);
+    EXPECT_NEAR(AngleBetween(from, RotateTowards(from, near, 0.01f)), 0.01f, 0.002f);
+}

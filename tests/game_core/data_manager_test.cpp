@@ -53,7 +53,7 @@ TEST(DataManager, KeysCarryTheVersionSuffix) {
     EXPECT_TRUE(dm.IsUnlockNumCharacter(0));
 }
 
-TEST(DataManager, DocumentsThatDoNotParseAreAbsentAndKeptInPlace) {
+TEST(DataManager, DocumentsThatDoNotReadAreAbsentAndCopiedAside) {
     GameFixture f;
     DataManager& dm = *OVBehaviour::DATAMANAGER;
     dm.SetObject("GRID", Doc{2, {1, 2, 3}});
@@ -71,6 +71,18 @@ TEST(DataManager, DocumentsThatDoNotParseAreAbsentAndKeptInPlace) {
         EXPECT_EQ(dm.GetObject<Doc>("GRID", "{}").tier, 0) << bad;
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "GRID1")) << bad;
         EXPECT_EQ(eng::Prefs::Current().GetString("GRID1"), bad);  // never wiped
+    }
+    // Each text that did not read was copied aside once, under the key its warning names.
+    const std::string kept[] = {"GRID1.unread", "GRID1.unread2", "GRID1.unread3", "GRID1.unread4"};
+    const char* texts[] = {R"({"tier":2,"cells":[1,)", R"({"tier":"two"})", "not json", R"([1,2])"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(eng::Prefs::Current().GetString(kept[i]), texts[i]) << kept[i];
+    EXPECT_FALSE(eng::Prefs::Current().HasKey("GRID1.unread5"));
+    {
+        eng::LogCapture log;
+        Doc out;
+        EXPECT_FALSE(dm.TryGetObject("GRID", out));
+        EXPECT_EQ(log.Count("its text is kept under GRID1.unread4"), 1) << "the same text is not copied again";
+        EXPECT_FALSE(eng::Prefs::Current().HasKey("GRID1.unread5"));
     }
     Doc absent;
     EXPECT_FALSE(dm.TryGetObject("NOPE", absent));

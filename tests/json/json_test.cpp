@@ -402,6 +402,32 @@ TEST(JsonDocument, WrongKindsFailNamingTheMember) {
     }
 }
 
+TEST(JsonDocument, APieceThatDoesNotReadCostsOnlyItself) {
+    const std::string text = R"({"listCells":[{"isEmpty":false,"objectSave":{"tier":2,"famillyType":12}},)"
+                             R"({"isEmpty":false,"objectSave":{"tier":1.5,"famillyType":12}},7,{"isEmpty":"no"}]})";
+    ListSerializable<JsonPiece<MergeSlotSave>> row;
+    std::string error;
+    ASSERT_TRUE(FromJson(text, row, &error)) << error;
+    ASSERT_EQ(row.listCells.size(), 4u);
+    EXPECT_TRUE(row.listCells[0].read);
+    EXPECT_EQ(row.listCells[0].value.objectSave.tier, 2);
+    EXPECT_FALSE(row.listCells[1].read);
+    EXPECT_EQ(row.listCells[1].error, "objectSave.tier: expected an integer, found 1.5");
+    EXPECT_EQ(row.listCells[1].value, MergeSlotSave{}) << "nothing of a piece that failed is kept";
+    EXPECT_FALSE(row.listCells[2].read);
+    EXPECT_NE(row.listCells[2].error.find("expected an object"), std::string::npos) << row.listCells[2].error;
+    EXPECT_FALSE(row.listCells[3].read);
+    EXPECT_NE(row.listCells[3].error.find("isEmpty"), std::string::npos) << row.listCells[3].error;
+
+    // Around the pieces the document still has to read, and the pieces are written bare.
+    EXPECT_FALSE(FromJson(R"({"listCells":3})", row));
+    ListSerializable<JsonPiece<MergeSlotSave>> two;
+    two.listCells = {{{false, {2, MergeFamily::Crystal}}, true, {}}, {}};
+    ListSerializable<MergeSlotSave> plain;
+    plain.listCells = {{false, {2, MergeFamily::Crystal}}, {}};
+    EXPECT_EQ(ToJson(two), ToJson(plain));
+}
+
 TEST(JsonString, InvalidUtf8IsReplacedSoTheDocumentStaysReadable) {
     LogCapture log;
     const std::string text = ToJson(std::string("ok \xff\xc3 \xed\xa0\x80 end é"));

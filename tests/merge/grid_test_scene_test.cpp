@@ -143,3 +143,22 @@ TEST(GridTestScene, TheCellUnderAHeldObjectLightsUpAndOnlyThatOne) {
     s.Frames(2);
     EXPECT_TRUE(lit().empty());  // nothing held, nothing lit
 }
+
+TEST(GridTestScene, AStoredGridThatDoesNotReadOutlivesTheQuitSave) {
+    const std::string texts[] = {
+        "{\"matrixSave\":{\"listArrays\":[{",  // cut off
+        R"({"matrixSave":{"listArrays":[{"listCells":[{"isEmpty":false,"objectSave":{"tier":1.5,"famillyType":1}},)"
+        R"({"isEmpty":false,"objectSave":{"tier":2,"famillyType":12}}]}]}})",
+    };
+    for (const std::string& text : texts) {
+        GridTestScene s;
+        s.store->SetString("GridTest1", text);
+        eng::LogCapture log;
+        s.Restart();
+        s.Frames(2);
+        s.app->Quit();
+        EXPECT_NE(s.Stored("GridTest"), text) << "the quit save wrote the grid as it is";
+        EXPECT_EQ(s.store->GetString("GridTest1.unread"), text) << "and the text it could not read is kept";
+        EXPECT_EQ(log.Count("kept under GridTest1.unread"), 1) << text;
+    }
+}

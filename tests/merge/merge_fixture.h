@@ -24,6 +24,7 @@
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
 #include "game/merge/merge_types.h"
+#include "game/monster/monster_types.h"
 #include "input/input.h"
 #include "physics/collider.h"
 #include "physics/physics_types.h"
@@ -72,6 +73,7 @@ inline void RegisterTestTypes(eng::TypeRegistry& types) {
     eng::RegisterRenderDataTypes(types);
     RegisterCoreTypes(types);
     RegisterMergeTypes(types);
+    RegisterMonsterTypes(types);  // the monster families' base stats
 }
 
 struct MergeFixture {

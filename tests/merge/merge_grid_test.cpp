@@ -193,24 +193,36 @@ TEST(MergeGrid, WithoutADocumentLoadingLeavesTheCellsAlone) {
     EXPECT_EQ(loads, 0);
 }
 
-TEST(MergeGrid, BadDocumentsLoadWhatIsValidAndStayStoredUntilTheGridChanges) {
+TEST(MergeGrid, BadDocumentsLoadCellByCellAndWhatIsLostIsKeptAside) {
     struct Bad {
         const char* name;
         std::string text;
         const char* cells;    // what loads
         const char* message;  // part of the one line
+        bool keptAside;       // some of it cannot load, so its text is copied to Bad1.unread
     };
     const Bad cases[] = {
-        {"not JSON", "{\"matrixSave\":[", ". .|. .", "does not read"},
-        {"a wrong type", Doc({Row({R"({"isEmpty":false,"objectSave":{"tier":"two","famillyType":12}})", kEmptyCell})}),
-         ". .|. .", "tier"},
+        {"not JSON", "{\"matrixSave\":[", ". .|. .", "does not read", true},
+        {"a wrong kind of value in one cell",
+         Doc({Row({R"({"isEmpty":false,"objectSave":{"tier":"two","famillyType":12}})", Cell(2, 12)})}), ". C2|. .",
+         "cell 0;0 does not read (objectSave.tier: expected an integer", true},
+        {"a fractional tier",
+         Doc({Row({Cell(1, 12), R"({"isEmpty":false,"objectSave":{"tier":1.5,"famillyType":12}})"}),
+              Row({Cell(3, 12), kEmptyCell})}),
+         "C1 .|C3 .", "cell 1;0 does not read (objectSave.tier: expected an integer, found 1.5)", true},
+        {"a cell that is not an object", Doc({Row({"5", Cell(0, 12)}), Row({kEmptyCell, Cell(1, 1)})}), ". C0|. Q1",
+         "cell 0;0 does not read", true},
+        {"a row that is not a row", R"({"matrixSave":{"listArrays":[7]}})", ". .|. .", "does not read", true},
         {"an unknown family", Doc({Row({Cell(1, 99), Cell(2, 12)}), Row({kEmptyCell, kEmptyCell})}), ". C2|. .",
-         "cell 0;0 names the unknown family 99"},
+         "cell 0;0 names the unknown family 99", true},
         {"a tier the family lacks", Doc({Row({Cell(7, 12), Cell(2, 1)}), Row({kEmptyCell, Cell(0, 12)})}), ". Q2|. C0",
-         "cell 0;0 names tier 7 that Crystal does not have"},
-        {"a short row and an extra cell", Doc({Row({Cell(1, 12)}), Row({kEmptyCell, Cell(0, 12), Cell(3, 12)})}),
-         "C1 .|. C0", "row 0 has 1 cells for 2, row 1 has 3 cells for 2"},
-        {"no rows", Doc({}), ". .|. .", "0 rows for 2"},
+         "cell 0;0 names tier 7 that Crystal does not have", true},
+        {"a short row and an extra object", Doc({Row({Cell(1, 12)}), Row({kEmptyCell, Cell(0, 12), Cell(3, 12)})}),
+         "C1 .|. C0", "row 0 has 1 cells for 2, row 1 has 3 cells for 2", true},
+        {"an extra row of empty cells",
+         Doc({Row({Cell(1, 12), kEmptyCell}), Row({kEmptyCell, kEmptyCell}), Row({kEmptyCell, kEmptyCell})}),
+         "C1 .|. .", "3 rows for 2", false},
+        {"no rows", Doc({}), ". .|. .", "0 rows for 2", false},
     };
     for (const Bad& c : cases) {
         GridFixture f;
@@ -223,12 +235,24 @@ TEST(MergeGrid, BadDocumentsLoadWhatIsValidAndStayStoredUntilTheGridChanges) {
         for (const auto& l : log.Lines())
             lines += l.text.find("Bad1") != std::string::npos || l.text.find("Bad ") != std::string::npos;
         EXPECT_EQ(lines, 1) << c.name;
-        EXPECT_TRUE(log.Contains(c.message)) << c.name;
+        EXPECT_TRUE(log.Contains(c.message)) << c.name << "\n" << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_EQ(log.Contains("kept under Bad1.unread"), c.keptAside) << c.name;
+        EXPECT_EQ(f.store->HasKey("Bad1.unread"), c.keptAside) << c.name;
         EXPECT_EQ(f.Stored("Bad"), c.text) << c.name << ": not overwritten before a change";
 
         grid.Add(F::Crystal, 3, 1, 1);
         f.Frames(1);
+        const std::string changed = GridFixture::Cells(grid);
         EXPECT_NE(f.Stored("Bad"), c.text) << c.name << ": written at the first change";
+        if (c.keptAside) {
+            EXPECT_EQ(f.store->GetString("Bad1.unread"), c.text) << c.name;
+        }
+
+        // The next start reads the new document; the copy stays and nothing more is copied.
+        f.Restart();
+        MergeGrid& again = f.MakeGrid({2, 2}, "Bad");
+        EXPECT_EQ(GridFixture::Cells(again), changed) << c.name;
+        EXPECT_FALSE(f.store->HasKey("Bad1.unread2")) << c.name;
     }
 }
 

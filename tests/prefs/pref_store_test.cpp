@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -321,10 +323,13 @@ TEST_F(PrefStoreTest, AnEmptyFileIsANewSave) {
 TEST_F(PrefStoreTest, UnusablePlacesGiveAnErrorNamingThem) {
     WriteBytes(dir.File("plainfile"), "x");
     fs::create_directories(dir.File("folder.db"));
+    ASSERT_EQ(mkfifo(dir.File("fifo.db").c_str(), 0600), 0);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {dir.File("plainfile/menagerie/save.db"), dir.File("plainfile/menagerie")},
         {dir.File("folder.db"), dir.File("folder.db")},
         {"", "no save path"},
+        {dir.File("fifo.db"), "is a FIFO"},
+        {"/dev/null", "/dev/null is a character device"},
     };
     for (const auto& [where, named] : cases) {
         SCOPED_TRACE(where);
@@ -373,6 +378,117 @@ TEST_F(PrefStoreTest, FolderThatCannotBeWrittenGivesAnError) {
         EXPECT_NE(error.find("the folder " + locked + " cannot be written"), std::string::npos) << error;
     }
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A full device or a size limit: the commit says it failed, the changes stay in memory and reach
+// the file in full once writing works again.
+TEST_F(PrefStoreTest, FailedCommitKeepsTheChangesUntilWritingWorks) {
+    MakeSave(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
+        auto store = PrefStore::Open(path, nullptr);
+        if (!store) _exit(3);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit tight{static_cast<rlim_t>(fs::file_size(path)), limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &tight) != 0) _exit(4);
+        int failed = 0;
+        for (int frame = 1; frame <= 50; ++frame) {
+            store->SetInt("FRAME1", frame);
+            store->SetString("BULK" + std::to_string(frame), std::string(3000, 'b'));
+            failed += store->CommitIfDirty() ? 0 : 1;
+        }
+        if (failed == 0 || store->CommitError().empty() || !store->IsDirty()) _exit(5);  // the limit never bit
+        store->SetInt("AFTER1", 1);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(7);
+        if (!store->CommitIfDirty() || !store->CommitError().empty()) _exit(8);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("FRAME1"), 50);
+    EXPECT_EQ(store->GetString("BULK50").size(), 3000u);
+    EXPECT_EQ(store->GetInt("AFTER1"), 1);
+    EXPECT_TRUE(store->CheckIntegrity().empty());
+}
+
+namespace {
+int ApplicationId(const std::string& path) {
+    sqlite3* db = nullptr;
+    int id = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA application_id",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &id, nullptr);
+    sqlite3_close(db);
+    return id;
+}
+
+void Sql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+}  // namespace
+
+// Our saves carry their own application id; another program's database is never written into,
+// whether it says whose it is or only holds tables that are not ours.
+TEST_F(PrefStoreTest, ADatabaseOfAnotherProgramIsRefusedAndLeftAsItIs) {
+    constexpr int kOurs = 0x4D4E4752;
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+    }
+    EXPECT_EQ(ApplicationId(path), kOurs);
+
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* message;
+    } foreign[] = {
+        {"tables", "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('Ann');", "(it holds contacts)"},
+        {"marked", "PRAGMA application_id=1179011410", "application id 0x46464952"},
+        {"ourTableAndMore", "CREATE TABLE prefs(key, value); CREATE TABLE notes(t); CREATE INDEX n ON notes(t);",
+         "(it holds n, notes)"},
+    };
+    for (const auto& c : foreign) {
+        SCOPED_TRACE(c.name);
+        const std::string other = dir.File(std::string(c.name) + ".sqlite");
+        Sql(other, c.sql);
+        const std::string original = ReadFile(other);
+        for (const PrefOpenOptions options : {PrefOpenOptions{}, PrefOpenOptions{.readOnly = true}}) {
+            std::string error;
+            bool damaged = true;
+            EXPECT_FALSE(PrefStore::Open(other, &error, options, &damaged));
+            EXPECT_FALSE(damaged);
+            EXPECT_NE(error.find(other), std::string::npos) << error;
+            EXPECT_NE(error.find("not a save of this game"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+        EXPECT_EQ(ReadFile(other), original);
+        EXPECT_FALSE(fs::exists(other + "-wal"));
+    }
+
+    // A save from before the mark (our tables, no id) is ours, and is marked when next opened.
+    const std::string old = dir.File("old.db");
+    Sql(old,
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES('LEVEL1', 4); PRAGMA user_version=1;");
+    auto store = OpenOrFail(old);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("LEVEL1"), 4);
+    EXPECT_EQ(ApplicationId(old), kOurs);
 }
 
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {

@@ -1,11 +1,11 @@
 // Runs the game binary as a child process, as a player's device or an outside tool would.
 #pragma once
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <sstream>
 
 #include <cstdlib>
 #include <fstream>
@@ -42,14 +42,15 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     f << text;
 }
 
+// How the child is started beyond its arguments.
+struct SpawnLimits {
+    long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE), with SIGXFSZ ignored so writes fail with EFBIG
+    bool asNobody = false;         // root drops to nobody, for whom permissions count
+};
+
 // Starts the binary with `args`, stdin from `inputFile` (or /dev/null), output into files in `dir`.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::string& dir, const std::string& inputFile = "",
-                   const std::vector<std::string>& env = {}) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, (dir + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, (dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                   const std::vector<std::string>& env = {}, const SpawnLimits& limits = {}) {
     std::vector<std::string> all{MENAGERIE_BIN};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -68,10 +69,27 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& dir,
     std::vector<char*> envp;
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn(&pid, MENAGERIE_BIN, &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
+    const std::string in = inputFile.empty() ? "/dev/null" : inputFile;
+    const std::string out = dir + "/out.txt", err = dir + "/err.txt";
+    const bool dropRoot = limits.asNobody && geteuid() == 0;
+
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Only async-signal-safe calls from here on.
+    const int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
+                        open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666)};
+    for (int i = 0; i < 3; ++i)
+        if (fds[i] < 0 || dup2(fds[i], i) < 0) _exit(126);
+    if (limits.fileSizeLimit >= 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = static_cast<rlim_t>(limits.fileSizeLimit);
+        if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(126);
+    }
+    if (dropRoot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    execve(MENAGERIE_BIN, argv.data(), envp.data());
+    _exit(127);
 }
 
 inline int Wait(pid_t pid) {
@@ -83,7 +101,7 @@ inline int Wait(pid_t pid) {
 }
 
 inline ProcessResult RunGame(const std::vector<std::string>& args, const std::string& stdinText = "",
-                             const std::vector<std::string>& env = {}) {
+                             const std::vector<std::string>& env = {}, const SpawnLimits& limits = {}) {
     TempDir io;
     std::string input;
     if (!stdinText.empty()) {
@@ -91,7 +109,7 @@ inline ProcessResult RunGame(const std::vector<std::string>& args, const std::st
         WriteFile(input, stdinText);
     }
     ProcessResult r;
-    r.status = Wait(Spawn(args, io.path, input, env));
+    r.status = Wait(Spawn(args, io.path, input, env, limits));
     r.out = ReadFile(io.path + "/out.txt");
     r.err = ReadFile(io.path + "/err.txt");
     return r;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <chrono>
 #include <filesystem>
@@ -38,19 +41,85 @@ TEST(SimProcess, DamagedSaveIsMovedAsideNamedAndANewGameStarts) {
 
 TEST(SimProcess, UnwritableSaveFolderIsAClearErrorAndExitOne) {
     TempDir dir;
+    chmod(dir.path.c_str(), 0755);  // root runs the game as nobody, who must reach the folder
     const std::string locked = dir.path + "/locked";
     fs::create_directory(locked);
-    chmod(locked.c_str(), 0500);
-    ProcessResult r = RunGame({"sim", "--store", locked + "/sub/save.db", "--seconds", "0.1"});
-    if (geteuid() != 0) {  // root writes anywhere; the folder below a file never works
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(locked), std::string::npos) << r.err;
-    }
+    chmod(locked.c_str(), 0555);
+    // Root writes anywhere: the game runs as nobody, for whom the folder is closed.
+    ProcessResult r =
+        RunGame({"sim", "--store", locked + "/sub/save.db", "--seconds", "0.1"}, "", {}, {.asNobody = true});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(locked), std::string::npos) << r.err;
+    r = RunGame({"sim", "--store", locked + "/save.db", "--seconds", "0.1"}, "", {}, {.asNobody = true});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the folder " + locked + " cannot be written"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(locked + "/save.db"));
     WriteFile(dir.path + "/file", "x");
     r = RunGame({"sim", "--store", dir.path + "/file/save.db", "--seconds", "0.1"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(dir.path + "/file"), std::string::npos) << r.err;
     chmod(locked.c_str(), 0700);
+}
+
+// A full device (here a file-size limit) at quit: the run says in one line that the game was not
+// saved and exits 1; what was committed before stays sound.
+TEST(SimProcess, SaveThatCannotBeWrittenAtQuitExitsOneAndSaysSo) {
+    TempDir dir;
+    const std::string save = dir.path + "/save.db";
+    ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}).status, 0);
+    const ProcessResult r = RunGame({"sim", "--store", save, "--quiet", "--seconds", "2"}, "",
+                                    {"MENAGERIE_FRAME_STAMP=1"}, {.fileSizeLimit = 40 * 1024});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string line = "the game could not be saved to " + save;
+    const size_t at = r.err.find(line);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
+    EXPECT_EQ(RunGame({"store", "--store", save, "check"}).status, 0);
+    // The frames committed before the limit bit are there, and the next run saves again.
+    const int before = std::stoi(RunGame({"store", "--store", save, "get", "SIM_FRAME"}).out);
+    EXPECT_GT(before, 0);
+    EXPECT_LT(before, 120);
+    EXPECT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}, "", {"MENAGERIE_FRAME_STAMP=1"}).status,
+              0);
+    EXPECT_GT(std::stoi(RunGame({"store", "--store", save, "get", "SIM_FRAME"}).out), before);
+}
+
+// --store naming something that is not our save: refused at once with exit 1, and left as it is.
+TEST(SimProcess, StoreThatIsNotASaveOfTheGameIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string other = dir.path + "/photos.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos(path TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string original = ReadFile(other);
+    const std::string fifo = dir.path + "/fifo", socketPath = dir.path + "/sock";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {other, "not a save of this game"},
+        {fifo, "is a FIFO"},
+        {socketPath, "is a socket"},
+        {"/dev/zero", "is a character device"},
+    };
+    for (const auto& [store, message] : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"sim", "--store", store, "--seconds", "0.1"},
+              std::vector<std::string>{"store", "--store", store, "dump"},
+              std::vector<std::string>{"store", "--store", store, "set", "LEVEL1", "2", "--int"}}) {
+            const ProcessResult r = RunGame(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << store;
+            EXPECT_NE(r.err.find(store), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        }
+    }
+    close(sock);
+    EXPECT_EQ(ReadFile(other), original);
+    EXPECT_FALSE(fs::exists(other + "-wal"));
 }
 
 TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {

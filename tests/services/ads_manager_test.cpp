@@ -104,7 +104,7 @@ TEST(AdsManager, TheIntervalRunsOnRealTimeAndOnlyInterstitialsRestartIt) {
     EXPECT_TRUE(f.ads().ShowInterstitial(nullptr, -1.0f, true));  // force skips the interval only
 }
 
-TEST(AdsManager, TheOverlayShowsForADelayOfZeroOrMoreAndTheAdWaitsOnGameTime) {
+TEST(AdsManager, TheOverlayShowsForADelayOfZeroOrMoreAndTheAdWaitsForTheDelay) {
     ServicesFixture f;
     f.ArmInterstitials();
     eng::GameObject& overlay = f.ads().iInterstitial->gameObject();
@@ -138,6 +138,26 @@ TEST(AdsManager, TheOverlayShowsForADelayOfZeroOrMoreAndTheAdWaitsOnGameTime) {
     f.Seconds(5.1);
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(overlay.activeSelf());
+}
+
+TEST(AdsManager, ADelayedInterstitialWaitsOnRealTimeSoAStoppedGameCannotJamIt) {
+    ServicesFixture f;
+    f.ArmInterstitials();
+    ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
+    eng::Time::timeScale = 0.0f;  // the game stopped itself before asking
+    int ran = 0;
+    ASSERT_TRUE(f.ads().ShowInterstitial([&] { ++ran; }, 1.0f));
+    f.Seconds(1.1);
+    EXPECT_TRUE(f.ads().interstitialVisible);
+    f.Seconds(5.1);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(f.ads().iInterstitial->gameObject().activeSelf());
+    EXPECT_TRUE(f.musicPlaying());
+    EXPECT_EQ(eng::Time::timeScale, 0.0f);  // the game's own stop is the game's to lift
+    std::vector<bool> results;
+    EXPECT_TRUE(f.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
+    f.Seconds(15.1);
+    EXPECT_EQ(results, std::vector<bool>{true});
 }
 
 TEST(AdsManager, ARewardedAdPaysOnlyWhenWatchedToItsEnd) {
@@ -318,6 +338,58 @@ TEST(AdsManager, AFilledLoadStartsTheRetriesOverFromTwoSeconds) {
     f.mediation().SetSettings(s);
     ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
     EXPECT_EQ(f.ads().retryDelay(AdFormat::Rewarded), AdsManager::kFirstRetryDelay);
+}
+
+TEST(AdsManager, OfflineNothingLoadsShowsOrPaysAndLoadingResumesOnline) {
+    ServicesFixture f;
+    f.ArmInterstitials();
+    ASSERT_TRUE(f.Until([&] { return f.RewardedReady(); }));
+    DevicePlatform& device = f.scene->GetSystem<DevicePlatform>();
+    AnalyticsManager& a = f.analytics();
+    const size_t events = f.store->Events().size();
+    const size_t banners = a.session().ads_banner.size();
+
+    // A delayed interstitial accepted online, whose ad cannot be fetched once the network drops.
+    int inter = 0;
+    ASSERT_TRUE(f.ads().ShowInterstitial([&] { ++inter; }, 1.0f));
+    device.SetInternetReachable(false);
+    f.Seconds(1.1);
+    EXPECT_EQ(inter, 1);
+    EXPECT_FALSE(f.ads().interstitialVisible);
+    EXPECT_FALSE(f.ads().iInterstitial->gameObject().activeSelf());
+    EXPECT_TRUE(f.musicPlaying());
+
+    // Loaded ads are of no use offline, and nothing new loads, however long we wait.
+    f.Seconds(100);
+    EXPECT_FALSE(f.InterstitialReady());
+    EXPECT_FALSE(f.RewardedReady());
+    int refused = 0, rewarded = -1;
+    EXPECT_FALSE(f.ads().ShowInterstitial([&] { ++refused; }, -1.0f, true));
+    EXPECT_FALSE(f.ads().ShowRewarded([&](bool ok) { rewarded = ok; }));
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(rewarded, 0);
+    EXPECT_EQ(eng::Time::timeScale, 1.0f);
+    // The banner stays up but its refreshes fail: no impression, no revenue, no record of any.
+    EXPECT_TRUE(f.ads().IsBannerVisible());
+    EXPECT_EQ(a.session().ads_banner.size(), banners);
+    EXPECT_TRUE(a.session().ads_interstitial.empty());
+    EXPECT_TRUE(a.session().ads_rewarded.empty());
+    EXPECT_EQ(f.store->Events().size(), events);
+    EXPECT_EQ(a.EventCount("interstitial_show"), 0);
+    EXPECT_EQ(f.data().GetRewardedsNb(), 0);
+    EXPECT_GT(f.ads().retryDelay(AdFormat::Interstitial), AdsManager::kFirstRetryDelay);
+
+    // Back online, loading resumes at once rather than at the next, long-spaced retry.
+    device.SetInternetReachable(true);
+    f.Seconds(1.1);
+    EXPECT_TRUE(f.InterstitialReady());
+    EXPECT_TRUE(f.RewardedReady());
+    EXPECT_EQ(a.session().ads_banner.size(), banners + 1);
+    std::vector<bool> results;
+    ASSERT_TRUE(f.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
+    f.Seconds(15.1);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(a.session().ads_rewarded.size(), 1u);
 }
 
 TEST(AdsManager, SmallRevenuesAddUpUntilTheyAreWorthAReport) {

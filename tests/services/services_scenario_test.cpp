@@ -7,8 +7,10 @@
 #include "audio/audio_source.h"
 #include "core/time.h"
 #include "game/services/ads_manager.h"
+#include "game/services/device_platform.h"
 #include "game/services/i18n_manager.h"
 #include "game/services/local_mediation.h"
+#include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/services/setting_manager.h"
 #include "game/services/sound_manager.h"
@@ -214,14 +216,42 @@ TEST(ServicesScenario, SettingsAndLanguageOutliveTheRun) {
 
 TEST(ServicesScenario, TheSimReportsAdsAndTakesTheAdAndNetworkCommands) {
     TempDir dir;
-    const ProcessResult r = RunGame({"sim", "--store", dir.path + "/save.db", "--script", "-"},
-                                    "{\"cmd\":\"wait\",\"seconds\":3}\n"
+    const std::string path = dir.path + "/save.db";
+    // Offline from the first frame for over two banner refreshes, then online for one load.
+    const ProcessResult r = RunGame({"sim", "--store", path, "--script", "-"},
                                     "{\"cmd\":\"network\",\"online\":false}\n"
+                                    "{\"cmd\":\"wait\",\"seconds\":70}\n"
                                     "{\"cmd\":\"ad\",\"action\":\"close\"}\n"
-                                    "{\"cmd\":\"query\"}\n");
+                                    "{\"cmd\":\"query\"}\n"
+                                    "{\"cmd\":\"network\",\"online\":true}\n"
+                                    "{\"cmd\":\"wait\",\"seconds\":3}\n");
     EXPECT_EQ(r.status, 0) << r.err;
     const auto snapshot = nlohmann::json::parse(r.out);
     EXPECT_EQ(snapshot["ads"],
               nlohmann::json::parse(R"({"interstitialVisible":false,"rewardedVisible":false,"bannerVisible":true})"));
     EXPECT_NE(r.err.find("ad: no full-screen ad is on screen"), std::string::npos);
+    // Offline the banner is on screen but nothing loads into it, so nothing pays; the one paid
+    // impression is the banner's load once the network is back.
+    std::vector<std::string> paid;
+    for (const auto& e : SavedEvents(path))
+        if (e.name == "ad_revenue") paid.push_back(std::get<std::string>(e.params.at(1).value));
+    EXPECT_EQ(paid, std::vector<std::string>{"BANNER"});
+}
+
+TEST(ServicesScenario, TheSnapshotListsTheNoInternetOverlayWhileItIsUp) {
+    TempDir dir;
+    GameRun run(dir.path + "/save.db");
+    run.Seconds(1);
+    auto menus = [&] { return nlohmann::json::parse(Snapshot(run.session))["menus"]; };
+    const auto online = menus();
+    NoInternetManager& overlay = *OVManager::Instance->noInternetManager();
+    DevicePlatform& device = run.session.scene().GetSystem<DevicePlatform>();
+    device.SetInternetReachable(false);
+    overlay.CheckInternet();  // as the home menu does every frame
+    auto offline = online;
+    offline.push_back("NoInternet");
+    EXPECT_EQ(menus(), offline);
+    device.SetInternetReachable(true);
+    overlay.CheckInternet();
+    EXPECT_EQ(menus(), online);
 }

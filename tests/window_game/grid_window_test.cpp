@@ -91,3 +91,29 @@ TEST(GridTestWindow, AMouseDragMergesExactlyAsTheHeadlessGameDoes) {
     EXPECT_FALSE(cells[0].contains("family"));
     EXPECT_EQ(cells[1]["tier"], 1);
 }
+
+// The save cannot be written (a file-size limit stands in for a full device): the player sees it
+// on screen while playing, and the run ends with exit 1 and one line saying so.
+TEST(GridTestWindow, ASaveThatCannotBeWrittenIsShownAndTheExitSaysSo) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const std::string save = dir.path + "/s.db", png = dir.path + "/shot.png";
+    ASSERT_EQ(RunGame({"sim", "--store", save, "--scene", "GridTest", "--quiet", "--seconds", "0.1"}).status, 0);
+    // Room for the screenshot, not for many frames of the save's log.
+    const ProcessResult r =
+        RunGame({"play", "--scene", "GridTest", "--store", save, "--frames", "150", "--screenshot", png}, "",
+                {"SDL_AUDIODRIVER=dummy", "MENAGERIE_FRAME_STAMP=1"}, {.fileSizeLimit = 160 * 1024});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the game could not be saved to " + save), std::string::npos) << r.err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    long red = 0;  // the notice is a dark red band near the top
+    for (int y = h * 40 / 960; y < h * 120 / 960; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = px + 3 * (y * w + x);
+            if (p[0] > 100 && p[1] < 70 && p[2] < 70) ++red;
+        }
+    stbi_image_free(px);
+    EXPECT_GT(red, static_cast<long>(w) * h * 40 / 960 / 2) << "no notice on screen";
+}

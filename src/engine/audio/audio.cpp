@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/log.h"
+#include "core/time.h"
 
 namespace eng {
 
@@ -116,8 +117,10 @@ std::map<std::string, AudioClipPtr> LoadAudioClips(const std::string& folder) {
 }
 
 VoiceId NullMixer::Play(const AudioClip& clip, float volume, bool loop) {
+    const double now = Time::unscaledTime;
+    std::erase_if(_voices, [now](const auto& entry) { return entry.second.Ended(now); });
     const VoiceId id = ++_next;
-    _voices[id] = {clip.name, volume, loop, false};
+    _voices[id] = {clip.name, volume, loop, false, clip.length, now, 0.0};
     Record(AudioOp::Play, id, clip.name, volume);
     return id;
 }
@@ -125,14 +128,22 @@ VoiceId NullMixer::Play(const AudioClip& clip, float volume, bool loop) {
 void NullMixer::Pause(VoiceId voice) {
     auto it = _voices.find(voice);
     if (it == _voices.end()) return;
-    it->second.paused = true;
+    Voice& v = it->second;
+    if (!v.paused && !v.Ended(Time::unscaledTime)) {
+        v.paused = true;
+        v.pausedAt = Time::unscaledTime;
+    }
     Record(AudioOp::Pause, voice, it->second.clip, it->second.volume);
 }
 
 void NullMixer::Resume(VoiceId voice) {
     auto it = _voices.find(voice);
     if (it == _voices.end()) return;
-    it->second.paused = false;
+    Voice& v = it->second;
+    if (v.paused) {
+        v.paused = false;
+        v.startedAt += Time::unscaledTime - v.pausedAt;
+    }
     Record(AudioOp::Resume, voice, it->second.clip, it->second.volume);
 }
 
@@ -152,7 +163,7 @@ void NullMixer::SetVolume(VoiceId voice, float volume) {
 
 bool NullMixer::IsPlaying(VoiceId voice) const {
     auto it = _voices.find(voice);
-    return it != _voices.end() && !it->second.paused;
+    return it != _voices.end() && !it->second.paused && !it->second.Ended(Time::unscaledTime);
 }
 
 bool NullMixer::IsPaused(VoiceId voice) const {

@@ -43,9 +43,13 @@ public:
     virtual void Stop(VoiceId voice) = 0;
     // [Limit: 0..1]
     virtual void SetVolume(VoiceId voice, float volume) = 0;
+    // The voices the mixer still keeps: a voice leaves when stopped or, at the latest, at the
+    // next Play after its clip ended, so sounds nobody stops cost nothing once they are over.
+    virtual size_t VoiceCount() const = 0;
 };
 
-// Plays nothing; remembers every request in order.
+// Plays nothing; remembers every request in order. A voice of a clip with a known length that
+// does not loop ends once that much real time (Time::unscaledTime) has passed unpaused.
 class NullMixer final : public AudioMixer {
 public:
     struct Call {
@@ -65,9 +69,9 @@ public:
     static constexpr size_t kMaxCalls = 1024;
     const std::vector<Call>& Calls() const { return _calls; }
     void ClearCalls() { _calls.clear(); }
-    bool IsPlaying(VoiceId voice) const;  // started, not paused, not stopped
+    bool IsPlaying(VoiceId voice) const;  // started, not paused, not stopped, not ended
     bool IsPaused(VoiceId voice) const;
-    size_t VoiceCount() const { return _voices.size(); }
+    size_t VoiceCount() const override { return _voices.size(); }
 
 private:
     struct Voice {
@@ -75,6 +79,10 @@ private:
         float volume;
         bool loop;
         bool paused;
+        float length;      // [Units: s] 0: unknown, never ends by itself
+        double startedAt;  // real time the clip's start would have played, pauses left out
+        double pausedAt;
+        bool Ended(double now) const { return !loop && !paused && length > 0.0f && now - startedAt >= length; }
     };
     void Record(AudioOp op, VoiceId voice, std::string clip, float volume);
 

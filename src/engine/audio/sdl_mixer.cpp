@@ -24,6 +24,11 @@ public:
         if (!chunk) return 0;
         const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0) return 0;  // every channel busy: the sound is dropped
+        // Voices whose sound is over (a one-shot nobody stopped, or the channel's last owner)
+        // leave here, so the table never outgrows the channels.
+        std::erase_if(_voiceChannel, [&](const auto& entry) {
+            return entry.second == channel || Mix_Playing(entry.second) == 0 || Channel(entry.first) < 0;
+        });
         Mix_Volume(channel, ToMix(volume));
         const VoiceId id = ++_next;
         _channelVoice[channel] = id;
@@ -43,6 +48,7 @@ public:
     void SetVolume(VoiceId voice, float volume) override {
         if (int c = Channel(voice); c >= 0) Mix_Volume(c, ToMix(volume));
     }
+    size_t VoiceCount() const override { return _voiceChannel.size(); }
 
 private:
     static int ToMix(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }

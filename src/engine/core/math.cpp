@@ -53,4 +53,34 @@ quat LookRotation(const vec3& forward, const vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
+quat FromToRotation(const vec3& from, const vec3& to) {
+    const float lf = glm::length(from), lt = glm::length(to);
+    if (lf < 1e-12f || lt < 1e-12f) return kIdentity;
+    const vec3 a = from / lf, b = to / lt;
+    const float d = glm::dot(a, b);
+    const vec3 c = glm::cross(a, b);
+    const float s = glm::length(c);
+    if (s < 1e-7f) {
+        if (d > 0.0f) return kIdentity;
+        vec3 side = glm::cross(axis::right, a);
+        if (glm::dot(side, side) < 1e-6f) side = glm::cross(axis::forward, a);
+        return glm::angleAxis(glm::pi<float>(), glm::normalize(side));
+    }
+    // atan2 keeps small angles exact where acos of a dot near 1 loses them.
+    return glm::angleAxis(std::atan2(s, d), c / s);
+}
+
+float AngleBetween(const quat& a, const quat& b) {
+    const quat rel = glm::conjugate(a) * b;
+    const float s = glm::length(vec3(rel.x, rel.y, rel.z));
+    return glm::degrees(2.0f * std::atan2(s, std::abs(rel.w)));
+}
+
+quat RotateTowards(const quat& from, const quat& to, float maxDegrees) {
+    const float angle = AngleBetween(from, to);
+    if (angle <= std::max(maxDegrees, 0.0f)) return to;
+    if (maxDegrees <= 0.0f) return from;
+    return glm::normalize(glm::slerp(from, to, maxDegrees / angle));
+}
+
 }  // namespace eng

@@ -44,6 +44,15 @@ quat EulerDegrees(const vec3& degrees);
 vec3 ToEulerDegrees(const quat& q);
 // Rotation that turns +Z to look along `forward` with `up` as close to up as possible.
 quat LookRotation(const vec3& forward, const vec3& up = axis::up);
+// The rotation that turns direction `from` onto direction `to` the shortest way (any length;
+// identity when either is zero). Opposite directions turn half a circle about an axis at right
+// angles to them.
+quat FromToRotation(const vec3& from, const vec3& to);
+// The angle between two rotations, the shortest way round. [Units: degrees] 0..180
+float AngleBetween(const quat& a, const quat& b);
+// `from` turned towards `to` by at most `maxDegrees` the shortest way; `to` itself once it is
+// that close. A negative step counts as 0.
+quat RotateTowards(const quat& from, const quat& to, float maxDegrees);
 
 }  // namespace eng
 

@@ -14,7 +14,8 @@
 //
 // Supported members: bool, every integer type, float, double, enums, std::string, DateTime,
 // records, std::vector, and std::map / std::unordered_map with string keys (written as an object
-// with its keys sorted, so the same content always gives the same text).
+// with its keys sorted, so the same content always gives the same text), and JsonPiece<T>, a
+// value that may fail to read on its own without failing the document.
 //
 // Reading never throws. Members the record lacks are ignored, members the text lacks keep the
 // value they had, and on any error the target is left untouched and the error names the member.
@@ -45,7 +46,22 @@ void AppendJsonUnsigned(std::string& out, uint64_t value);
 void AppendJsonFloat(std::string& out, float value);
 void AppendJsonDouble(std::string& out, double value);
 
+// A value whose reading may fail on its own: the document around it still reads, and the piece
+// keeps what was wrong with it (its path is relative to the piece). Written as the bare value.
+// For documents in which one bad item should cost that item only (the cells of a grid).
+template <class T>
+struct JsonPiece {
+    T value{};
+    bool read = true;   // false: the text held something else, `value` is the default
+    std::string error;  // why not, when !read
+};
+
 namespace json_detail {
+
+template <class T>
+struct IsPiece : std::false_type {};
+template <class T>
+struct IsPiece<JsonPiece<T>> : std::true_type {};
 
 template <class T, class V>
 concept HasMemberReflect = requires(T& t, V& v) {
@@ -147,7 +163,9 @@ public:
     template <class T>
     void Write(const T& value) {
         using namespace json_detail;
-        if constexpr (std::is_same_v<T, bool>) {
+        if constexpr (IsPiece<T>::value) {
+            Write(value.value);
+        } else if constexpr (std::is_same_v<T, bool>) {
             _out += value ? "true" : "false";
         } else if constexpr (std::is_enum_v<T>) {
             Write(static_cast<std::underlying_type_t<T>>(value));
@@ -229,7 +247,18 @@ public:
     template <class T>
     static bool Read(const json_detail::Node& node, T& value, json_detail::ReadContext& ctx) {
         using namespace json_detail;
-        if constexpr (std::is_same_v<T, bool>) {
+        if constexpr (IsPiece<T>::value) {
+            (void)ctx;  // a piece's failure is its own, never the document's
+            ReadContext own;
+            T piece;
+            if (!Read(node, piece.value, own)) {
+                piece.value = {};
+                piece.read = false;
+                piece.error = own.Text();
+            }
+            value = std::move(piece);
+            return true;
+        } else if constexpr (std::is_same_v<T, bool>) {
             return ReadBool(node, value, ctx);
         } else if constexpr (std::is_enum_v<T>) {
             std::underlying_type_t<T> raw{};

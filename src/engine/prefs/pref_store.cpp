@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -28,6 +29,10 @@ namespace {
 
 // Bumped when the tables change shape; a file from a newer game is refused, not rewritten.
 constexpr int kFormatVersion = 1;
+// PRAGMA application_id of our saves ("MNGR"), so that another program's database given by
+// mistake is refused instead of being written into.
+constexpr int32_t kApplicationId = 0x4D4E4752;
+constexpr const char* kOurTables[] = {"prefs", "events", "event_params"};
 
 // The kind of a value is its SQLite type: integer, real (a 32-bit float widened) or text.
 // No CHECK constraints: they make every upsert open a statement journal, which costs ten times
@@ -166,6 +171,7 @@ struct PrefStore::Impl {
     bool clearAll = false;
     std::vector<RecordedEvent> pendingEvents;
     bool failing = false;
+    std::string commitError;
 
     Statement upsert, erase, eraseAll, insertEvent, insertParam;
 
@@ -235,6 +241,11 @@ struct PrefStore::Impl {
         // after frame, so say so now.
         if (!memory && !readOnly && sqlite3_db_readonly(db, "main") == 1)
             return {OpenStatus::Failed, "the file is read-only"};
+        if (!memory) {
+            // Before anything is written (the switch to WAL rewrites the header).
+            Attempt a = CheckIdentity();
+            if (a.status != OpenStatus::Ok) return a;
+        }
         if (!memory && !readOnly) {
             rc = Exec("PRAGMA journal_mode=WAL");
             if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
@@ -265,6 +276,8 @@ struct PrefStore::Impl {
             if (rc == SQLITE_OK) rc = Exec(kSchema);
             if (rc == SQLITE_OK && version == 0)
                 rc = Exec(fmt::format("PRAGMA user_version={}", kFormatVersion).c_str());
+            // Saves from before the mark get it now.
+            if (rc == SQLITE_OK) rc = Exec(fmt::format("PRAGMA application_id={}", kApplicationId).c_str());
             if (rc == SQLITE_OK) rc = Exec("COMMIT");
             if (rc != SQLITE_OK) {
                 Attempt a = Fail(rc, "cannot write the file");
@@ -299,6 +312,40 @@ struct PrefStore::Impl {
                 if (!s->Ok()) return Fail(s->PrepareCode(), "the file does not hold a save");
         }
         return {};
+    }
+
+    // Ours: marked with our application id, or unmarked and holding nothing but our tables (a
+    // new or empty file, or a save from before the mark). Anything else belongs to someone else.
+    Attempt CheckIdentity() {
+        Statement id(db, "PRAGMA application_id");
+        if (!id.Ok()) return Fail(id.PrepareCode(), "cannot read the file");
+        int rc = sqlite3_step(id.get());
+        if (rc != SQLITE_ROW) return Fail(rc, "cannot read the file");
+        const int32_t appId = sqlite3_column_int(id.get(), 0);
+        if (appId == kApplicationId) return {};
+        if (appId != 0)
+            return {OpenStatus::Failed,
+                    fmt::format("the file is a database of another program (application id {:#010x}), not a save of "
+                                "this game; it was left as it is",
+                                static_cast<uint32_t>(appId))};
+        Statement names(db,
+                        "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
+        if (!names.Ok()) return Fail(names.PrepareCode(), "cannot read the file");
+        std::vector<std::string> foreign;
+        while ((rc = sqlite3_step(names.get())) == SQLITE_ROW) {
+            std::string name = ColumnText(names.get(), 0);
+            if (std::find(std::begin(kOurTables), std::end(kOurTables), name) == std::end(kOurTables))
+                foreign.push_back(std::move(name));
+        }
+        if (rc != SQLITE_DONE) return Fail(rc, "cannot read the file");
+        if (foreign.empty()) return {};
+        std::string list;
+        for (size_t i = 0; i < foreign.size() && i < 5; ++i) list += (i ? ", " : "") + foreign[i];
+        if (foreign.size() > 5) list += fmt::format(" and {} more", foreign.size() - 5);
+        return {OpenStatus::Failed,
+                fmt::format("the file is a database of another program (it holds {}), not a save of this game; it "
+                            "was left as it is",
+                            list)};
     }
 
     Attempt Load() {
@@ -414,6 +461,15 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (fs::is_directory(status)) return fail(fmt::format("the save {} is a folder, not a file", path));
+    // Opening a FIFO blocks until someone writes to it, and a device or socket is never a save.
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        const char* what = fs::is_fifo(status)             ? "a FIFO"
+                           : fs::is_socket(status)         ? "a socket"
+                           : fs::is_character_file(status) ? "a character device"
+                           : fs::is_block_file(status)     ? "a block device"
+                                                           : "not a regular file";
+        return fail(fmt::format("the save {} is {}, not a file; it was left as it is", path, what));
+    }
     if (options.readOnly) {
         if (!fs::exists(status)) return fail(fmt::format("there is no save at {}", path));
     } else {
@@ -475,6 +531,7 @@ std::unique_ptr<PrefStore> PrefStore::OpenInMemory() {
 
 const std::string& PrefStore::Path() const { return _impl->path; }
 const std::string& PrefStore::MovedAsidePath() const { return _impl->movedAside; }
+const std::string& PrefStore::CommitError() const { return _impl->commitError; }
 
 bool PrefStore::HasKey(std::string_view key) const { return _impl->values.find(key) != _impl->values.end(); }
 
@@ -608,6 +665,7 @@ bool PrefStore::CommitIfDirty() {
     if (impl.readOnly || !impl.db) {
         if (!impl.failing) Log::Error("PrefStore : this store was opened read-only; changes stay in memory");
         impl.failing = true;
+        impl.commitError = "the store was opened read-only";
         return false;
     }
     int rc = impl.Exec("BEGIN IMMEDIATE");
@@ -622,10 +680,12 @@ bool PrefStore::CommitIfDirty() {
             Log::Errorf("PrefStore : could not save to {}: {}; will try again",
                         impl.path.empty() ? "memory" : impl.path, message);
         impl.failing = true;
+        impl.commitError = message;
         return false;
     }
     if (impl.failing) Log::Infof("PrefStore : saving to {} works again", impl.path);
     impl.failing = false;
+    impl.commitError.clear();
     impl.dirtyKeys.clear();
     impl.clearAll = false;
     impl.pendingEvents.clear();

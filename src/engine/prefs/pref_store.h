@@ -116,6 +116,9 @@ public:
     // Writes every change since the last commit in one transaction. Returns false (and keeps the
     // changes for the next try) when the file refuses it; the failure is logged once per streak.
     bool CommitIfDirty();
+    // Why the last commit failed (disk full, I/O error, ...), or "" when it worked. While it is
+    // set, the changes since the last good commit exist only in memory.
+    const std::string& CommitError() const;
     // Commits now; for callers that want the file current at a point of their choosing.
     bool Flush() { return CommitIfDirty(); }
 

@@ -14,6 +14,22 @@ void ADataManager::DeleteAll(bool confirm) {
     if (confirm) eng::Prefs::Current().DeleteAll();
 }
 
+std::string ADataManager::KeepUnreadDocument(std::string_view key) const {
+    eng::PrefStore& store = eng::Prefs::Current();
+    const std::string full = GetKey(key);
+    const std::string text = store.GetString(full);
+    // Bounded: past the last name the newest copy takes the last one's place.
+    constexpr int kMaxCopies = 20;
+    std::string aside;
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        aside = full + ".unread" + (n == 1 ? std::string() : std::to_string(n));
+        if (!store.HasKey(aside)) break;
+        if (store.GetString(aside) == text) return aside;
+    }
+    store.SetString(aside, text);
+    return aside;
+}
+
 void ADataManager::ForceSave() { eng::Prefs::Current().Flush(); }
 
 int ADataManager::GetInt(std::string_view key, int defaultValue) const {

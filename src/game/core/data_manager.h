@@ -32,8 +32,15 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue) const;
     void SetString(std::string_view key, std::string_view value);
 
-    // The stored document (or `defaultJson` when absent) read into a T. A text that does not
-    // parse yields a default T and a warning; it stays in the store untouched.
+    // Every stored document that does not read, or reads only in part, goes through this before
+    // anything can write over it: its text is copied under a key of its own, which is returned
+    // (a full store key) for the caller's one warning. The same text already kept is not copied
+    // again; another text goes under the next free key ("GRID1.unread", "GRID1.unread2", ...).
+    // Const like the reads that call it: it adds a key beside the document and changes nothing else.
+    std::string KeepUnreadDocument(std::string_view key) const;
+
+    // The stored document (or `defaultJson` when absent) read into a T. A stored text that does
+    // not read yields a default T and one warning, and is kept aside by KeepUnreadDocument.
     template <class T>
     T GetObject(std::string_view key, std::string_view defaultJson) const {
         T value{};
@@ -51,8 +58,13 @@ public:
         const std::string text = present ? store.GetString(full) : std::string(defaultJson);
         std::string error;
         if (!eng::FromJson(text, out, &error)) {
-            eng::Log::Warningf("{} : the document under {} does not read ({}); it is left as it is", _className(), full,
-                               error);
+            if (!present) {
+                eng::Log::Warningf("{} : the default document for {} does not read ({})", _className(), full, error);
+                return false;
+            }
+            const std::string kept = KeepUnreadDocument(key);
+            eng::Log::Warningf("{} : the document under {} does not read ({}); its text is kept under {}", _className(),
+                               full, error, kept);
             return false;
         }
         return true;

@@ -310,30 +310,95 @@ void MergeGrid::Load(const std::string& key) {
     if (!_hasCells) _CreateGrid(_gridSize);
     DataManager* data = dataManager();
     if (!data || !data->HasKey(key)) return;
-    MergeGridSave save;
-    // A document that does not read is reported by the store and left in it, untouched.
+    MergeGridSaveRead save;
+    // A document that does not read as a whole is kept aside and reported by the store; the cells
+    // stay as they are.
     if (!data->TryGetObject(key, save)) return;
+    // Copied before any object is placed: a listener of the placing may already save.
+    std::string kept;
+    if (_CheckSave(save).losesContent) kept = data->KeepUnreadDocument(key);
     // What the document holds is what the store holds: loading is no change to save.
     ++_loading;
     for (auto& row : _list2DSlots.listArrays)
         for (auto& slot : row.listCells)
             if (slot && !slot->IsEmpty()) slot->UnsetGridObject(true);
-    LoadSave(save, key);
+    _LoadSave(save, key, kept);
     --_loading;
     if (key == saveKey) _storeIsCurrent = true;
 }
 
 void MergeGrid::LoadSave(const MergeGridSave& save, const std::string& key) {
-    std::vector<std::string> problems;
+    MergeGridSaveRead read;
+    for (const auto& row : save.matrixSave.listArrays) {
+        ListSerializable<eng::JsonPiece<MergeSlotSave>> cells;
+        for (const MergeSlotSave& cell : row.listCells) cells.Add({cell, true, {}});
+        read.matrixSave.Add(std::move(cells));
+    }
+    _LoadSave(read, key, {});
+}
+
+const SO_MergeFamily* MergeGrid::_SavedFamily(const MergeSlotSave& cell, int x, int y, std::string* problem) const {
+    const MergeObjectSave& object = cell.objectSave;
+    if (cell.isEmpty || object.famillyType == MergeFamily::None) return nullptr;
+    SO_MergeDatas* datas = mergeData();
+    if (!datas) return nullptr;
+    const SO_MergeFamily* family = datas->GetFamily(object.famillyType, false);
+    if (!family) {
+        if (problem)
+            *problem = fmt::format("cell {} names the unknown family {}", Cell(x, y),
+                                   static_cast<int32_t>(object.famillyType));
+        return nullptr;
+    }
+    if (!family->DoesTierExist(object.tier)) {
+        if (problem)
+            *problem = fmt::format("cell {} names tier {} that {} does not have", Cell(x, y), object.tier,
+                                   ToString(object.famillyType));
+        return nullptr;
+    }
+    return family;
+}
+
+MergeGrid::SaveProblems MergeGrid::_CheckSave(const MergeGridSaveRead& save) const {
+    SaveProblems out;
+    const auto& savedRows = save.matrixSave.listArrays;
+    if (static_cast<int>(savedRows.size()) != _list2DSlots.Count())
+        out.lines.push_back(fmt::format("{} rows for {}", savedRows.size(), _list2DSlots.Count()));
+    for (size_t y = 0; y < savedRows.size(); ++y) {
+        const auto& savedRow = savedRows[y];
+        const int columns = y < _list2DSlots.listArrays.size() ? _list2DSlots[y].Count() : 0;
+        if (y < _list2DSlots.listArrays.size() && savedRow.Count() != columns)
+            out.lines.push_back(fmt::format("row {} has {} cells for {}", y, savedRow.Count(), columns));
+        for (size_t x = 0; x < savedRow.listCells.size(); ++x) {
+            const eng::JsonPiece<MergeSlotSave>& cell = savedRow[x];
+            const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+            if (!cell.read) {
+                out.lines.push_back(fmt::format("cell {} does not read ({})", Cell(cx, cy), cell.error));
+                out.losesContent = true;
+                continue;
+            }
+            if (cx >= columns) {
+                // Beyond the grid: only an object there is lost.
+                if (!cell.value.isEmpty && cell.value.objectSave.famillyType != MergeFamily::None)
+                    out.losesContent = true;
+                continue;
+            }
+            std::string problem;
+            if (!_SavedFamily(cell.value, cx, cy, &problem) && !problem.empty()) {
+                out.lines.push_back(std::move(problem));
+                out.losesContent = true;
+            }
+        }
+    }
+    return out;
+}
+
+void MergeGrid::_LoadSave(const MergeGridSaveRead& save, const std::string& key, const std::string& keptKey) {
+    const SaveProblems problems = _CheckSave(save);
     const auto& savedRows = save.matrixSave.listArrays;
     const int rows = std::min(_list2DSlots.Count(), static_cast<int>(savedRows.size()));
-    if (static_cast<int>(savedRows.size()) != _list2DSlots.Count())
-        problems.push_back(fmt::format("{} rows for {}", savedRows.size(), _list2DSlots.Count()));
     for (int y = 0; y < rows; ++y) {
         auto& row = _list2DSlots[static_cast<size_t>(y)];
         const auto& savedRow = savedRows[static_cast<size_t>(y)];
-        if (savedRow.Count() != row.Count())
-            problems.push_back(fmt::format("row {} has {} cells for {}", y, savedRow.Count(), row.Count()));
         const int columns = std::min(row.Count(), savedRow.Count());
         for (int x = 0; x < columns; ++x) {
             MergeGridSlot* slot = row[static_cast<size_t>(x)].get();
@@ -342,36 +407,21 @@ void MergeGrid::LoadSave(const MergeGridSave& save, const std::string& key) {
                 eng::Log::Info("GridSlot _Load() : Found an existing grid slot that wasn't empty " + Cell(x, y));
                 slot->UnsetGridObject(true);
             }
-            _AddObjectFromSave(savedRow[static_cast<size_t>(x)], *slot, x, y, problems);
+            const eng::JsonPiece<MergeSlotSave>& cell = savedRow[static_cast<size_t>(x)];
+            if (!cell.read) continue;
+            const SO_MergeFamily* family = _SavedFamily(cell.value, x, y, nullptr);
+            if (!family) continue;
+            if (MergeGridObject* created = family->CreateObject(cell.value.objectSave.tier)) Add(created, slot);
         }
     }
-    if (!problems.empty()) {
+    if (!problems.lines.empty()) {
         std::string text;
-        for (const std::string& p : problems) text += (text.empty() ? "" : ", ") + p;
+        for (const std::string& p : problems.lines) text += (text.empty() ? "" : ", ") + p;
+        std::string kept = keptKey.empty() ? std::string() : "; the document as it was is kept under " + keptKey;
         eng::Log::Warning("MergeGrid : the grid document " + key + " does not fit the grid (" + text +
-                          "); what fits is loaded, the rest stays empty");
+                          "); what fits is loaded, the rest stays empty" + kept);
     }
     onLoad.Invoke(this);
-}
-
-void MergeGrid::_AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slot, int x, int y,
-                                   std::vector<std::string>& problems) {
-    const MergeObjectSave& object = cell.objectSave;
-    if (cell.isEmpty || object.famillyType == MergeFamily::None) return;
-    SO_MergeDatas* datas = mergeData();
-    if (!datas) return;
-    const SO_MergeFamily* family = datas->GetFamily(object.famillyType, false);
-    if (!family) {
-        problems.push_back(
-            fmt::format("cell {} names the unknown family {}", Cell(x, y), static_cast<int32_t>(object.famillyType)));
-        return;
-    }
-    if (!family->DoesTierExist(object.tier)) {
-        problems.push_back(fmt::format("cell {} names tier {} that {} does not have", Cell(x, y), object.tier,
-                                       ToString(object.famillyType)));
-        return;
-    }
-    if (MergeGridObject* created = family->CreateObject(object.tier)) Add(created, &slot);
 }
 
 }  // namespace menagerie

@@ -78,13 +78,16 @@ public:
     void Save(const std::string& key);
     bool HasSave() const;
     void Load() { Load(saveKey); }
-    // Rebuilds the objects from the stored document. Without a document (or with one that does
-    // not read) the cells are left as they are.
+    // Rebuilds the objects from the stored document, cell by cell. Without a document, or with one
+    // that does not read as a whole, the cells are left as they are. A document that loses
+    // something on loading (it does not read, a cell does not read or names what does not exist,
+    // objects lie beyond the grid) is first copied aside by the store, so no later save loses it.
     void Load(const std::string& key);
     // The document of the current content, row by row.
     MergeGridSave CreateSave() const;
     // Fills the cells from a document; `key` names it in messages.
     void LoadSave(const MergeGridSave& save, const std::string& key);
+    void LoadSave(const MergeGridSaveRead& save, const std::string& key) { _LoadSave(save, key, {}); }
 
     virtual void BakeGrid();
     void UpdateCellsPosition();
@@ -98,8 +101,16 @@ protected:
     virtual MergeGridSlot* _CreateGridSlot(eng::ivec2 coordinates);
     void _CreateGrid(eng::ivec2 size);
     void _HookSlot(MergeGridSlot& slot);
-    void _AddObjectFromSave(const MergeSlotSave& cell, MergeGridSlot& slot, int x, int y,
-                            std::vector<std::string>& problems);
+    // What a document holds that does not load; `losesContent` when a save would lose some of it.
+    struct SaveProblems {
+        std::vector<std::string> lines;
+        bool losesContent = false;
+    };
+    SaveProblems _CheckSave(const MergeGridSaveRead& save) const;
+    // The family to make a saved cell's object from; null for an empty cell or one that cannot
+    // load, then `problem` (when given) says why.
+    const SO_MergeFamily* _SavedFamily(const MergeSlotSave& cell, int x, int y, std::string* problem) const;
+    void _LoadSave(const MergeGridSaveRead& save, const std::string& key, const std::string& keptKey);
 
 private:
     void _OnSlotDirty();

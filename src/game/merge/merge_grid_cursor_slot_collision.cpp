@@ -11,16 +11,6 @@
 
 namespace menagerie {
 
-namespace {
-// `from` turned towards `to` by at most `maxDegrees`.
-eng::quat RotateTowards(const eng::quat& from, const eng::quat& to, float maxDegrees) {
-    const float d = std::min(1.0f, std::abs(glm::dot(from, to)));
-    const float angle = glm::degrees(2.0f * std::acos(d));
-    if (angle <= maxDegrees || angle < 1e-4f) return to;
-    return glm::slerp(from, to, maxDegrees / angle);
-}
-}  // namespace
-
 void MergeGridCursor_SlotCollision::Awake() {
     MergeGridCursor::Awake();
     _rotateOnRelease = onRelease.Connect([](MergeGridObject* held) {
@@ -98,8 +88,8 @@ void MergeGridCursor_SlotCollision::OnHoldClick() {
     const MergeGridSlot* facing = under ? under : held->gridSlot();
     if (facing) {
         eng::Transform& t = held->transform();
-        t.SetRotation(RotateTowards(t.rotation(), facing->transform().rotation(),
-                                    _rotationSpeedHoldedObj * eng::Time::deltaTime));
+        t.SetRotation(eng::RotateTowards(t.rotation(), facing->transform().rotation(),
+                                         _rotationSpeedHoldedObj * eng::Time::deltaTime));
     }
     if (locked) return;
     held->onHold.Invoke();

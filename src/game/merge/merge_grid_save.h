@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/merge/merge_family.h"
+#include "json/json.h"
 
 namespace menagerie {
 
@@ -76,6 +77,17 @@ struct MergeSlotSave {
 
 struct MergeGridSave {
     Matrix2D<MergeSlotSave> matrixSave;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("matrixSave", matrixSave);
+    }
+};
+
+// The same document as the grid reads it: each cell on its own, so that one cell that does not read
+// (a wrong kind of value, a fractional tier) costs that cell only. Written, it is the same text.
+struct MergeGridSaveRead {
+    Matrix2D<eng::JsonPiece<MergeSlotSave>> matrixSave;
 
     template <class V>
     void Reflect(V& v) {

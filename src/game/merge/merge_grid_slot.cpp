@@ -9,23 +9,6 @@
 
 namespace menagerie {
 
-namespace {
-
-// The rotation that turns `from` onto `to` by the shortest way.
-eng::quat FromToRotation(const eng::vec3& from, const eng::vec3& to) {
-    const eng::vec3 a = glm::normalize(from), b = glm::normalize(to);
-    const float d = glm::dot(a, b);
-    if (d >= 1.0f - 1e-6f) return eng::kIdentity;
-    if (d <= -1.0f + 1e-6f) {
-        eng::vec3 axis = glm::cross(eng::axis::right, a);
-        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(eng::axis::forward, a);
-        return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
-    }
-    return glm::angleAxis(std::acos(d), glm::normalize(glm::cross(a, b)));
-}
-
-}  // namespace
-
 eng::Transform& MergeGridSlot::objectParent() const { return _objectParent ? _objectParent->transform() : transform(); }
 
 void MergeGridSlot::Awake() {
@@ -43,7 +26,7 @@ void MergeGridSlot::SetGridObject(MergeGridObject* gridObject, bool shoulTelepor
     if (previous && previous != this && previous->gridObject() == gridObject) previous->UnsetGridObject(false);
     _gridObject.Reset(gridObject);
     eng::Transform& t = gridObject->transform();
-    t.SetRotation(FromToRotation(t.up(), transform().up()) * t.rotation());
+    t.SetRotation(eng::FromToRotation(t.up(), transform().up()) * t.rotation());
     if (shouldParent) t.SetParent(&objectParent(), true);
     if (shoulTeleport) t.SetLocalPosition(eng::vec3(0.0f));
     gridObject->SetGridSlot(this);

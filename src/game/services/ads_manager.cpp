@@ -89,10 +89,6 @@ float AdsManager::Interval() const {
     return delayInterstitialOverride >= 0.0f ? delayInterstitialOverride : config().InterstitialInterval;
 }
 
-float AdsManager::retryDelay(AdFormat format) const {
-    return format == AdFormat::Rewarded ? _retryDelay[1] : _retryDelay[0];
-}
-
 const std::string& AdsManager::UnitName(AdFormat format) const {
     const OVConfig& c = config();
     switch (format) {
@@ -132,8 +128,8 @@ void AdsManager::SetupFormats() {
     if (OVDataManager* data = ovData()) _tooSmallRevenuesCB = data->GetCobaltRevenue();
     const OVConfig& c = config();
     if (!c.AndroidBanner.empty()) SetupBanner();
-    if (!c.AndroidInterstitial.empty()) SetupInterstitial();
-    if (!c.AndroidRewarded.empty()) SetupRewarded();
+    if (!c.AndroidInterstitial.empty()) SetupFullscreen(AdFormat::Interstitial);
+    if (!c.AndroidRewarded.empty()) SetupFullscreen(AdFormat::Rewarded);
 }
 
 void AdsManager::SetupBanner() {
@@ -159,94 +155,108 @@ void AdsManager::SetupBanner() {
     });
 }
 
-void AdsManager::SetupInterstitial() {
-    const std::string unit = config().AndroidInterstitial;
-    _isEnableInterstitial = true;
-    _delayInterstitial = Interval();
-    AdFormatEvents& ev = _mediation->interstitial;
+const std::string& AdsManager::UnitId(AdFormat format) const {
+    const OVConfig& c = config();
+    switch (format) {
+        case AdFormat::Interstitial: return c.AndroidInterstitial;
+        case AdFormat::Rewarded: return c.AndroidRewarded;
+        case AdFormat::Banner: return c.AndroidBanner;
+    }
+    return c.AndroidBanner;
+}
+
+bool AdsManager::IsEnabled(AdFormat format) const {
+    switch (format) {
+        case AdFormat::Interstitial: return _isEnableInterstitial;
+        case AdFormat::Rewarded: return _isEnableRewarded;
+        case AdFormat::Banner: return _isEnableBanner;
+    }
+    return false;
+}
+
+// Interstitials and rewarded ads raise the same events and differ only in what they do with them.
+void AdsManager::SetupFullscreen(AdFormat format) {
+    const bool inter = format == AdFormat::Interstitial;
+    const std::string unit = UnitId(format);
+    if (inter) {
+        _isEnableInterstitial = true;
+        _delayInterstitial = Interval();
+    } else {
+        _isEnableRewarded = true;
+    }
+    AdFormatEvents& ev = _mediation->Events(format);
     auto mine = [unit](const std::string& u) { return u == unit; };
-    _connections += ev.OnAdLoadedEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
-        if (mine(u)) _retryDelay[0] = kFirstRetryDelay;
+    _connections += ev.OnAdLoadedEvent.Connect([this, mine, format](const std::string& u, const AdInfo&) {
+        if (mine(u)) RetryDelay(format) = kFirstRetryDelay;
     });
-    _connections += ev.OnAdLoadFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&) {
-        if (mine(u)) ScheduleRetry(AdFormat::Interstitial);
+    _connections += ev.OnAdLoadFailedEvent.Connect([this, mine, format](const std::string& u, const ErrorInfo&) {
+        if (mine(u)) ScheduleRetry(format);
     });
     _connections +=
-        ev.OnAdDisplayFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&, const AdInfo&) {
-            if (mine(u)) OnInterstitialDisplayFailed();
+        ev.OnAdDisplayFailedEvent.Connect([this, mine, inter](const std::string& u, const ErrorInfo&, const AdInfo&) {
+            if (!mine(u)) return;
+            if (inter)
+                OnInterstitialDisplayFailed();
+            else
+                OnRewardedDisplayFailed();
         });
-    _connections += ev.OnAdHiddenEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
-        if (mine(u)) OnInterstitialHidden();
-    });
-    _connections += ev.OnAdDisplayedEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
-        if (mine(u)) OnInterstitialDisplayed();
-    });
-    _connections += ev.OnAdClickedEvent.Connect([mine](const std::string& u, const AdInfo&) {
-        if (mine(u))
-            if (AnalyticsManager* a = Analytics()) a->CountEvent("interstitial_click");
-    });
-    _connections += ev.OnAdRevenuePaidEvent.Connect([this, mine](const std::string& u, const AdInfo& ad) {
+    _connections += ev.OnAdHiddenEvent.Connect([this, mine, inter](const std::string& u, const AdInfo&) {
         if (!mine(u)) return;
-        RecordImpression(AdFormat::Interstitial, ad);
-        ReportRevenue(AdFormat::Interstitial, ad);
+        if (inter)
+            OnInterstitialHidden();
+        else
+            OnRewardedHidden();
     });
-    LoadInterstitial();
-}
-
-void AdsManager::SetupRewarded() {
-    const std::string unit = config().AndroidRewarded;
-    _isEnableRewarded = true;
-    AdFormatEvents& ev = _mediation->rewarded;
-    auto mine = [unit](const std::string& u) { return u == unit; };
-    _connections += ev.OnAdLoadedEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
-        if (mine(u)) _retryDelay[1] = kFirstRetryDelay;
+    _connections += ev.OnAdDisplayedEvent.Connect([this, mine, inter](const std::string& u, const AdInfo&) {
+        if (!mine(u)) return;
+        if (inter)
+            OnInterstitialDisplayed();
+        else
+            OnRewardedDisplayed();
     });
-    _connections += ev.OnAdReceivedRewardEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
-        if (mine(u)) OnRewardReceived();
-    });
-    _connections += ev.OnAdHiddenEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
-        if (mine(u)) OnRewardedHidden();
-    });
-    _connections += ev.OnAdLoadFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&) {
-        if (mine(u)) ScheduleRetry(AdFormat::Rewarded);
-    });
-    _connections +=
-        ev.OnAdDisplayFailedEvent.Connect([this, mine](const std::string& u, const ErrorInfo&, const AdInfo&) {
-            if (mine(u)) OnRewardedDisplayFailed();
+    if (!inter)
+        _connections += ev.OnAdReceivedRewardEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
+            if (mine(u)) OnRewardReceived();
         });
-    _connections += ev.OnAdDisplayedEvent.Connect([this, mine](const std::string& u, const AdInfo&) {
-        if (mine(u)) OnRewardedDisplayed();
-    });
-    _connections += ev.OnAdClickedEvent.Connect([mine](const std::string& u, const AdInfo&) {
+    _connections += ev.OnAdClickedEvent.Connect([mine, inter](const std::string& u, const AdInfo&) {
         if (mine(u))
-            if (AnalyticsManager* a = Analytics()) a->CountEvent("rewarded_click");
+            if (AnalyticsManager* a = Analytics()) a->CountEvent(inter ? "interstitial_click" : "rewarded_click");
     });
-    _connections += ev.OnAdRevenuePaidEvent.Connect([this, mine](const std::string& u, const AdInfo& ad) {
+    _connections += ev.OnAdRevenuePaidEvent.Connect([this, mine, format](const std::string& u, const AdInfo& ad) {
         if (!mine(u)) return;
-        RecordImpression(AdFormat::Rewarded, ad);
-        ReportRevenue(AdFormat::Rewarded, ad);
+        RecordImpression(format, ad);
+        ReportRevenue(format, ad);
     });
-    LoadRewarded();
+    Load(format);
 }
 
-void AdsManager::LoadInterstitial() {
-    if (_mediation && _isEnableInterstitial) _mediation->LoadInterstitial(config().AndroidInterstitial);
+void AdsManager::Load(AdFormat format) {
+    if (!_mediation || !IsEnabled(format)) return;
+    if (format == AdFormat::Interstitial)
+        _mediation->LoadInterstitial(UnitId(format));
+    else if (format == AdFormat::Rewarded)
+        _mediation->LoadRewardedAd(UnitId(format));
 }
 
-void AdsManager::LoadRewarded() {
-    if (_mediation && _isEnableRewarded) _mediation->LoadRewardedAd(config().AndroidRewarded);
-}
+float& AdsManager::RetryDelay(AdFormat format) { return _retryDelay[static_cast<size_t>(format)]; }
+
+float AdsManager::retryDelay(AdFormat format) const { return _retryDelay[static_cast<size_t>(format)]; }
 
 void AdsManager::ScheduleRetry(AdFormat format) {
     // A unit that never fills is retried for as long as the game runs, less and less often.
-    float& next = _retryDelay[format == AdFormat::Rewarded ? 1 : 0];
+    float& next = RetryDelay(format);
     const float delay = next;
     next = std::min(next * 2.0f, kMaxRetryDelay);
     LogRequest(fmt::format("{} load failed; next try in {} s", AdFormatName(format), delay));
-    if (format == AdFormat::Rewarded)
-        InvokeCallback(delay, [this] { LoadRewarded(); });
-    else
-        InvokeCallback(delay, [this] { LoadInterstitial(); });
+    InvokeCallback(delay, [this, format] { Load(format); });
+}
+
+void AdsManager::OnBackOnline() {
+    // The retries may be a minute apart by now; the player should not wait for them.
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+        RetryDelay(format) = kFirstRetryDelay;
+        Load(format);
+    }
 }
 
 // --- Every frame ---
@@ -254,6 +264,11 @@ void AdsManager::ScheduleRetry(AdFormat format) {
 void AdsManager::Update() {
     if (eng::Image* loader = iLoader.get()) loader->transform().Rotate({0.0f, 0.0f, -270.0f * eng::Time::deltaTime});
     if (_delayInterstitial > 0.0f) _delayInterstitial -= eng::Time::unscaledDeltaTime;
+    if (_mediation) {
+        const bool online = scene().GetSystem<DevicePlatform>().internetReachable();
+        if (online && !_online) OnBackOnline();
+        _online = online;
+    }
 }
 
 // --- Interstitials ---
@@ -282,13 +297,19 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
     LogRequest("interstitial accepted");
     if (delai <= 0.0f)
         ShowInterstitialNow();
-    else
-        InvokeCallback(delai, [this] { ShowInterstitialNow(); });
+    else  // real time: the game may be frozen or slowed, and the overlay is up meanwhile
+        InvokeCallback(
+            delai, [this] { ShowInterstitialNow(); }, true);
     return true;
 }
 
 void AdsManager::ShowInterstitialNow() {
-    if (_mediation) _mediation->ShowInterstitial(config().AndroidInterstitial);
+    if (_pending != Pending::Interstitial || interstitialVisible) return;
+    // An ad that went away during the delay fails to show, which closes the request.
+    if (_mediation)
+        _mediation->ShowInterstitial(config().AndroidInterstitial);
+    else
+        OnInterstitialDisplayFailed();
 }
 
 void AdsManager::OnInterstitialDisplayed() {
@@ -303,7 +324,7 @@ void AdsManager::OnInterstitialHidden() {
     if (_pending != Pending::Interstitial) return;  // not ours: nothing was shown
     interstitialVisible = false;
     TimeScaleOn();
-    LoadInterstitial();
+    Load(AdFormat::Interstitial);
     if (SoundManager* s = Sound()) s->UnPauseMusic();
     iInterstitial->gameObject().SetActive(false);
     _pending = Pending::None;
@@ -320,7 +341,7 @@ void AdsManager::OnInterstitialDisplayFailed() {
     if (SoundManager* s = Sound()) s->UnPauseMusic();
     iInterstitial->gameObject().SetActive(false);
     _pending = Pending::None;
-    LoadInterstitial();
+    Load(AdFormat::Interstitial);
     RunInterstitialCompletion();
 }
 
@@ -368,7 +389,7 @@ void AdsManager::OnRewardedHidden() {
     if (_pending != Pending::Rewarded) return;
     rewardedVisible = false;
     TimeScaleOn();
-    LoadRewarded();
+    Load(AdFormat::Rewarded);
     if (SoundManager* s = Sound()) s->UnPauseMusic();
     _pending = Pending::None;
     const bool success = _finishRewarded;
@@ -383,7 +404,7 @@ void AdsManager::OnRewardedDisplayFailed() {
     if (SoundManager* s = Sound()) s->UnPauseMusic();
     _pending = Pending::None;
     _finishRewarded = false;
-    LoadRewarded();
+    Load(AdFormat::Rewarded);
     RunRewardedCompletion(false);
 }
 

@@ -40,7 +40,8 @@ public:
     // --- For game code ---
     // True: an interstitial will show and `action` runs after it closes. False: nothing shows and
     // `action` has already run. `delai` < 0: no overlay, show now; 0: overlay, show now; > 0:
-    // overlay, show after that many seconds of game time. `force` skips the interval only.
+    // overlay, show after that many seconds of real time (a stopped game must not hold the
+    // overlay up for ever); an ad gone by then closes the request. `force` skips the interval only.
     bool ShowInterstitial(std::function<void()> action, float delai = -1.0f, bool force = false);
     // True: a rewarded ad shows; `action(true)` runs after it closes if it was watched to its
     // end, `action(false)` otherwise. False: `action(false)` has already run.
@@ -84,12 +85,12 @@ private:
     void ApplyConsent();
     void SetupFormats();
     void SetupBanner();
-    void SetupInterstitial();
-    void SetupRewarded();
+    void SetupFullscreen(AdFormat format);
     void ShowInterstitialNow();
+    void Load(AdFormat format);
+    float& RetryDelay(AdFormat format);
     void ScheduleRetry(AdFormat format);
-    void LoadInterstitial();
-    void LoadRewarded();
+    void OnBackOnline();
 
     void OnInterstitialDisplayed();
     void OnInterstitialHidden();
@@ -105,6 +106,8 @@ private:
     void RecordImpression(AdFormat format, const AdInfo& ad);
     void ReportRevenue(AdFormat format, const AdInfo& ad);
     const std::string& UnitName(AdFormat format) const;
+    const std::string& UnitId(AdFormat format) const;
+    bool IsEnabled(AdFormat format) const;
     void LogRequest(const std::string& text) const;
 
     bool _finishRewarded = false;
@@ -123,7 +126,8 @@ private:
     bool _frozen = false;
     // The format a request is in progress for, from an accepted request until its ad is gone.
     Pending _pending = Pending::None;
-    float _retryDelay[2] = {kFirstRetryDelay, kFirstRetryDelay};
+    float _retryDelay[3] = {kFirstRetryDelay, kFirstRetryDelay, kFirstRetryDelay};  // by AdFormat
+    bool _online = true;
     LocalMediation* _mediation = nullptr;
     eng::ConnectionBag _connections;
 };

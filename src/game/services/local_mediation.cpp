@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/time.h"
+#include "game/services/device_platform.h"
 
 namespace menagerie {
 
@@ -17,6 +18,7 @@ constexpr int kNotInitialised = -5601;
 constexpr int kNotReady = -24;
 constexpr int kAnotherAdOnScreen = -23;
 constexpr int kDisplayFailed = -4205;
+constexpr int kNoNetwork = -1009;
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 float NonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
@@ -85,10 +87,20 @@ void LocalMediation::InitializeSdk() {
     Verbose("initialising");
 }
 
+bool LocalMediation::Online() const {
+    const DevicePlatform* device = scene().FindSystem<DevicePlatform>();
+    return !device || device->internetReachable();
+}
+
 void LocalMediation::Load(AdFormat format, const std::string& adUnit) {
     AdFormatEvents& ev = Events(format);
     if (!_initialized) {
         Post([&ev, adUnit] { ev.OnAdLoadFailedEvent.Invoke(adUnit, {kNotInitialised, "the SDK is not initialised"}); });
+        return;
+    }
+    if (!Online()) {
+        Verbose(fmt::format("{} load failed: no network", AdFormatName(format)));
+        Post([&ev, adUnit] { ev.OnAdLoadFailedEvent.Invoke(adUnit, {kNoNetwork, "No network"}); });
         return;
     }
     Unit& unit = _units[static_cast<int>(format)][adUnit];
@@ -99,6 +111,8 @@ void LocalMediation::Load(AdFormat format, const std::string& adUnit) {
 }
 
 bool LocalMediation::IsReady(AdFormat format, const std::string& adUnit) const {
+    // A loaded ad cannot be served without the network; it is ready again once that is back.
+    if (!Online()) return false;
     const auto& units = _units[static_cast<int>(format)];
     auto it = units.find(adUnit);
     return it != units.end() && it->second.state == LoadState::Ready;
@@ -122,6 +136,12 @@ AdInfo LocalMediation::MakeAd(AdFormat format, const std::string& adUnit, const 
 
 void LocalMediation::FinishLoad(AdFormat format, const std::string& adUnit, Unit& unit) {
     AdFormatEvents& ev = Events(format);
+    if (!Online()) {
+        unit.state = LoadState::None;
+        Verbose(fmt::format("{} load failed: no network", AdFormatName(format)));
+        Post([&ev, adUnit] { ev.OnAdLoadFailedEvent.Invoke(adUnit, {kNoNetwork, "No network"}); });
+        return;
+    }
     if (NextUnit() < _settings.fillRate) {
         unit.state = LoadState::Ready;
         unit.ad = MakeAd(format, adUnit, "");
@@ -144,6 +164,7 @@ void LocalMediation::Show(AdFormat format, const std::string& adUnit) {
         Post([&ev, adUnit, none, code, why] { ev.OnAdDisplayFailedEvent.Invoke(adUnit, {code, why}, none); });
     };
     if (_shown) return fail(kAnotherAdOnScreen, "another ad is on screen");
+    if (!Online()) return fail(kNoNetwork, "no network");
     auto& units = _units[static_cast<int>(format)];
     auto it = units.find(adUnit);
     if (it == units.end() || it->second.state != LoadState::Ready) return fail(kNotReady, "the ad is not ready");
@@ -202,7 +223,9 @@ void LocalMediation::FinishBannerLoad() {
     _banner.loading = false;
     _banner.timer = _settings.bannerRefresh;
     const std::string unit = _banner.adUnit;
-    if (NextUnit() < _settings.fillRate) {
+    if (!Online()) {
+        Post([this, unit] { banner.OnAdLoadFailedEvent.Invoke(unit, {kNoNetwork, "No network"}); });
+    } else if (NextUnit() < _settings.fillRate) {
         const AdInfo ad = MakeAd(AdFormat::Banner, unit, _banner.placement);
         Post([this, unit, ad] { banner.OnAdLoadedEvent.Invoke(unit, ad); });
         if (_banner.shown) Post([this, unit, ad] { banner.OnAdRevenuePaidEvent.Invoke(unit, ad); });
@@ -218,6 +241,13 @@ void LocalMediation::ShowMediationDebugger() {
 
 void LocalMediation::Update() {
     const float dt = std::max(0.0f, eng::Time::unscaledDeltaTime);
+    // Back online, a banner that failed for want of network loads again at once.
+    const bool online = Online();
+    if (online && !_wasOnline && _banner.created && !_banner.loading) {
+        _banner.loading = true;
+        _banner.timer = _settings.loadTime;
+    }
+    _wasOnline = online;
     if (_initializing) {
         _initTimer -= dt;
         if (_initTimer <= 0.0f) {

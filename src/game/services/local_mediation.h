@@ -3,12 +3,15 @@
 // fill, load time, ad length and revenue come from designer settings and one seeded generator,
 // so every run with the same settings and frames plays out the same.
 //
-// Loads and ads run on real time (an ad is on screen while the game is frozen). Events are
+// Loads and ads run on real time (an ad is on screen while the game is frozen). Without network
+// reachability (DevicePlatform) nothing loads or shows, so nothing pays. Events are
 // queued and delivered on the main thread in the scene's system update, as an SDK calls back on
 // the next frame; the player's close button (CloseAd) delivers at once.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,7 @@ private:
         float timer = 0.0f;
     };
 
+    bool Online() const;
     void Load(AdFormat format, const std::string& adUnit);
     bool IsReady(AdFormat format, const std::string& adUnit) const;
     void Show(AdFormat format, const std::string& adUnit);
@@ -163,6 +167,7 @@ private:
     std::string _sdkKey;
     std::string _userId;
     bool _verbose = false;
+    bool _wasOnline = true;
     bool _initializing = false;
     bool _initialized = false;
     float _initTimer = 0.0f;
