@@ -110,7 +110,8 @@ TEST_F(NavSurface, SceneFileBuildsItsMeshAndAMonsterWalksIt) {
     float closest = 1e9f;
     for (float t = 0; t < 10 && !arrived; t += kDt) {
         app.Frame(kDt);
-        closest = std::min(closest, glm::length(vec2(slime->transform().position().x, slime->transform().position().z)));
+        closest =
+            std::min(closest, glm::length(vec2(slime->transform().position().x, slime->transform().position().z)));
         arrived = slime->reachedDestination();
     }
     EXPECT_TRUE(arrived);

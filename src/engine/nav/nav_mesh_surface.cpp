@@ -45,7 +45,8 @@ void AddHull(NavMeshGeometry& g, const std::array<vec3, 8>& c) {
 
 // The convex outline of points seen from above (monotone chain), counter-clockwise.
 std::vector<vec3> Footprint(std::vector<vec3> points) {
-    std::sort(points.begin(), points.end(), [](const vec3& a, const vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    std::sort(points.begin(), points.end(),
+              [](const vec3& a, const vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
     auto cross = [](const vec3& o, const vec3& a, const vec3& b) {
         return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
     };
@@ -146,9 +147,10 @@ NavBuildResult NavMeshSurface::Build() {
     }
     const NavBuildResult r = scene().GetSystem<NavSystem>().BuildNavMesh(g, buildSettings, cacheFile);
     if (r.ok)
-        Log::Infof("NavMeshSurface : {} : {} tile layers of navigation mesh ({} tiles built, the others cached); {} "
-                   "props kept clear",
-                   gameObject().Path(), r.tiles, r.rebuiltTiles, g.blockedAreas.size());
+        Log::Infof(
+            "NavMeshSurface : {} : {} tile layers of navigation mesh ({} tiles built, the others cached); {} "
+            "props kept clear",
+            gameObject().Path(), r.tiles, r.rebuiltTiles, g.blockedAreas.size());
     return r;
 }
 
