@@ -1,6 +1,8 @@
 #include "play_tool.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -36,7 +38,24 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: menagerie play [--scene NAME] [--store PATH] [--seed N] [--script FILE|-] [--frames N] "
-    "[--screenshot PATH] [--benchmark]";
+    "[--screenshot PATH] [--benchmark] [--safe-area LEFT,TOP,RIGHT,BOTTOM]";
+
+// "l,t,r,b": four plain numbers of points.
+bool ParseInsets(const std::string& text, float (&out)[4]) {
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', start);
+        if ((i < 3) != (comma != std::string::npos)) return false;
+        const std::string word = text.substr(start, i < 3 ? comma - start : std::string::npos);
+        if (word.empty() || word.find_first_not_of("0123456789.") != std::string::npos) return false;
+        char* end = nullptr;
+        const float v = std::strtof(word.c_str(), &end);
+        if (end != word.c_str() + word.size() || !std::isfinite(v) || v < 0.0f || v > 10000.0f) return false;
+        out[i] = v;
+        start = comma + 1;
+    }
+    return true;
+}
 
 bool ParseWhole(const std::string& text, uint64_t& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return false;
@@ -285,6 +304,13 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
                 error = "--seed needs a whole number, not \"" + v + "\"";
                 return false;
             }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            if (!ParseInsets(v, o.safeArea)) {
+                error = "--safe-area needs four numbers of points, LEFT,TOP,RIGHT,BOTTOM, each 0 to 10000, not \"" + v +
+                        "\"";
+                return false;
+            }
         } else if (a == "--frames") {
             if (!value(v)) return false;
             uint64_t n = 0;
@@ -334,6 +360,7 @@ int RunPlayTool(const std::vector<std::string>& args) {
     run.screenshot = options.screenshot;
     run.benchmark = options.benchmark;
     run.openAudio = !options.benchmark;
+    run.safeArea = {options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]};
     const eng::WindowRunResult result =
         eng::RunWindow(run, [&](std::string& why) -> std::unique_ptr<eng::WindowContent> {
             if (options.scene == eng::kShowcaseSceneName) {

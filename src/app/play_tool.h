@@ -14,6 +14,8 @@ struct PlayOptions {
     int frames = -1;         // quit after this many frames
     std::string screenshot;  // PNG of the last frame
     bool benchmark = false;  // print frame-time figures on standard output at the end
+    // [Units: pt] left, top, right, bottom: a phone's notch and corners for the window to act out
+    float safeArea[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Parses `args` (the words after "play"); false with `error` for a bad command line.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "camera/camera.h"
 #include "core/log.h"
 #include "game/merge/merge_grid_cursor.h"
@@ -118,13 +120,50 @@ TEST(MergeCursor, ATapReportsToTheObjectAndMovesNothing) {
     // Within the dead zone (0.2 of a cell) the object does not follow.
     f.Hold(f.CellOnScreen(0.2f, 0.0f), 5);
     EXPECT_EQ(a->transform().localPosition(), eng::vec3(0.0f));
-    f.Release(f.CellOnScreen(1, 0));  // released over the twin, still a tap
+    f.Release(f.CellOnScreen(0.2f, 0.0f));  // let go still inside the dead zone
     EXPECT_EQ((std::vector<std::string>{"grab Crystal1", "click Crystal1", "release Crystal1", "tap Crystal1",
                                         "releaseHold Crystal1"}),
               f.events);
     EXPECT_EQ(f.At(0, 0), a);
     EXPECT_EQ(f.At(1, 0)->tier(), 1);
     EXPECT_FALSE(f.cursor->isHoldingObject());
+}
+
+TEST(MergeCursor, AFlickPastTheDeadZoneWithinOneFrameIsADropNotATap) {
+    CursorFixture f;
+    f.Put(F::Crystal, 1, 0, 0);
+    f.Put(F::Crystal, 1, 1, 0);
+    MergeGridObject* b = f.Put(F::Crystal, 2, 0, 1);
+    // Held frames inside the dead zone, then the release lands on the twin a cell away.
+    f.Press(f.CellOnScreen(0, 0));
+    f.Hold(f.CellOnScreen(0.1f, 0.0f), 2);
+    f.Release(f.CellOnScreen(1, 0));
+    f.Frames(10);
+    EXPECT_EQ(f.At(0, 0), nullptr);
+    ASSERT_NE(f.At(1, 0), nullptr);
+    EXPECT_EQ(f.At(1, 0)->tier(), 2) << "merged";
+    // Press and release alone, no hold frame at all: into the free cell.
+    f.events.clear();
+    f.Press(f.CellOnScreen(0, 1));
+    f.Release(f.CellOnScreen(2, 1));
+    EXPECT_EQ(f.At(2, 1), b);
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), "tap Crystal2"), 0);
+}
+
+TEST(MergeCursor, AReleaseMergesWhereOnlyTheTargetsRuleAccepts) {
+    CursorFixture f;
+    SO_MergeFamily& fenno = f.Add(f.MakeFamily(F::MonsterFennominion, {3, 3}));
+    fenno.listAdditionalFamiliesYouCanMergeWith.push_back({F::Crystal, MergeConditions::Default});
+    auto* crystal = dynamic_cast<MergeGridObjectMergeable*>(f.Put(F::Crystal, 1, 0, 0));
+    auto* monster = dynamic_cast<MergeGridObjectMergeable*>(f.Put(F::MonsterFennominion, 1, 2, 0));
+    ASSERT_EQ(crystal->CanMergeWith(monster), ResultCanMergeWith::No);
+    ASSERT_EQ(monster->CanMergeWith(crystal), ResultCanMergeWith::Yes);
+    f.Drag(f.CellOnScreen(0, 0), f.CellOnScreen(2, 0));
+    f.Frames(10);
+    EXPECT_EQ(f.At(0, 0), nullptr);
+    ASSERT_NE(f.At(2, 0), nullptr);
+    EXPECT_EQ(f.At(2, 0)->family(), F::MonsterFennominion);
+    EXPECT_EQ(f.At(2, 0)->tier(), 2);
 }
 
 TEST(MergeCursor, DragMovesIntoAFreeCellAndMergesWithATwin) {
@@ -430,6 +469,16 @@ TEST(MergeCollisionCursor, ALockedCellUnderTheFingerTurnsTheObjectButIsNoHold) {
     EXPECT_TRUE(locked->IsEmpty());
     EXPECT_EQ(crystal->transform().localPosition(), eng::vec3(0.0f));
     EXPECT_NEAR(eng::ToEulerDegrees(crystal->transform().rotation()).y, 0.0f, 1e-3f) << "its cell's rotation again";
+}
+
+TEST(MergeCollisionCursor, AFlickToTheOtherGridIsADropNotATap) {
+    CollisionFixture f;
+    MergeGridObject* crystal = f.Put(*f.a, F::Crystal, 1, 0, 0);
+    f.Frames(1);
+    f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnClick);
+    f.Step(f.On(*f.b, 1, 0), &MergeGridCursor::OnReleaseClick);
+    EXPECT_EQ(f.At(*f.b, 1, 0), crystal);
+    EXPECT_EQ(f.At(*f.a, 0, 0), nullptr);
 }
 
 TEST(MergeCollisionCursor, PressesOnNothingAreIgnoredAndDropsOutsideSnapBack) {

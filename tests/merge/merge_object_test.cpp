@@ -65,6 +65,26 @@ TEST(MergeObjects, TwoEqualCrystalsMergeIntoTheReceiversCell) {
     EXPECT_EQ(f.grid->CreateSave().matrixSave(0, 1).objectSave.tier, 2);
 }
 
+TEST(MergeObjects, TheResultTakesTheReceiversCellAndALockedCellTakesNoResult) {
+    ObjectFixture f;
+    auto* giver = f.Put(F::Crystal, 1, 0);
+    auto* receiver = f.Put(F::Crystal, 1, 1);
+    ASSERT_TRUE(giver->MergeWith(receiver, false));
+    EXPECT_EQ(receiver->gridSlot(), nullptr) << "out of its cell at once, not left under it";
+    EXPECT_EQ(f.At(1)->gridSlot(), f.grid->GetSlot(1, 0, true));
+    f.Frames(10);
+    EXPECT_EQ(f.grid->GetMergeGridObjects().size(), 1u);
+
+    auto* twin = f.Put(F::Crystal, 2, 2);
+    f.grid->GetSlot(2, 0, true)->SetIsLocked(true);
+    eng::LogCapture log;
+    EXPECT_FALSE(f.At(1)->MergeWith(twin, false));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "is in a locked cell, no merge"));
+    f.Frames(10);
+    EXPECT_EQ(f.At(2), twin);
+    EXPECT_EQ(f.At(1)->tier(), 2);
+}
+
 TEST(MergeObjects, AReversedMergeUsesTheReceiversRuleAndCell) {
     ObjectFixture f;
     auto* crystal = f.Put(F::Crystal, 0, 0);

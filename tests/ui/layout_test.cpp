@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "ui/layout_group.h"
+#include "ui/safe_area.h"
 #include "ui/text.h"
 #include "ui_fixture.h"
 
@@ -242,4 +243,77 @@ TEST_F(Layout, TextLabelCachesItsRuns) {
     EXPECT_EQ(label.plainText(), "<color=#00FF00>3</color>/5");
     label.SetColor(color(1, 0, 0, 1));
     EXPECT_EQ(label.runs().front().tint, color(1, 0, 0, 1));
+}
+
+TEST_F(Layout, SafeAreaKeepsAPanelClearOfTheInsets) {
+    Canvas& canvas = MakeCanvas();
+    canvas.scaleMode = CanvasScaleMode::ScaleWithScreenSize;  // canvas units are not pixels
+    canvas.referenceResolution = {1080, 1920};
+    RectTransform& panel = Widget("Safe", canvas, 0, 0, 10, 10);
+    SafeArea& safe = panel.gameObject().AddComponent<SafeArea>();
+    RectTransform& button = Widget("TopButton", panel, 0, 0, 100, 50);  // pinned to the panel's top left
+
+    struct Case {
+        const char* what;
+        int width, height;
+        ScreenInsets insets;
+        bool conformX, conformY;
+        Rect panel;  // on the screen, in pixels
+    };
+    const Case cases[] = {
+        {"no insets", 540, 960, {}, true, true, {0, 0, 540, 960}},
+        {"a notch and a home bar", 540, 960, {0, 44, 0, 34}, true, true, {0, 44, 540, 882}},
+        {"turned on its side", 960, 540, {44, 0, 44, 21}, true, true, {44, 0, 872, 519}},
+        {"only across", 960, 540, {44, 0, 44, 21}, true, false, {44, 0, 872, 540}},
+        {"only up and down", 540, 960, {10, 44, 10, 34}, false, true, {0, 44, 540, 882}},
+        {"nonsense insets", 540, 960, {-5, 600, 0, 600}, true, true, {0, 480, 540, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::width = c.width;
+        Screen::height = c.height;
+        Screen::safeAreaInsets = c.insets;
+        safe.conformX = c.conformX;
+        safe.conformY = c.conformY;
+        Frames(1);  // follows on the next frame, with no call
+        ExpectRect(panel.GetScreenRect(), c.panel.x, c.panel.y, c.panel.width, c.panel.height);
+        if (c.panel.height > 0) {
+            EXPECT_NEAR(button.GetScreenRect().y, c.panel.y, 1e-3f);
+        }
+    }
+
+    // Under a parent that covers only the screen's bottom half, the fit is to the parent.
+    Screen::width = 540;
+    Screen::height = 960;
+    Screen::safeAreaInsets = {0, 44, 0, 34};
+    RectTransform& lower = Widget("Lower", canvas, 0, 0, 0, 0);
+    lower.anchorMin = {0, 0.5f};
+    lower.anchorMax = {1, 1};
+    RectTransform& inner = Widget("InnerSafe", lower, 0, 0, 10, 10);
+    inner.gameObject().AddComponent<SafeArea>();
+    Frames(1);
+    ExpectRect(inner.GetScreenRect(), 0, 480, 540, 446);
+}
+
+TEST(ScreenInsets, AreMadeUsable) {
+    struct Case {
+        ScreenInsets in, out;
+    };
+    const Case cases[] = {
+        {{0, 44, 0, 34}, {0, 44, 0, 34}},
+        {{-3, NAN, INFINITY, 10}, {0, 0, 0, 10}},
+        {{400, 0, 200, 0}, {360, 0, 180, 0}},  // 600 across a 540 screen: in proportion
+        {{0, 2000, 0, 0}, {0, 960, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Screen::width = 540;
+        Screen::height = 960;
+        Screen::safeAreaInsets = c.in;
+        const ScreenInsets s = Screen::SafeInsets();
+        EXPECT_FLOAT_EQ(s.left, c.out.left);
+        EXPECT_FLOAT_EQ(s.top, c.out.top);
+        EXPECT_FLOAT_EQ(s.right, c.out.right);
+        EXPECT_FLOAT_EQ(s.bottom, c.out.bottom);
+    }
+    Screen::safeAreaInsets = {};
 }

@@ -29,6 +29,7 @@ struct UIFixture : ::testing::Test {
         eng::Input::Reset();
         eng::Screen::width = 540;
         eng::Screen::height = 960;
+        eng::Screen::safeAreaInsets = {};
     }
 
     eng::Scene scene{"UI"};

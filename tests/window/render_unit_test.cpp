@@ -250,16 +250,33 @@ TEST(Url, TheAddressReachesTheLauncherAsOneArgument) {
           << ".tmp' '" << record.string() << "'\n";
     }
     std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
-    // Shell syntax in the address must arrive as plain text.
-    const std::string url = "https://example.com/a;touch${IFS}pwned?q=$(id)&r=`id`'\"";
-    ASSERT_TRUE(OpenURL(url, launcher.string()));
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(record);
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), "1\n" + url + "\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+    // A shell given this address would run `touch pwned` in its working directory, which the
+    // launcher inherits from the game: so the test works from the scratch folder and looks there.
+    const std::string injection = "https://example.com/a;touch${IFS}pwned;?q=$(id)&r=`id`";
+    const std::string quotes = "https://example.com/b'\"\\";  // plain text, whatever a shell makes of it
+    const auto previousDir = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const auto pwned = dir / "pwned";
+    // The check can see a shell: one that is handed the address does leave the file.
+    ASSERT_NE(std::system(("{ true " + injection + " ; } 2>/dev/null").c_str()), -1);
+    for (int i = 0; i < 200 && !std::filesystem::exists(pwned); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(std::filesystem::exists(pwned)) << "the shell control did not run";
+    std::filesystem::remove(pwned);
+
+    for (const std::string& url : {injection, quotes}) {
+        SCOPED_TRACE(url);
+        std::filesystem::remove(record);
+        ASSERT_TRUE(OpenURL(url, launcher.string()));
+        for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record);
+        std::stringstream got;
+        got << in.rdbuf();
+        EXPECT_EQ(got.str(), "1\n" + url + "\n");
+        EXPECT_FALSE(std::filesystem::exists(pwned));
+    }
+    std::filesystem::current_path(previousDir);
 
     LogCapture log;
     EXPECT_FALSE(OpenURL("file:///etc/passwd", launcher.string()));
@@ -271,9 +288,10 @@ TEST(Url, TheAddressReachesTheLauncherAsOneArgument) {
 TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {
     menagerie::PlayOptions o;
     std::string error;
-    ASSERT_TRUE(menagerie::ParsePlayOptions({"--scene", "Game", "--store", "/tmp/s.db", "--seed", "42", "--script", "-",
-                                             "--frames", "600", "--screenshot", "out.png", "--benchmark"},
-                                            o, error))
+    ASSERT_TRUE(menagerie::ParsePlayOptions(
+        {"--scene", "Game", "--store", "/tmp/s.db", "--seed", "42", "--script", "-", "--frames", "600", "--screenshot",
+         "out.png", "--benchmark", "--safe-area", "0,44.5,0,34"},
+        o, error))
         << error;
     EXPECT_EQ(o.scene, "Game");
     EXPECT_EQ(o.store, "/tmp/s.db");
@@ -282,6 +300,8 @@ TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {
     EXPECT_EQ(o.frames, 600);
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_TRUE(o.benchmark);
+    EXPECT_EQ(o.safeArea[1], 44.5f);
+    EXPECT_EQ(o.safeArea[3], 34.0f);
 
     struct Bad {
         std::vector<std::string> args;
@@ -291,6 +311,12 @@ TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {
                        {{"--frames", "ten"}, "--frames"},
                        {{"--seed", "-1"}, "--seed"},
                        {{"--scene"}, "--scene needs a value"},
+                       {{"--safe-area", "0,44,0"}, "--safe-area needs four numbers"},
+                       {{"--safe-area", "0,44,0,34,1"}, "--safe-area needs four numbers"},
+                       {{"--safe-area", "0,-44,0,34"}, "--safe-area needs four numbers"},
+                       {{"--safe-area", "0,,0,34"}, "--safe-area needs four numbers"},
+                       {{"--safe-area", "0,nan,0,34"}, "--safe-area needs four numbers"},
+                       {{"--safe-area", "0,1e9,0,34"}, "--safe-area needs four numbers"},
                        {{"--fullscreen"}, "unknown option \"--fullscreen\""}};
     for (const Bad& b : bad) {
         menagerie::PlayOptions ignored;

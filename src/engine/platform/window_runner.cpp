@@ -167,6 +167,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
     std::unique_ptr<WindowContent> content = makeContent(error);
     if (!content) return fail(error.empty() ? "nothing to run" : error);
     platform.RefreshScreen();  // the content may have set the logical screen to its own default
+    Screen::safeAreaInsets = options.safeArea;
     AudioOutput audio;
     if (options.openAudio) audio.Open();
 

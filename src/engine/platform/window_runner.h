@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "core/screen.h"
 #include "platform/platform_event.h"
 
 namespace eng {
@@ -28,6 +29,9 @@ struct WindowRunOptions {
     bool showStats = false;  // the F3 overlay from the start
     int msaaSamples = 4;     // [Limit: 0, 2, 4] smooth edges; dropped when the display cannot or renders in software
     std::string title = "Menagerie";
+    // [Units: pt] what a phone's notch and corners would cover; the desktop has none of its
+    // own, so a designer sets them here to see the menus fit.
+    ScreenInsets safeArea{};
 };
 
 // What the loop can do for the content between frames.

@@ -198,12 +198,31 @@ struct PrefStore::Impl {
 
     int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+    // A reader of a cleanly closed save (no -wal beside it) opens it as immutable: SQLite would
+    // otherwise create a -wal and -shm it can never remove (a reader cannot checkpoint), and
+    // cannot create them at all in a folder it may not write. With a -wal the save is in use or
+    // was not closed, and that log has to be read (as has a rollback journal, which immutable
+    // would ignore).
+    int OpenReader(const std::string& file) {
+        if (Exists(file + "-wal") || Exists(file + "-journal"))
+            return sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        std::string uri = "file:";
+        for (const char c : file) {
+            if (c == '%' || c == '?' || c == '#')
+                uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else
+                uri += c;
+        }
+        uri += "?immutable=1";
+        return sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    }
+
     // Catches files that are not databases, truncated ones and broken pages before anything is
     // read from them. A read-only connection, because closing a writer would checkpoint the -wal
     // into the damaged file and delete it: the evidence has to stay as it was.
     static Attempt Probe(const std::string& file) {
         Impl probe;
-        int rc = sqlite3_open_v2(file.c_str(), &probe.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = probe.OpenReader(file);
         if (rc != SQLITE_OK) return probe.Fail(rc, "cannot open the file");
         sqlite3_extended_result_codes(probe.db, 1);
         sqlite3_busy_timeout(probe.db, 2000);
@@ -229,9 +248,10 @@ struct PrefStore::Impl {
                 if (a.status != OpenStatus::Ok) return a;
             }
         }
-        const int flags =
-            (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
-        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        int rc = !memory && readOnly
+                     ? OpenReader(file)
+                     : sqlite3_open_v2(file.c_str(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, "cannot open the file");
         sqlite3_extended_result_codes(db, 1);
         // The save tool may read while the game writes; wait a little rather than fail.

@@ -12,6 +12,7 @@
 #include "ui/joystick.h"
 #include "ui/layout_group.h"
 #include "ui/rect_transform.h"
+#include "ui/safe_area.h"
 #include "ui/selectable.h"
 #include "ui/slider.h"
 #include "ui/text.h"
@@ -172,6 +173,7 @@ void RegisterUiTypes(TypeRegistry& reg) {
         .Field("dynamic", &Joystick::dynamic)
         .Field("hideWhenReleased", &Joystick::hideWhenReleased)
         .Field("keyboard", &Joystick::keyboard);
+    reg.Component<SafeArea>("SafeArea").Field("conformX", &SafeArea::conformX).Field("conformY", &SafeArea::conformY);
     reg.Component<EventSystem>("EventSystem").Field("dragThreshold", &EventSystem::dragThreshold);
 }
 

@@ -70,6 +70,8 @@ public:
 
     MergeGridObject* Add(MergeGridObject* gridObject);
     MergeGridObject* Add(MergeFamily familly, int tier);
+    // The forms that name the cell refuse a cell that is locked or holds another object (one
+    // error, null; the object stays where it was and nothing is made).
     MergeGridObject* Add(MergeFamily familly, int tier, int x, int y);
     MergeGridObject* Add(MergeGridObject* gridObject, int x, int y);
     MergeGridObject* Add(MergeGridObject* gridObject, MergeGridSlot* slot);
@@ -111,6 +113,10 @@ protected:
     // load, then `problem` (when given) says why.
     const SO_MergeFamily* _SavedFamily(const MergeSlotSave& cell, int x, int y, std::string* problem) const;
     void _LoadSave(const MergeGridSaveRead& save, const std::string& key, const std::string& keptKey);
+    // Why `slot` cannot take `gridObject` through Add, or empty.
+    std::string _RefusalOf(const MergeGridSlot& slot, const MergeGridObject* gridObject) const;
+    // The common end of Add; `slot` is known to take the object (loading also fills locked cells).
+    MergeGridObject* _Place(MergeGridObject* gridObject, MergeGridSlot& slot);
 
 private:
     void _OnSlotDirty();

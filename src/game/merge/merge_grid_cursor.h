@@ -65,8 +65,11 @@ public:
 protected:
     void _GrabObject(MergeGridObject* object);
     void _FindCamera();
-    // Drops the held object on `slot` (a free cell takes it, an occupied one may merge).
-    void _DropOn(MergeGridSlot* slot, bool bothMustAccept);
+    // Drops the held object on `slot` (a free cell takes it, an occupied one may merge). Both
+    // objects are asked, the held one first, as the hover asks them.
+    void _DropOn(MergeGridSlot* slot);
+    // A release beyond the dead zone ends the click state even if no hold frame saw the finger there.
+    void _LeaveClickStateIfBeyond(const std::optional<eng::vec3>& releasePointOnPlane);
 };
 
 }  // namespace menagerie

@@ -34,8 +34,10 @@ public:
     eng::Transform& objectParent() const;
 
     bool IsEmpty() const { return !_gridObject; }
-    // Takes `gridObject` out of any other cell and keeps it; null empties the cell.
-    void SetGridObject(MergeGridObject* gridObject, bool shoulTeleport, bool shouldParent);
+    // Takes `gridObject` out of any other cell and keeps it; null empties the cell. A cell that
+    // holds another object refuses (an error, false): the occupant would live on under the cell,
+    // outside the document. Take it out first.
+    bool SetGridObject(MergeGridObject* gridObject, bool shoulTeleport, bool shouldParent);
     void UnsetGridObject(bool shouldDestroy);
     void SetDirty(bool value);
     virtual void SetIsLocked(bool locked) { isLocked = locked; }
