@@ -47,6 +47,7 @@ public:
     virtual bool IsCursorOutOfGrid();
     virtual void _MoveHoldedObject(const eng::vec3& pointOnPlane);
     virtual void _ComputeHoveredObject();
+    // The object under the held one; a newly hovered object is told once, not every frame.
     virtual void _SetHoveredObject(MergeGridObject* hovered);
 
     // The finger's point on a plane; nothing when the ray misses it (or there is no camera).
