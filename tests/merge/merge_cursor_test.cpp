@@ -102,8 +102,8 @@ TEST(MergeCursor, FingerToCellRoundsHalfToEven) {
         EXPECT_EQ(MergeGridCursor::WorldToCell(*f.grid, {c.x, 0.0f, c.z}), c.cell) << c.x << "," << c.z;
     f.hand->position = f.CellOnScreen(2, 1);
     f.Frames(1);
-    ASSERT_TRUE(f.cursor->_MouseToCellPos(*f.grid).has_value());
-    EXPECT_EQ(*f.cursor->_MouseToCellPos(*f.grid), eng::ivec2(2, 1));
+    ASSERT_TRUE(MergeTestAccess::MouseToCellPos(*f.cursor, *f.grid).has_value());
+    EXPECT_EQ(*MergeTestAccess::MouseToCellPos(*f.cursor, *f.grid), eng::ivec2(2, 1));
     EXPECT_FALSE(f.cursor->IsCursorOutOfGrid());
     f.hand->position = f.CellOnScreen(3, 1);
     f.Frames(1);
@@ -249,7 +249,7 @@ TEST(MergeCursor, AFingerThatMissesThePlaneIsOutsideTheGrid) {
     const eng::vec2 sky{270.0f, 5.0f};
     f.hand->position = sky;
     f.Frames(1);
-    ASSERT_FALSE(f.cursor->_GetMouseToPlanePos(f.grid->plane()).has_value());
+    ASSERT_FALSE(MergeTestAccess::GetMouseToPlanePos(*f.cursor, f.grid->plane()).has_value());
     EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
 
     f.Press(sky);
@@ -393,9 +393,9 @@ struct CollisionFixture : MergeFixture {
         c.transform().SetPosition({0, 12, 1.5f});
         c.transform().LookAt({0, 0, 1.501f});
         const auto cell = Template<MergeGridSlot>("Cell");
-        a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { g._prefabGridSlot = cell; });
+        a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { MergeTestAccess::prefabGridSlot(g) = cell; });
         b = &MakeGrid({3, 2}, "GridB", [&](MergeGrid& g) {
-            g._prefabGridSlot = cell;
+            MergeTestAccess::prefabGridSlot(g) = cell;
             g.transform().SetPosition({0, 0, 3});
         });
         cursor = &scene->CreateObject("Cursor").AddComponent<MergeGridCursor_SlotCollision>();

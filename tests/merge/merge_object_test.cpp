@@ -111,7 +111,7 @@ TEST(MergeObjects, AResultThatCannotBeMadeLeavesBothInPlace) {
     ObjectFixture f;
     // The crystal family continues into a family that has no grid object template: only the
     // crystals have their own, the catalogue has none.
-    f.crystal._prefabBaseObject = f.Template<MergeGridObjectMergeable>("GridObject");
+    MergeTestAccess::prefabBaseObject(f.crystal) = f.Template<MergeGridObjectMergeable>("GridObject");
     f.crystal.hasNextFamily = true;
     f.crystal.nextFamily = F::Egg;
     f.Add(f.MakeFamily(F::Egg, {2}));
