@@ -277,7 +277,7 @@ TEST(MergeCursor, HoverFollowsTheFingerAndStaysWhenItLeavesTheGrid) {
     f.Hold(f.CellOnScreen(0.4f, 0.0f));
     EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr) << "its own cell";
     f.Hold(f.CellOnScreen(1, 0), 3);
-    EXPECT_EQ(hovered, 3);
+    EXPECT_EQ(hovered, 1) << "told once, not every frame";
     EXPECT_EQ(hoveredBy, f.At(0, 0));
     EXPECT_TRUE(b->isHovered());
     f.Hold(f.CellOnScreen(1, 3), 2);  // off the grid
@@ -287,9 +287,32 @@ TEST(MergeCursor, HoverFollowsTheFingerAndStaysWhenItLeavesTheGrid) {
     EXPECT_EQ(stopped, 1);
     EXPECT_FALSE(b->isHovered());
     EXPECT_EQ(f.cursor->currentHoveredObject(), c);
+    f.Hold(f.CellOnScreen(1, 0), 2);
+    EXPECT_EQ(hovered, 2) << "hovered anew";
+    f.Hold(f.CellOnScreen(2, 0));
     f.Release(f.CellOnScreen(1, 5));
     EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr);
     EXPECT_FALSE(c->isHovered());
+}
+
+TEST(MergeCursor, HoveringATwinAsksTheRuleAndStartsItsTweenOnce) {
+    CursorFixture f;
+    // A family at its end that names no next family: each asking of the rule warns.
+    SO_MergeFamily& egg = f.Add(f.MakeFamily(F::Egg, {2}));
+    egg.hasNextFamily = true;
+    f.Put(F::Egg, 1, 0, 0);
+    MergeGridObject* twin = f.Put(F::Egg, 1, 1, 0);
+    f.Put(F::Crystal, 1, 2, 0);
+    f.Press(f.CellOnScreen(0, 0));
+    f.Hold(f.CellOnScreen(0.4f, 0.0f));
+    eng::LogCapture log;
+    f.Hold(f.CellOnScreen(1, 0));
+    const int once = log.Count("Your next family is set at None by default");
+    EXPECT_GE(once, 1);
+    f.Hold(f.CellOnScreen(1, 0), 30);
+    EXPECT_EQ(log.Count("Your next family is set at None by default"), once) << "not again while it stays hovered";
+    f.Release(f.CellOnScreen(0, 0));
+    (void)twin;
 }
 
 TEST(MergeCursor, ASecondPressDuringADragKeepsTheFirstObject) {

@@ -49,6 +49,7 @@ protected:
     void _ReleaseObject() { _currentHoldedObject.Reset(); }
     virtual void _MoveHoldedObject(const eng::vec3& pointOnPlane);
     virtual void _ComputeHoveredObject();
+    // The object under the held one; a newly hovered object is told once, not every frame.
     virtual void _SetHoveredObject(MergeGridObject* hovered);
     // The finger's point on a plane; nothing when the ray misses it (or there is no camera).
     std::optional<eng::vec3> _GetMouseToPlanePos(const eng::Plane& plane) const;

@@ -4,6 +4,7 @@
 
 #include "assets/type_registry.h"
 #include "game/merge/merge_family.h"
+#include "game/monster/entity_damageable.h"
 #include "game/monster/monster_rank.h"
 #include "game/monster/monster_stats.h"
 
@@ -99,6 +100,13 @@ void RegisterMonsterTypes(eng::TypeRegistry& reg) {
         .Field("listMonsterRankInfos", &ManagerMonsterRank::listMonsterRankInfos)
         .Field("tableRank_Wild", &ManagerMonsterRank::tableRank_Wild)
         .Field("tableRank_EggResult", &ManagerMonsterRank::tableRank_EggResult);
+
+    reg.Component<EntityDamageable>("EntityDamageable")
+        .Base<OVBehaviour>()
+        .Field("isPlayer", &EntityDamageable::isPlayer)
+        .Field("maxHealth", &EntityDamageable::maxHealth)
+        .Field("entityBody", &EntityDamageable::entityBody)
+        .Field("healingVFXPrefab", &EntityDamageable::healingVFXPrefab);
 
     reg.AddValidator<ManagerMonsterRank>(CheckRankTable);
     reg.AddValidator<SO_WeightedDropRank>(CheckRankDropTable);
