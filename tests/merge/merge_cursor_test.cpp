@@ -102,8 +102,8 @@ TEST(MergeCursor, FingerToCellRoundsHalfToEven) {
         EXPECT_EQ(MergeGridCursor::WorldToCell(*f.grid, {c.x, 0.0f, c.z}), c.cell) << c.x << "," << c.z;
     f.hand->position = f.CellOnScreen(2, 1);
     f.Frames(1);
-    ASSERT_TRUE(f.cursor->_MouseToCellPos(*f.grid).has_value());
-    EXPECT_EQ(*f.cursor->_MouseToCellPos(*f.grid), eng::ivec2(2, 1));
+    ASSERT_TRUE(MergeTestAccess::MouseToCellPos(*f.cursor, *f.grid).has_value());
+    EXPECT_EQ(*MergeTestAccess::MouseToCellPos(*f.cursor, *f.grid), eng::ivec2(2, 1));
     EXPECT_FALSE(f.cursor->IsCursorOutOfGrid());
     f.hand->position = f.CellOnScreen(3, 1);
     f.Frames(1);
@@ -249,7 +249,7 @@ TEST(MergeCursor, AFingerThatMissesThePlaneIsOutsideTheGrid) {
     const eng::vec2 sky{270.0f, 5.0f};
     f.hand->position = sky;
     f.Frames(1);
-    ASSERT_FALSE(f.cursor->_GetMouseToPlanePos(f.grid->plane()).has_value());
+    ASSERT_FALSE(MergeTestAccess::GetMouseToPlanePos(*f.cursor, f.grid->plane()).has_value());
     EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
 
     f.Press(sky);
@@ -277,7 +277,7 @@ TEST(MergeCursor, HoverFollowsTheFingerAndStaysWhenItLeavesTheGrid) {
     f.Hold(f.CellOnScreen(0.4f, 0.0f));
     EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr) << "its own cell";
     f.Hold(f.CellOnScreen(1, 0), 3);
-    EXPECT_EQ(hovered, 3);
+    EXPECT_EQ(hovered, 1) << "told once, not every frame";
     EXPECT_EQ(hoveredBy, f.At(0, 0));
     EXPECT_TRUE(b->isHovered());
     f.Hold(f.CellOnScreen(1, 3), 2);  // off the grid
@@ -287,9 +287,32 @@ TEST(MergeCursor, HoverFollowsTheFingerAndStaysWhenItLeavesTheGrid) {
     EXPECT_EQ(stopped, 1);
     EXPECT_FALSE(b->isHovered());
     EXPECT_EQ(f.cursor->currentHoveredObject(), c);
+    f.Hold(f.CellOnScreen(1, 0), 2);
+    EXPECT_EQ(hovered, 2) << "hovered anew";
+    f.Hold(f.CellOnScreen(2, 0));
     f.Release(f.CellOnScreen(1, 5));
     EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr);
     EXPECT_FALSE(c->isHovered());
+}
+
+TEST(MergeCursor, HoveringATwinAsksTheRuleAndStartsItsTweenOnce) {
+    CursorFixture f;
+    // A family at its end that names no next family: each asking of the rule warns.
+    SO_MergeFamily& egg = f.Add(f.MakeFamily(F::Egg, {2}));
+    egg.hasNextFamily = true;
+    f.Put(F::Egg, 1, 0, 0);
+    MergeGridObject* twin = f.Put(F::Egg, 1, 1, 0);
+    f.Put(F::Crystal, 1, 2, 0);
+    f.Press(f.CellOnScreen(0, 0));
+    f.Hold(f.CellOnScreen(0.4f, 0.0f));
+    eng::LogCapture log;
+    f.Hold(f.CellOnScreen(1, 0));
+    const int once = log.Count("Your next family is set at None by default");
+    EXPECT_GE(once, 1);
+    f.Hold(f.CellOnScreen(1, 0), 30);
+    EXPECT_EQ(log.Count("Your next family is set at None by default"), once) << "not again while it stays hovered";
+    f.Release(f.CellOnScreen(0, 0));
+    (void)twin;
 }
 
 TEST(MergeCursor, ASecondPressDuringADragKeepsTheFirstObject) {
@@ -370,9 +393,9 @@ struct CollisionFixture : MergeFixture {
         c.transform().SetPosition({0, 12, 1.5f});
         c.transform().LookAt({0, 0, 1.501f});
         const auto cell = Template<MergeGridSlot>("Cell");
-        a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { g._prefabGridSlot = cell; });
+        a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { MergeTestAccess::prefabGridSlot(g) = cell; });
         b = &MakeGrid({3, 2}, "GridB", [&](MergeGrid& g) {
-            g._prefabGridSlot = cell;
+            MergeTestAccess::prefabGridSlot(g) = cell;
             g.transform().SetPosition({0, 0, 3});
         });
         cursor = &scene->CreateObject("Cursor").AddComponent<MergeGridCursor_SlotCollision>();

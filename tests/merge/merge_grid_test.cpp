@@ -68,7 +68,7 @@ TEST(MergeGrid, FillsRowByRowSkippingLockedCells) {
 
 TEST(MergeGrid, CellsAreLaidOutAndAddressedByColumnAndRow) {
     GridFixture f;
-    MergeGrid& grid = f.MakeGrid({4, 3}, "G", [](MergeGrid& g) { g._cellSize = {1.5f, 2.0f}; });
+    MergeGrid& grid = f.MakeGrid({4, 3}, "G", [](MergeGrid& g) { MergeTestAccess::cellSize(g) = {1.5f, 2.0f}; });
     MergeGridSlot* slot = grid.GetSlot(3, 2, true);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->cellPos(), eng::ivec2(3, 2));
@@ -203,7 +203,7 @@ TEST(MergeGrid, DocumentIsWrittenByteForByte) {
         R"({"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}],"Count":2}],"Count":1}})");
 
     // An object kept out of the document is written as a non-empty cell that loads empty.
-    grid.GetSlot(0, 0, true)->gridObject()->_canBeSaved = false;
+    MergeTestAccess::canBeSaved(*grid.GetSlot(0, 0, true)->gridObject()) = false;
     grid.Save();
     EXPECT_EQ(f.Stored("Doc"), Doc({Row({Cell(0, 0), kEmptyCell})}));
 }
@@ -245,7 +245,7 @@ TEST(MergeGrid, LoadingADocumentOfAnotherShape) {
 
 TEST(MergeGrid, WithoutADocumentLoadingLeavesTheCellsAlone) {
     GridFixture f;
-    MergeGrid& grid = f.MakeGrid({2, 1}, "Seed", [](MergeGrid& g) { g._shouldAutoLoad = false; });
+    MergeGrid& grid = f.MakeGrid({2, 1}, "Seed", [](MergeGrid& g) { MergeTestAccess::shouldAutoLoad(g) = false; });
     grid.Add(F::Crystal, 1);  // a first-run seed
     int loads = 0;
     grid.onLoad.ConnectForever([&](MergeGrid*) { ++loads; });
@@ -324,8 +324,9 @@ TEST(MergeGrid, InventoryCellsShowTheirLock) {
         {"type": "BoxCollider", "fields": {"size": [1, 0.1, 1]}},
         {"type": "MergeGridSlot_Inventory", "fields": {"lockedVisual": "Locked", "unlockedVisual": "Open", "isLocked": true}}],
         "children": [{"name": "Locked"}, {"name": "Open"}]})");
-    MergeGrid& grid = f.MakeGrid({2, 1}, "Inventory",
-                                 [&](MergeGrid& g) { g._prefabGridSlot = f.Template<MergeGridSlot>("InventoryCell"); });
+    MergeGrid& grid = f.MakeGrid({2, 1}, "Inventory", [&](MergeGrid& g) {
+        MergeTestAccess::prefabGridSlot(g) = f.Template<MergeGridSlot>("InventoryCell");
+    });
     auto* cell = dynamic_cast<MergeGridSlot_Inventory*>(grid.GetSlot(1, 0, true));
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->lockedVisual->activeSelf());

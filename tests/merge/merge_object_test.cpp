@@ -111,7 +111,7 @@ TEST(MergeObjects, AResultThatCannotBeMadeLeavesBothInPlace) {
     ObjectFixture f;
     // The crystal family continues into a family that has no grid object template: only the
     // crystals have their own, the catalogue has none.
-    f.crystal._prefabBaseObject = f.Template<MergeGridObjectMergeable>("GridObject");
+    MergeTestAccess::prefabBaseObject(f.crystal) = f.Template<MergeGridObjectMergeable>("GridObject");
     f.crystal.hasNextFamily = true;
     f.crystal.nextFamily = F::Egg;
     f.Add(f.MakeFamily(F::Egg, {2}));
@@ -160,11 +160,26 @@ TEST(MergeObjects, EvolveAndNextEvolution) {
     f.Frames(1);
     int saves = 0;
     f.grid->onSave.ConnectForever([&](MergeGrid*) { ++saves; });
+    eng::Ref<eng::GameObject> oldVisual(a->visualObject());
     ASSERT_NE(a->Evolve(), nullptr);
     EXPECT_EQ(a->tier(), 2);
     EXPECT_EQ(a->visualObject()->name(), "Crystal_2");
     f.Frames(1);
     EXPECT_EQ(saves, 1) << "a tier change is a change of the cell";
+    EXPECT_FALSE(oldVisual) << "the old tier's visual is gone";
+    EXPECT_EQ(a->visualTransform().children().size(), 1u);
+
+    // Past the last tier there is no visual: nothing changes.
+    ASSERT_NE(a->Evolve(), nullptr);
+    {
+        eng::LogCapture log;
+        EXPECT_EQ(a->Evolve(), nullptr);
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "No prefab of tier 4 in mergeFamilly Crystal"));
+    }
+    EXPECT_EQ(a->tier(), 3);
+    ASSERT_NE(a->visualObject(), nullptr);
+    EXPECT_EQ(a->visualObject()->name(), "Crystal_3");
+    a->SetTier(2);
 
     MergeGridObjectMergeable* next = a->GetNextEvolution();
     ASSERT_NE(next, nullptr);

@@ -214,6 +214,26 @@ TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
     EXPECT_GT(last, 0);
 }
 
+// The first launch's first few frames, when the save is being created: a kill there must never
+// leave a save the game cannot open again.
+TEST(SimProcess, KilledDuringTheFirstLaunchTheGameStartsAgain) {
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int> delayMs(0, 100);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir, io;
+        const std::string save = dir.path + "/save.db";
+        const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        kill(pid, SIGKILL);
+        Wait(pid);
+        const ProcessResult again = RunGame({"sim", "--store", save, "--quiet", "--seconds", "0"});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.err.find("damaged"), std::string::npos) << again.err;
+        ASSERT_EQ(RunGame({"store", "--store", save, "check"}).status, 0);
+    }
+}
+
 TEST(SimProcess, SceneThatDoesNotLoadExitsOneNamingTheFile) {
     TempDir assets;
     fs::create_directories(assets.path + "/scenes");

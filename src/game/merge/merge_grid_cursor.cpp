@@ -159,7 +159,8 @@ void MergeGridCursor::_ComputeHoveredObject() {
 
 void MergeGridCursor::_SetHoveredObject(MergeGridObject* hovered) {
     MergeGridObject* previous = currentHoveredObject();
-    if (previous && previous != hovered) previous->onStoppedBeingHovered.Invoke();
+    if (previous == hovered) return;  // told once: its reaction asks the rule and starts a tween
+    if (previous) previous->onStoppedBeingHovered.Invoke();
     _currentHoveredObject.Reset(hovered);
     if (hovered) hovered->onIsHoveredByGridObject.Invoke(currentHoldedObject());
 }

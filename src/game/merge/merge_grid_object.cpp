@@ -141,6 +141,10 @@ bool MergeGridObjectMergeable::MergeWith(MergeGridObjectMergeable* receiver, boo
 
 eng::GameObject* MergeGridObjectMergeable::Evolve() {
     eng::GameObject* visual = CreateObjectVisual(_tier + 1);
+    // Without the next tier's visual the tier does not exist: the object stays as it is.
+    if (!visual) return nullptr;
+    // The old tier's visual goes: left in place it would show under the new one.
+    if (eng::GameObject* old = visualObject(); old && old != visual) scene().Destroy(*old);
     SetObjectVisual(visual);
     _tier += 1;
     if (MergeGridSlot* slot = gridSlot()) slot->SetDirty(true);
