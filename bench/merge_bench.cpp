@@ -22,6 +22,7 @@
 #include "game/merge/merge_types.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
+#include "support/merge_test_access.h"
 
 using namespace menagerie;
 
@@ -91,9 +92,9 @@ struct GridWorld {
         scene.CreateObject("Managers").AddComponent<DataManager>();
         eng::Scene::LoadBatch batch(scene);
         MergeGrid& g = scene.CreateObject("Grid").AddComponent<MergeGrid>();
-        g._gridSize = {6, 5};
+        MergeTestAccess::gridSize(g) = {6, 5};
         g.saveKey = "BenchGrid";
-        g._shouldAutoSave = false;
+        MergeTestAccess::shouldAutoSave(g) = false;
         grid = &g;
     }
     ~GridWorld() { eng::Log::SetMinimumLevel(eng::LogLevel::Info); }

@@ -24,7 +24,7 @@ function(menagerie_test)
     set(T_LABELS unit)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} menagerie_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${T_NAME} REUSE_FROM engine_core)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

@@ -35,9 +35,9 @@ struct GridTestScene : MergeFixture {
         c.transform().LookAt({0, 0, 1});
         eng::GameObject& g = scene->CreateObject("Grid");
         grid = &g.AddComponent<MergeGrid>();
-        grid->_gridSize = {4, 3};
+        MergeTestAccess::gridSize(*grid) = {4, 3};
         grid->saveKey = "GridTest";
-        grid->_prefabGridSlot = Template<MergeGridSlot>("Cell");
+        MergeTestAccess::prefabGridSlot(*grid) = Template<MergeGridSlot>("Cell");
         eng::GameObject& m = scene->CreateObject("GridTestManager");
         auto& cursor = m.AddComponent<MergeGridCursor_SlotCollision>();
         cursor.layerSlotDetection = eng::LayerMask::Layer(7);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "camera/camera.h"
 #include "core/log.h"
 #include "game/merge/merge_grid_cursor.h"
@@ -100,8 +102,8 @@ TEST(MergeCursor, FingerToCellRoundsHalfToEven) {
         EXPECT_EQ(MergeGridCursor::WorldToCell(*f.grid, {c.x, 0.0f, c.z}), c.cell) << c.x << "," << c.z;
     f.hand->position = f.CellOnScreen(2, 1);
     f.Frames(1);
-    ASSERT_TRUE(f.cursor->_MouseToCellPos(*f.grid).has_value());
-    EXPECT_EQ(*f.cursor->_MouseToCellPos(*f.grid), eng::ivec2(2, 1));
+    ASSERT_TRUE(MergeTestAccess::MouseToCellPos(*f.cursor, *f.grid).has_value());
+    EXPECT_EQ(*MergeTestAccess::MouseToCellPos(*f.cursor, *f.grid), eng::ivec2(2, 1));
     EXPECT_FALSE(f.cursor->IsCursorOutOfGrid());
     f.hand->position = f.CellOnScreen(3, 1);
     f.Frames(1);
@@ -118,13 +120,50 @@ TEST(MergeCursor, ATapReportsToTheObjectAndMovesNothing) {
     // Within the dead zone (0.2 of a cell) the object does not follow.
     f.Hold(f.CellOnScreen(0.2f, 0.0f), 5);
     EXPECT_EQ(a->transform().localPosition(), eng::vec3(0.0f));
-    f.Release(f.CellOnScreen(1, 0));  // released over the twin, still a tap
+    f.Release(f.CellOnScreen(0.2f, 0.0f));  // let go still inside the dead zone
     EXPECT_EQ((std::vector<std::string>{"grab Crystal1", "click Crystal1", "release Crystal1", "tap Crystal1",
                                         "releaseHold Crystal1"}),
               f.events);
     EXPECT_EQ(f.At(0, 0), a);
     EXPECT_EQ(f.At(1, 0)->tier(), 1);
     EXPECT_FALSE(f.cursor->isHoldingObject());
+}
+
+TEST(MergeCursor, AFlickPastTheDeadZoneWithinOneFrameIsADropNotATap) {
+    CursorFixture f;
+    f.Put(F::Crystal, 1, 0, 0);
+    f.Put(F::Crystal, 1, 1, 0);
+    MergeGridObject* b = f.Put(F::Crystal, 2, 0, 1);
+    // Held frames inside the dead zone, then the release lands on the twin a cell away.
+    f.Press(f.CellOnScreen(0, 0));
+    f.Hold(f.CellOnScreen(0.1f, 0.0f), 2);
+    f.Release(f.CellOnScreen(1, 0));
+    f.Frames(10);
+    EXPECT_EQ(f.At(0, 0), nullptr);
+    ASSERT_NE(f.At(1, 0), nullptr);
+    EXPECT_EQ(f.At(1, 0)->tier(), 2) << "merged";
+    // Press and release alone, no hold frame at all: into the free cell.
+    f.events.clear();
+    f.Press(f.CellOnScreen(0, 1));
+    f.Release(f.CellOnScreen(2, 1));
+    EXPECT_EQ(f.At(2, 1), b);
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), "tap Crystal2"), 0);
+}
+
+TEST(MergeCursor, AReleaseMergesWhereOnlyTheTargetsRuleAccepts) {
+    CursorFixture f;
+    SO_MergeFamily& fenno = f.Add(f.MakeFamily(F::MonsterFennominion, {3, 3}));
+    fenno.listAdditionalFamiliesYouCanMergeWith.push_back({F::Crystal, MergeConditions::Default});
+    auto* crystal = dynamic_cast<MergeGridObjectMergeable*>(f.Put(F::Crystal, 1, 0, 0));
+    auto* monster = dynamic_cast<MergeGridObjectMergeable*>(f.Put(F::MonsterFennominion, 1, 2, 0));
+    ASSERT_EQ(crystal->CanMergeWith(monster), ResultCanMergeWith::No);
+    ASSERT_EQ(monster->CanMergeWith(crystal), ResultCanMergeWith::Yes);
+    f.Drag(f.CellOnScreen(0, 0), f.CellOnScreen(2, 0));
+    f.Frames(10);
+    EXPECT_EQ(f.At(0, 0), nullptr);
+    ASSERT_NE(f.At(2, 0), nullptr);
+    EXPECT_EQ(f.At(2, 0)->family(), F::MonsterFennominion);
+    EXPECT_EQ(f.At(2, 0)->tier(), 2);
 }
 
 TEST(MergeCursor, DragMovesIntoAFreeCellAndMergesWithATwin) {
@@ -210,7 +249,7 @@ TEST(MergeCursor, AFingerThatMissesThePlaneIsOutsideTheGrid) {
     const eng::vec2 sky{270.0f, 5.0f};
     f.hand->position = sky;
     f.Frames(1);
-    ASSERT_FALSE(f.cursor->_GetMouseToPlanePos(f.grid->plane()).has_value());
+    ASSERT_FALSE(MergeTestAccess::GetMouseToPlanePos(*f.cursor, f.grid->plane()).has_value());
     EXPECT_TRUE(f.cursor->IsCursorOutOfGrid());
 
     f.Press(sky);
@@ -238,7 +277,7 @@ TEST(MergeCursor, HoverFollowsTheFingerAndStaysWhenItLeavesTheGrid) {
     f.Hold(f.CellOnScreen(0.4f, 0.0f));
     EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr) << "its own cell";
     f.Hold(f.CellOnScreen(1, 0), 3);
-    EXPECT_EQ(hovered, 3);
+    EXPECT_EQ(hovered, 1) << "told once, not every frame";
     EXPECT_EQ(hoveredBy, f.At(0, 0));
     EXPECT_TRUE(b->isHovered());
     f.Hold(f.CellOnScreen(1, 3), 2);  // off the grid
@@ -248,9 +287,32 @@ TEST(MergeCursor, HoverFollowsTheFingerAndStaysWhenItLeavesTheGrid) {
     EXPECT_EQ(stopped, 1);
     EXPECT_FALSE(b->isHovered());
     EXPECT_EQ(f.cursor->currentHoveredObject(), c);
+    f.Hold(f.CellOnScreen(1, 0), 2);
+    EXPECT_EQ(hovered, 2) << "hovered anew";
+    f.Hold(f.CellOnScreen(2, 0));
     f.Release(f.CellOnScreen(1, 5));
     EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr);
     EXPECT_FALSE(c->isHovered());
+}
+
+TEST(MergeCursor, HoveringATwinAsksTheRuleAndStartsItsTweenOnce) {
+    CursorFixture f;
+    // A family at its end that names no next family: each asking of the rule warns.
+    SO_MergeFamily& egg = f.Add(f.MakeFamily(F::Egg, {2}));
+    egg.hasNextFamily = true;
+    f.Put(F::Egg, 1, 0, 0);
+    MergeGridObject* twin = f.Put(F::Egg, 1, 1, 0);
+    f.Put(F::Crystal, 1, 2, 0);
+    f.Press(f.CellOnScreen(0, 0));
+    f.Hold(f.CellOnScreen(0.4f, 0.0f));
+    eng::LogCapture log;
+    f.Hold(f.CellOnScreen(1, 0));
+    const int once = log.Count("Your next family is set at None by default");
+    EXPECT_GE(once, 1);
+    f.Hold(f.CellOnScreen(1, 0), 30);
+    EXPECT_EQ(log.Count("Your next family is set at None by default"), once) << "not again while it stays hovered";
+    f.Release(f.CellOnScreen(0, 0));
+    (void)twin;
 }
 
 TEST(MergeCursor, ASecondPressDuringADragKeepsTheFirstObject) {
@@ -331,9 +393,9 @@ struct CollisionFixture : MergeFixture {
         c.transform().SetPosition({0, 12, 1.5f});
         c.transform().LookAt({0, 0, 1.501f});
         const auto cell = Template<MergeGridSlot>("Cell");
-        a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { g._prefabGridSlot = cell; });
+        a = &MakeGrid({3, 2}, "GridA", [&](MergeGrid& g) { MergeTestAccess::prefabGridSlot(g) = cell; });
         b = &MakeGrid({3, 2}, "GridB", [&](MergeGrid& g) {
-            g._prefabGridSlot = cell;
+            MergeTestAccess::prefabGridSlot(g) = cell;
             g.transform().SetPosition({0, 0, 3});
         });
         cursor = &scene->CreateObject("Cursor").AddComponent<MergeGridCursor_SlotCollision>();
@@ -430,6 +492,16 @@ TEST(MergeCollisionCursor, ALockedCellUnderTheFingerTurnsTheObjectButIsNoHold) {
     EXPECT_TRUE(locked->IsEmpty());
     EXPECT_EQ(crystal->transform().localPosition(), eng::vec3(0.0f));
     EXPECT_NEAR(eng::ToEulerDegrees(crystal->transform().rotation()).y, 0.0f, 1e-3f) << "its cell's rotation again";
+}
+
+TEST(MergeCollisionCursor, AFlickToTheOtherGridIsADropNotATap) {
+    CollisionFixture f;
+    MergeGridObject* crystal = f.Put(*f.a, F::Crystal, 1, 0, 0);
+    f.Frames(1);
+    f.Step(f.On(*f.a, 0, 0), &MergeGridCursor::OnClick);
+    f.Step(f.On(*f.b, 1, 0), &MergeGridCursor::OnReleaseClick);
+    EXPECT_EQ(f.At(*f.b, 1, 0), crystal);
+    EXPECT_EQ(f.At(*f.a, 0, 0), nullptr);
 }
 
 TEST(MergeCollisionCursor, PressesOnNothingAreIgnoredAndDropsOutsideSnapBack) {

@@ -31,6 +31,7 @@
 #include "prefs/pref_store.h"
 #include "renderdata/renderdata_types.h"
 #include "scene/scene.h"
+#include "support/merge_test_access.h"
 
 namespace menagerie::test {
 
@@ -173,9 +174,9 @@ struct MergeFixture {
         eng::Scene::LoadBatch batch(*scene);
         eng::GameObject& g = scene->CreateObject("Grid");
         MergeGrid& grid = g.AddComponent<MergeGrid>();
-        grid._gridSize = size;
+        MergeTestAccess::gridSize(grid) = size;
         grid.saveKey = key;
-        grid._saveKey = key;
+        MergeTestAccess::saveKey(grid) = key;
         if (configure) configure(grid);
         return grid;
     }

@@ -113,7 +113,7 @@ TEST(MergeGameData, TheFamiliesChainAsTheGameNeeds) {
         EXPECT_NE(dynamic_cast<const SO_MergeFamily_Monster*>(f), nullptr) << ToString(m);
         for (size_t s = 0; s + 1 < f->listSubFamilies.size(); ++s) {
             const SubMergeFamily& sub = f->listSubFamilies[s];
-            EXPECT_EQ(Result(m, sub.startIndex, sub._specificObjectFamily, sub._specificObjectTier).tier,
+            EXPECT_EQ(Result(m, sub.startIndex, sub.specificObjectFamily(), sub.specificObjectTier()).tier,
                       f->listSubFamilies[s + 1].startIndex)
                 << ToString(m) << " form " << s;
         }

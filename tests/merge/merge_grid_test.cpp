@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/log.h"
 #include "merge_fixture.h"
 
@@ -66,7 +68,7 @@ TEST(MergeGrid, FillsRowByRowSkippingLockedCells) {
 
 TEST(MergeGrid, CellsAreLaidOutAndAddressedByColumnAndRow) {
     GridFixture f;
-    MergeGrid& grid = f.MakeGrid({4, 3}, "G", [](MergeGrid& g) { g._cellSize = {1.5f, 2.0f}; });
+    MergeGrid& grid = f.MakeGrid({4, 3}, "G", [](MergeGrid& g) { MergeTestAccess::cellSize(g) = {1.5f, 2.0f}; });
     MergeGridSlot* slot = grid.GetSlot(3, 2, true);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->cellPos(), eng::ivec2(3, 2));
@@ -85,6 +87,65 @@ TEST(MergeGrid, CellsAreLaidOutAndAddressedByColumnAndRow) {
     EXPECT_EQ(grid.Add(F::Crystal, 0, 5, 5), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "MergeGrid : You tried to get a GridSlot but its null. 5;5"));
     EXPECT_EQ(grid.GetMergeGridObjects().size(), 0u) << "a bad cell leaves no stray object";
+}
+
+TEST(MergeGrid, ACellThatIsTakenOrLockedRefusesWhatIsAddedToIt) {
+    GridFixture f;
+    MergeGrid& grid = f.MakeGrid({3, 1});
+    MergeGridObject* occupant = grid.Add(F::Crystal, 1, 0, 0);
+    MergeGridObject* other = grid.Add(F::Crystal, 2, 1, 0);
+    grid.GetSlot(2, 0, true)->SetIsLocked(true);
+    f.Frames(1);
+    const std::string before = f.Stored("TestGrid");
+    MergeGridObject* loose = f.datas->CreateGridObject(F::Crystal, 3);
+
+    struct Attempt {
+        const char* name;
+        std::function<MergeGridObject*()> add;
+        const char* message;
+    };
+    const Attempt attempts[] = {
+        {"made, taken cell", [&] { return grid.Add(F::CubeTest, 0, 0, 0); },
+         "MergeGrid : the cell 0;0 of Grid already holds Crystal1; CubeTest0 is not made"},
+        {"made, locked cell", [&] { return grid.Add(F::CubeTest, 0, 2, 0); },
+         "MergeGrid : the cell 2;0 of Grid is locked; CubeTest0 is not made"},
+        {"loose, taken cell", [&] { return grid.Add(loose, 0, 0); },
+         "MergeGrid : the cell 0;0 of Grid already holds Crystal1; Crystal3 stays where it was"},
+        {"loose, locked cell", [&] { return grid.Add(loose, grid.GetSlot(2, 0, true)); }, "is locked; Crystal3 stays"},
+        {"placed, taken cell", [&] { return grid.Add(other, 0, 0); }, "already holds Crystal1; Crystal2 stays"},
+    };
+    for (const Attempt& a : attempts) {
+        eng::LogCapture log;
+        EXPECT_EQ(a.add(), nullptr) << a.name;
+        ASSERT_EQ(log.Lines().size(), 1u) << a.name;
+        EXPECT_EQ(log.Lines()[0].level, eng::LogLevel::Error) << a.name;
+        EXPECT_NE(log.Lines()[0].text.find(a.message), std::string::npos) << a.name << ": " << log.Lines()[0].text;
+    }
+    f.Frames(1);
+    EXPECT_EQ(GridFixture::Cells(grid), "C1 C2 .");
+    EXPECT_EQ(occupant->gridSlot(), grid.GetSlot(0, 0, true));
+    EXPECT_EQ(other->gridSlot(), grid.GetSlot(1, 0, true));
+    EXPECT_EQ(loose->gridSlot(), nullptr);
+    EXPECT_EQ(grid.GetMergeGridObjects().size(), 2u) << "nothing was made for a refused cell";
+    EXPECT_EQ(f.Stored("TestGrid"), before);
+
+    // The cell itself refuses as well: an occupant it let go of unreleased would live on outside the document.
+    {
+        eng::LogCapture log;
+        EXPECT_FALSE(grid.GetSlot(0, 0, true)->SetGridObject(other, true, true));
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "already holds"));
+    }
+    EXPECT_EQ(grid.GetSlot(0, 0, true)->gridObject(), occupant);
+    EXPECT_EQ(grid.GetSlot(1, 0, true)->gridObject(), other);
+
+    // The document fills a locked cell all the same: it is what the player had.
+    f.Restart();
+    f.store->SetString("Locked1", before);
+    MergeGrid& again = f.MakeGrid({3, 1}, "Locked", [](MergeGrid& g) {
+        g.Init();
+        g.GetSlot(1, 0, true)->SetIsLocked(true);
+    });
+    EXPECT_EQ(GridFixture::Cells(again), "C1 C2 .");
 }
 
 TEST(MergeGrid, AFullGridRefusesAndKeepsItsDocument) {
@@ -142,7 +203,7 @@ TEST(MergeGrid, DocumentIsWrittenByteForByte) {
         R"({"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}],"Count":2}],"Count":1}})");
 
     // An object kept out of the document is written as a non-empty cell that loads empty.
-    grid.GetSlot(0, 0, true)->gridObject()->_canBeSaved = false;
+    MergeTestAccess::canBeSaved(*grid.GetSlot(0, 0, true)->gridObject()) = false;
     grid.Save();
     EXPECT_EQ(f.Stored("Doc"), Doc({Row({Cell(0, 0), kEmptyCell})}));
 }
@@ -184,7 +245,7 @@ TEST(MergeGrid, LoadingADocumentOfAnotherShape) {
 
 TEST(MergeGrid, WithoutADocumentLoadingLeavesTheCellsAlone) {
     GridFixture f;
-    MergeGrid& grid = f.MakeGrid({2, 1}, "Seed", [](MergeGrid& g) { g._shouldAutoLoad = false; });
+    MergeGrid& grid = f.MakeGrid({2, 1}, "Seed", [](MergeGrid& g) { MergeTestAccess::shouldAutoLoad(g) = false; });
     grid.Add(F::Crystal, 1);  // a first-run seed
     int loads = 0;
     grid.onLoad.ConnectForever([&](MergeGrid*) { ++loads; });
@@ -240,6 +301,7 @@ TEST(MergeGrid, BadDocumentsLoadCellByCellAndWhatIsLostIsKeptAside) {
         EXPECT_EQ(f.store->HasKey("Bad1.unread"), c.keptAside) << c.name;
         EXPECT_EQ(f.Stored("Bad"), c.text) << c.name << ": not overwritten before a change";
 
+        if (MergeGridSlot* cell = grid.GetSlot(1, 1, true); !cell->IsEmpty()) cell->UnsetGridObject(true);
         grid.Add(F::Crystal, 3, 1, 1);
         f.Frames(1);
         const std::string changed = GridFixture::Cells(grid);
@@ -262,8 +324,9 @@ TEST(MergeGrid, InventoryCellsShowTheirLock) {
         {"type": "BoxCollider", "fields": {"size": [1, 0.1, 1]}},
         {"type": "MergeGridSlot_Inventory", "fields": {"lockedVisual": "Locked", "unlockedVisual": "Open", "isLocked": true}}],
         "children": [{"name": "Locked"}, {"name": "Open"}]})");
-    MergeGrid& grid = f.MakeGrid({2, 1}, "Inventory",
-                                 [&](MergeGrid& g) { g._prefabGridSlot = f.Template<MergeGridSlot>("InventoryCell"); });
+    MergeGrid& grid = f.MakeGrid({2, 1}, "Inventory", [&](MergeGrid& g) {
+        MergeTestAccess::prefabGridSlot(g) = f.Template<MergeGridSlot>("InventoryCell");
+    });
     auto* cell = dynamic_cast<MergeGridSlot_Inventory*>(grid.GetSlot(1, 0, true));
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->lockedVisual->activeSelf());

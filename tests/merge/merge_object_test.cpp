@@ -65,6 +65,26 @@ TEST(MergeObjects, TwoEqualCrystalsMergeIntoTheReceiversCell) {
     EXPECT_EQ(f.grid->CreateSave().matrixSave(0, 1).objectSave.tier, 2);
 }
 
+TEST(MergeObjects, TheResultTakesTheReceiversCellAndALockedCellTakesNoResult) {
+    ObjectFixture f;
+    auto* giver = f.Put(F::Crystal, 1, 0);
+    auto* receiver = f.Put(F::Crystal, 1, 1);
+    ASSERT_TRUE(giver->MergeWith(receiver, false));
+    EXPECT_EQ(receiver->gridSlot(), nullptr) << "out of its cell at once, not left under it";
+    EXPECT_EQ(f.At(1)->gridSlot(), f.grid->GetSlot(1, 0, true));
+    f.Frames(10);
+    EXPECT_EQ(f.grid->GetMergeGridObjects().size(), 1u);
+
+    auto* twin = f.Put(F::Crystal, 2, 2);
+    f.grid->GetSlot(2, 0, true)->SetIsLocked(true);
+    eng::LogCapture log;
+    EXPECT_FALSE(f.At(1)->MergeWith(twin, false));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "is in a locked cell, no merge"));
+    f.Frames(10);
+    EXPECT_EQ(f.At(2), twin);
+    EXPECT_EQ(f.At(1)->tier(), 2);
+}
+
 TEST(MergeObjects, AReversedMergeUsesTheReceiversRuleAndCell) {
     ObjectFixture f;
     auto* crystal = f.Put(F::Crystal, 0, 0);
@@ -91,7 +111,7 @@ TEST(MergeObjects, AResultThatCannotBeMadeLeavesBothInPlace) {
     ObjectFixture f;
     // The crystal family continues into a family that has no grid object template: only the
     // crystals have their own, the catalogue has none.
-    f.crystal._prefabBaseObject = f.Template<MergeGridObjectMergeable>("GridObject");
+    MergeTestAccess::prefabBaseObject(f.crystal) = f.Template<MergeGridObjectMergeable>("GridObject");
     f.crystal.hasNextFamily = true;
     f.crystal.nextFamily = F::Egg;
     f.Add(f.MakeFamily(F::Egg, {2}));
@@ -140,11 +160,26 @@ TEST(MergeObjects, EvolveAndNextEvolution) {
     f.Frames(1);
     int saves = 0;
     f.grid->onSave.ConnectForever([&](MergeGrid*) { ++saves; });
+    eng::Ref<eng::GameObject> oldVisual(a->visualObject());
     ASSERT_NE(a->Evolve(), nullptr);
     EXPECT_EQ(a->tier(), 2);
     EXPECT_EQ(a->visualObject()->name(), "Crystal_2");
     f.Frames(1);
     EXPECT_EQ(saves, 1) << "a tier change is a change of the cell";
+    EXPECT_FALSE(oldVisual) << "the old tier's visual is gone";
+    EXPECT_EQ(a->visualTransform().children().size(), 1u);
+
+    // Past the last tier there is no visual: nothing changes.
+    ASSERT_NE(a->Evolve(), nullptr);
+    {
+        eng::LogCapture log;
+        EXPECT_EQ(a->Evolve(), nullptr);
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "No prefab of tier 4 in mergeFamilly Crystal"));
+    }
+    EXPECT_EQ(a->tier(), 3);
+    ASSERT_NE(a->visualObject(), nullptr);
+    EXPECT_EQ(a->visualObject()->name(), "Crystal_3");
+    a->SetTier(2);
 
     MergeGridObjectMergeable* next = a->GetNextEvolution();
     ASSERT_NE(next, nullptr);

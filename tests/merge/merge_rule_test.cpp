@@ -24,8 +24,8 @@ struct RuleFixture : MergeFixture {
     SO_MergeFamily& crystal = Add(MakeFamily(F::Crystal, {4}));
     SO_MergeFamily& red = Add(MakeFamily(F::EvoResRed, {3}));
     RuleFixture() {
-        cube.listSubFamilies[0]._specificObjectFamily = F::EvoResRed;
-        cube.listSubFamilies[0]._specificObjectTier = 0;
+        MergeTestAccess::specificObjectFamily(cube.listSubFamilies[0]) = F::EvoResRed;
+        MergeTestAccess::specificObjectTier(cube.listSubFamilies[0]) = 0;
         cube.listAdditionalFamiliesYouCanMergeWith.push_back({F::Crystal, MergeConditions::Default});
     }
     MergeItemInfos Result(const SO_MergeFamily& f, int t, F b, int u) const {
@@ -59,7 +59,7 @@ TEST(MergeRule, TiersSubFamiliesPartnersAndTheMaximum) {
 
 TEST(MergeRule, ASubFamilyThatNeedsItsPartnerStopsEqualMerges) {
     RuleFixture f;
-    f.cube.listSubFamilies[0]._needSpecificObjToUpSubFamily = true;
+    MergeTestAccess::needSpecificObjToUpSubFamily(f.cube.listSubFamilies[0]) = true;
     EXPECT_EQ(f.Result(f.cube, 2, F::CubeTest, 2), MergeItemInfos{});
     EXPECT_EQ(f.Result(f.cube, 1, F::CubeTest, 1), (MergeItemInfos{F::CubeTest, 2}));
     EXPECT_EQ(f.Result(f.cube, 2, F::EvoResRed, 0), (MergeItemInfos{F::CubeTest, 3}));
@@ -67,8 +67,8 @@ TEST(MergeRule, ASubFamilyThatNeedsItsPartnerStopsEqualMerges) {
 
 TEST(MergeRule, JumpingFromTheLastSubFamilyIsRefused) {
     RuleFixture f;
-    f.cube.listSubFamilies[1]._specificObjectFamily = F::EvoResRed;
-    f.cube.listSubFamilies[1]._specificObjectTier = 2;
+    MergeTestAccess::specificObjectFamily(f.cube.listSubFamilies[1]) = F::EvoResRed;
+    MergeTestAccess::specificObjectTier(f.cube.listSubFamilies[1]) = 2;
     eng::LogCapture log;
     EXPECT_EQ(f.Result(f.cube, 3, F::EvoResRed, 2), MergeItemInfos{});
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Prevent OutOfBound"));
@@ -85,12 +85,12 @@ TEST(MergeRule, FamilyUpgradeAtTheObjectsOwnLastTier) {
     // whether the family has run out, so a tier-0 partner still upgrades the last tier.
     f.cube.needSpecificObjectToUpgradeFamily = true;
     f.cube.specificObjectFamily = F::EvoResRed;
-    f.cube._specificObjectTier = 1;
+    MergeTestAccess::specificObjectTier(f.cube) = 1;
     EXPECT_EQ(f.Result(f.cube, 4, F::CubeTest, 4), MergeItemInfos{});
     EXPECT_EQ(f.Result(f.cube, 4, F::EvoResRed, 1), (MergeItemInfos{F::Crystal, 0}));
     EXPECT_EQ(f.Result(f.cube, 4, F::EvoResRed, 2), MergeItemInfos{});
     EXPECT_EQ(f.Result(f.cube, 3, F::EvoResRed, 1), MergeItemInfos{}) << "tiers are left in the family";
-    f.cube._specificObjectIgnoreTier = true;
+    MergeTestAccess::specificObjectIgnoreTier(f.cube) = true;
     EXPECT_EQ(f.Result(f.cube, 4, F::EvoResRed, 2), (MergeItemInfos{F::Crystal, 0}));
     // The family that is needed as partner may merge with the one that needs it.
     EXPECT_TRUE(f.red.CanMergeWithFamily(F::CubeTest));
@@ -110,7 +110,7 @@ TEST(MergeRule, FamilyUpgradeAtTheObjectsOwnLastTier) {
 
 TEST(MergeRule, UnsetStartIndexIsReportedAndContainsNothing) {
     RuleFixture f;
-    f.cube.listSubFamilies[0]._needSpecificObjToUpSubFamily = true;
+    MergeTestAccess::needSpecificObjToUpSubFamily(f.cube.listSubFamilies[0]) = true;
     f.cube.listSubFamilies[0].startIndex = -1;
     eng::LogCapture log;
     EXPECT_EQ(f.Result(f.cube, 0, F::CubeTest, 0), MergeItemInfos{});
@@ -169,7 +169,7 @@ TEST(MergeCatalogue, LookupAndCreation) {
     EXPECT_EQ(made->gridSlot(), nullptr);
 
     // A family's own template wins over the catalogue's.
-    f.crystal._prefabBaseObject = f.Template<MergeGridObjectMergeable>("Resource");
+    MergeTestAccess::prefabBaseObject(f.crystal) = f.Template<MergeGridObjectMergeable>("Resource");
     EXPECT_NE(dynamic_cast<MergeGridObjectMergeable_Resource*>(f.datas->CreateGridObject(F::Crystal, 0)), nullptr);
 }
 

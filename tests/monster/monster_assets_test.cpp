@@ -35,8 +35,8 @@ TEST(MonsterAssets, TheGamesMonsterDataIsCleanAndEveryFamilyHasItsStats) {
         auto f = db.Load<SO_MergeFamily>(std::string("merge/families/") + family);
         auto* monster = dynamic_cast<SO_MergeFamily_Monster*>(f.get());
         ASSERT_NE(monster, nullptr) << family;
-        ASSERT_TRUE(monster->_baseStat) << family;
-        EXPECT_EQ(monster->_baseStat->listMultiplierPerTierPerSubFamilly.size(), 3u) << family;
+        ASSERT_TRUE(monster->baseStat()) << family;
+        EXPECT_EQ(monster->baseStat()->listMultiplierPerTierPerSubFamilly.size(), 3u) << family;
     }
     int rc = -1;
     const std::string report = Check(eng::AssetDatabase::DefaultRoot(), &rc);

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "core/clock.h"
 #include "core/log.h"
 #include "prefs/pref_store.h"
@@ -489,6 +491,103 @@ TEST_F(PrefStoreTest, ADatabaseOfAnotherProgramIsRefusedAndLeftAsItIs) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("LEVEL1"), 4);
     EXPECT_EQ(ApplicationId(old), kOurs);
+}
+
+// A process killed in mid-transaction on a save in rollback mode (a save of an older game) leaves
+// a hot journal; the next open rolls it back instead of finding the file unreadable.
+TEST_F(PrefStoreTest, AHotRollbackJournalIsRolledBackOnOpen) {
+    Sql(path,
+        "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+        "WITHOUT ROWID; PRAGMA user_version=1; INSERT INTO prefs VALUES('LEVEL1', 1);");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(3);
+        // A tiny cache spills the transaction into the file before it commits.
+        sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE prefs SET value=2;", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 2000; ++i)
+            sqlite3_exec(db, fmt::format("INSERT INTO prefs VALUES('K{}', '{}')", i, std::string(300, 'k')).c_str(),
+                         nullptr, nullptr, nullptr);
+        const char c = 'r';
+        if (write(ready[1], &c, 1) != 1) _exit(4);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(path + "-journal"));
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->MovedAsidePath().empty());
+    EXPECT_EQ(store->GetInt("LEVEL1"), 1);
+    EXPECT_FALSE(store->HasKey("K0"));
+    EXPECT_TRUE(store->CheckIntegrity().empty());
+}
+
+// Killed at any moment of a first launch, the save is either not there yet or opens as it is.
+TEST_F(PrefStoreTest, KilledWhileCreatingANewSaveLeavesNothingUnopenable) {
+    for (int round = 0; round < 40; ++round) {
+        const std::string fresh = dir.File("first" + std::to_string(round) + "/save.db");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = PrefStore::Open(fresh, nullptr);
+            if (!store) _exit(3);
+            store->SetInt("OV_PLAYER_LAUNCH_COUNT", 1);
+            _exit(store->CommitIfDirty() ? 0 : 4);
+        }
+        usleep(static_cast<useconds_t>((round * 7919) % 4000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
+        SCOPED_TRACE(round);
+        std::string error;
+        auto store = PrefStore::Open(fresh, &error, {.repairDamaged = false});
+        ASSERT_TRUE(store) << error;
+        EXPECT_TRUE(store->CheckIntegrity().empty());
+    }
+}
+
+// Little free room on the device (a 1 MB file-size limit here): the save's log is folded into the
+// file often enough that it never needs more, and a long session of commits all land.
+TEST_F(PrefStoreTest, TheLogStaysSmallSoALongSessionSavesInLittleRoom) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        auto store = PrefStore::Open(path, nullptr);
+        if (!store) _exit(4);
+        uintmax_t largest = 0;
+        for (int frame = 1; frame <= 800; ++frame) {
+            store->SetInt("FRAME1", frame);
+            store->SetString("SLOT" + std::to_string(frame % 10),
+                             std::string(3000, static_cast<char>('a' + frame % 26)));
+            if (!store->CommitIfDirty()) _exit(5);
+            std::error_code ec;
+            largest = std::max<uintmax_t>(largest, fs::file_size(path + "-wal", ec));
+        }
+        _exit(largest <= 600 * 1024 ? 0 : 6);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "5: a commit failed, 6: the log grew past 600 KB";
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("FRAME1"), 800);
 }
 
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {

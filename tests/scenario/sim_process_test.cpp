@@ -122,6 +122,40 @@ TEST(SimProcess, StoreThatIsNotASaveOfTheGameIsRefusedAtOnce) {
     EXPECT_FALSE(fs::exists(other + "-wal"));
 }
 
+// The store tool's reading verbs on a cleanly closed save: they work in a folder the reader may
+// not write, and leave no -wal or -shm behind where it may.
+TEST(SimProcess, StoreToolReadsAClosedSaveWithoutWritingBesideIt) {
+    TempDir dir;
+    chmod(dir.path.c_str(), 0755);
+    const std::string folder = dir.path + "/saves", save = folder + "/save.db";
+    ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}).status, 0);
+    ASSERT_EQ(RunGame({"store", "--store", save, "set", "PSEUDO1", "Ann", "--string"}).status, 0);
+    auto sideFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename() != "save.db") names.push_back(e.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(sideFiles(), std::vector<std::string>{});
+    const std::vector<std::vector<std::string>> verbs = {{"dump"}, {"get", "PSEUDO1"}, {"check"}, {"events"}};
+    for (const bool readOnlyFolder : {false, true}) {
+        chmod(folder.c_str(), readOnlyFolder ? 0555 : 0755);
+        for (std::vector<std::string> args : verbs) {
+            SCOPED_TRACE(args[0] + (readOnlyFolder ? " in a read-only folder" : ""));
+            args.insert(args.begin(), {"store", "--store", save});
+            const ProcessResult r = RunGame(args, "", {}, {.asNobody = readOnlyFolder});
+            EXPECT_EQ(r.status, 0) << r.err;
+            if (args[3] == "get") {
+                EXPECT_EQ(r.out, "Ann\n");
+            } else if (args[3] == "dump") {
+                EXPECT_NE(r.out.find("\"PSEUDO1\":\"Ann\""), std::string::npos) << r.out;
+            }
+            EXPECT_EQ(sideFiles(), std::vector<std::string>{});
+        }
+    }
+    chmod(folder.c_str(), 0755);
+}
+
 TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
     struct Case {
         std::vector<std::string> args;
@@ -178,6 +212,26 @@ TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
         last = n;
     }
     EXPECT_GT(last, 0);
+}
+
+// The first launch's first few frames, when the save is being created: a kill there must never
+// leave a save the game cannot open again.
+TEST(SimProcess, KilledDuringTheFirstLaunchTheGameStartsAgain) {
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int> delayMs(0, 100);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir, io;
+        const std::string save = dir.path + "/save.db";
+        const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        kill(pid, SIGKILL);
+        Wait(pid);
+        const ProcessResult again = RunGame({"sim", "--store", save, "--quiet", "--seconds", "0"});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.err.find("damaged"), std::string::npos) << again.err;
+        ASSERT_EQ(RunGame({"store", "--store", save, "check"}).status, 0);
+    }
 }
 
 TEST(SimProcess, SceneThatDoesNotLoadExitsOneNamingTheFile) {

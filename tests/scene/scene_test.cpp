@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scene_fixture.h"
 
 using namespace eng;
@@ -87,6 +89,28 @@ TEST(SceneDestroy, DeferredToEndOfFrameAndRefsEmptyAfter) {
     EXPECT_EQ(log, (Lines{"p:Update", "c:Update", "p:LateUpdate", "c:LateUpdate", "p:OnDisable", "c:OnDisable",
                           "p:OnDestroy", "c:OnDestroy"}));
     EXPECT_EQ(f.scene.objectCount(), 1u);
+}
+
+TEST(SceneDestroy, AChildAndThenItsParentInOneFrameGoOnce) {
+    Lines log;  // outlives the scene, whose teardown still writes to it
+    for (bool sceneEnds : {false, true}) {
+        log.clear();
+        {
+            SceneFixture f;
+            GameObject& parent = f.scene.CreateObject("P");
+            GameObject& child = f.scene.CreateObject("C", &parent.transform());
+            child.AddComponent<Journal>(&log, "c");
+            f.Frames(1);
+            log.clear();
+            f.scene.Destroy(child);
+            if (!sceneEnds) {
+                f.scene.Destroy(parent);
+                f.Frames(1);
+                EXPECT_EQ(f.scene.objectCount(), 0u);
+            }
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), "c:OnDestroy"), 1) << sceneEnds;
+    }
 }
 
 TEST(SceneDestroy, DestroyFromDestroyHookAndSceneTeardownRunHooks) {

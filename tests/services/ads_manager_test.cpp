@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "game/services/local_ad_panel.h"
 #include "services_fixture.h"
 #include "ui/button.h"
@@ -461,6 +463,31 @@ TEST(AdsManager, AnUnreadableRevenueRecordCountsAsEmpty) {
     ad.revenue = 0.00002;
     f.mediation().interstitial.OnAdRevenuePaidEvent.Invoke(kInterUnit, ad);
     EXPECT_EQ(f.data().GetCobaltRevenue().at("INTERNetAFR"), 0.00002);
+}
+
+TEST(AdsManager, ABadPendingAmountInTheStoreIsDroppedAndTheOthersKept) {
+    // A negative amount would keep its key below the report threshold for good. (An amount too
+    // large for a double does not read at all: the whole record counts as unreadable.)
+    for (const char* bad : {"-0.5", "-1e-9"}) {
+        ServicesFixture f(TestConfig(), false);
+        f.store->SetString("COBALT_REVENUE1", fmt::format(R"({{"INTERNetAFR":{},"INTERNetBFR":0.00003}})", bad));
+        eng::LogCapture log;
+        f.Build();
+        f.Frames(2);
+        EXPECT_EQ(log.Count("INTERNetAFR"), 1) << bad;
+        EXPECT_EQ(f.ads().pendingRevenues(), (std::map<std::string, double>{{"INTERNetBFR", 0.00003}})) << bad;
+        AdInfo ad;
+        ad.adFormat = "INTER";
+        ad.networkName = "NetA";
+        ad.revenue = 0.0002;
+        f.mediation().interstitial.OnAdRevenuePaidEvent.Invoke(kInterUnit, ad);
+        const auto events = f.Events(eng::kAnalyticsSink);
+        EXPECT_EQ(events.size(), 1u) << bad;
+        if (!events.empty()) {
+            EXPECT_NEAR(Param(events[0], "value"), 0.0002, 1e-12) << bad;
+        }
+        EXPECT_EQ(f.store->GetString("COBALT_REVENUE1"), R"({"INTERNetBFR":0.00003})") << bad;
+    }
 }
 
 TEST(AdsManager, CountersSendTheirMilestonesOverAllRuns) {

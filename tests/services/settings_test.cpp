@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "core/random.h"
 #include "services_fixture.h"
 #include "ui/button.h"
 #include "ui/text.h"
@@ -133,6 +136,34 @@ TEST(SettingManager, TwoQuickTapsOnTheVersionOpenTheDiagnosticScreen) {
     f.Seconds(0.35);
     s.bVersion->Click();
     EXPECT_EQ(f.mediation().mediationDebuggerShown(), 1);
+}
+
+TEST(OVManager, TheABSampleIsTheInstallsOwnAndLeavesTheGameStreamAlone) {
+    // The game's stream after the services start, on a fresh save and then on the same, older save.
+    ServicesFixture f(TestConfig(), false);
+    auto stream = [&] {
+        eng::Random::InitState(1234);
+        f.Build();
+        std::vector<uint32_t> drawn;
+        for (int i = 0; i < 4; ++i) drawn.push_back(eng::Random::NextU32());
+        f.Teardown();
+        return drawn;
+    };
+    const auto fresh = stream();
+    const std::string sample = f.store->GetString("OV_PLAYER_SAMPLE");
+    EXPECT_TRUE(sample == "A" || sample == "B") << sample;
+    EXPECT_EQ(stream(), fresh);
+    EXPECT_EQ(f.store->GetString("OV_PLAYER_SAMPLE"), sample);  // drawn once
+
+    // Installs with the same game seed still spread over both samples.
+    std::set<std::string> seen;
+    for (int i = 0; i < 32 && seen.size() < 2; ++i) {
+        ServicesFixture install(TestConfig(), false);
+        eng::Random::InitState(1234);
+        install.Build();
+        seen.insert(install.store->GetString("OV_PLAYER_SAMPLE"));
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"A", "B"}));
 }
 
 TEST(SettingManager, TheLanguageSwitchStepsThroughTheLoadedLanguages) {

@@ -33,6 +33,8 @@ constexpr int kFormatVersion = 1;
 // mistake is refused instead of being written into.
 constexpr int32_t kApplicationId = 0x4D4E4752;
 constexpr const char* kOurTables[] = {"prefs", "events", "event_params"};
+constexpr int kWalCheckpointPages = 64;
+constexpr int kWalSizeLimitBytes = 512 * 1024;
 
 // The kind of a value is its SQLite type: integer, real (a 32-bit float widened) or text.
 // No CHECK constraints: they make every upsert open a statement journal, which costs ten times
@@ -198,12 +200,45 @@ struct PrefStore::Impl {
 
     int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+    // A reader of a cleanly closed save (no -wal beside it) opens it as immutable: SQLite would
+    // otherwise create a -wal and -shm it can never remove (a reader cannot checkpoint), and
+    // cannot create them at all in a folder it may not write. With a -wal the save is in use or
+    // was not closed, and that log has to be read (as has a rollback journal, which immutable
+    // would ignore).
+    int OpenReader(const std::string& file) {
+        if (Exists(file + "-wal") || Exists(file + "-journal"))
+            return sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        std::string uri = "file:";
+        for (const char c : file) {
+            if (c == '%' || c == '?' || c == '#')
+                uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else
+                uri += c;
+        }
+        uri += "?immutable=1";
+        return sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    }
+
     // Catches files that are not databases, truncated ones and broken pages before anything is
     // read from them. A read-only connection, because closing a writer would checkpoint the -wal
     // into the damaged file and delete it: the evidence has to stay as it was.
-    static Attempt Probe(const std::string& file) {
+    // `recover`: a rollback journal left by a process killed in mid-transaction (a save from
+    // an older game, or one whose first launch was cut off) is rolled back first, as any writer
+    // would; a reader cannot, and would find the file unreadable for ever. Not with a -wal beside
+    // it: closing a writer would fold that into the file.
+    static Attempt Probe(const std::string& file, bool recover) {
+        if (recover && Exists(file + "-journal") && !Exists(file + "-wal")) {
+            Impl writer;
+            int rc = sqlite3_open_v2(file.c_str(), &writer.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_extended_result_codes(writer.db, 1);
+                sqlite3_busy_timeout(writer.db, 2000);
+                rc = writer.Exec("SELECT count(*) FROM sqlite_master");
+            }
+            if (rc != SQLITE_OK && !IsDamage(rc)) return writer.Fail(rc, "cannot recover the interrupted save");
+        }
         Impl probe;
-        int rc = sqlite3_open_v2(file.c_str(), &probe.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = probe.OpenReader(file);
         if (rc != SQLITE_OK) return probe.Fail(rc, "cannot open the file");
         sqlite3_extended_result_codes(probe.db, 1);
         sqlite3_busy_timeout(probe.db, 2000);
@@ -221,17 +256,64 @@ struct PrefStore::Impl {
         return {};
     }
 
+    // A new save is set up under another name and renamed into place once it is whole: the
+    // switch to WAL happens in rollback mode, and a kill in the middle of it at the save's own
+    // name could leave a file that needs a journal rolled back before anyone can read it.
+    static Attempt CreateNewSave(const std::string& file) {
+        const std::string temp = file + ".new";
+        for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
+            std::error_code ignored;
+            fs::remove(temp + suffix, ignored);  // what a kill during an earlier attempt left
+        }
+        {
+            Impl fresh;
+            int rc = sqlite3_open_v2(temp.c_str(), &fresh.db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc != SQLITE_OK) return fresh.Fail(rc, "cannot create the file");
+            sqlite3_extended_result_codes(fresh.db, 1);
+            rc = fresh.Exec("PRAGMA journal_mode=WAL");
+            if (rc == SQLITE_OK) rc = fresh.Exec("BEGIN IMMEDIATE");
+            if (rc == SQLITE_OK) rc = fresh.Exec(kSchema);
+            if (rc == SQLITE_OK)
+                rc = fresh.Exec(
+                    fmt::format("PRAGMA user_version={}; PRAGMA application_id={}", kFormatVersion, kApplicationId)
+                        .c_str());
+            if (rc == SQLITE_OK) rc = fresh.Exec("COMMIT");
+            if (rc != SQLITE_OK) {
+                Attempt a = fresh.Fail(rc, "cannot create the file");
+                fresh.Close();
+                std::error_code ignored;
+                for (const char* suffix : {"-journal", "-wal", "-shm", ""}) fs::remove(temp + suffix, ignored);
+                return a;
+            }
+            fresh.Close();  // the last connection folds the -wal into the file and removes it
+        }
+        std::error_code ec;
+        if (Exists(temp + "-wal")) return {OpenStatus::Failed, "cannot create the file: its log was not folded in"};
+        fs::remove(temp + "-shm", ec);
+        fs::rename(temp, file, ec);
+        if (ec) return {OpenStatus::Failed, fmt::format("cannot create the file: {}", ec.message())};
+        return {};
+    }
+
     Attempt Connect(const std::string& file, bool memory) {
         if (!memory) {
             std::error_code ec;
-            if (fs::exists(file, ec) && fs::file_size(file, ec) > 0 && !ec) {
-                Attempt a = Probe(file);
+            const bool present = fs::exists(file, ec);
+            const auto size = present ? fs::file_size(file, ec) : 0;
+            if (ec) return {OpenStatus::Failed, fmt::format("cannot read the file: {}", ec.message())};
+            if (size > 0) {
+                Attempt a = Probe(file, !readOnly);
+                if (a.status != OpenStatus::Ok) return a;
+            } else if (!readOnly) {
+                Attempt a = CreateNewSave(file);
                 if (a.status != OpenStatus::Ok) return a;
             }
         }
-        const int flags =
-            (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
-        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        int rc = !memory && readOnly
+                     ? OpenReader(file)
+                     : sqlite3_open_v2(file.c_str(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, "cannot open the file");
         sqlite3_extended_result_codes(db, 1);
         // The save tool may read while the game writes; wait a little rather than fail.
@@ -255,6 +337,14 @@ struct PrefStore::Impl {
             // commits, and even then the file stays consistent. FULL would add an fsync to every
             // frame that saved, which costs far more than a frame on phone storage.
             rc = Exec("PRAGMA synchronous=NORMAL");
+            if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
+            // SQLite folds the -wal into the file only once it holds 1000 pages (4 MB), so a
+            // nearly full phone would stop saving partway. Folding it in after any commit that
+            // leaves it past 64 pages (256 KB), and cutting it back once it has been folded in,
+            // keeps the save's extra room needs to well under a megabyte.
+            rc = Exec(fmt::format("PRAGMA wal_autocheckpoint={}; PRAGMA journal_size_limit={}", kWalCheckpointPages,
+                                  kWalSizeLimitBytes)
+                          .c_str());
             if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
         }
 

@@ -247,6 +247,12 @@ void Scene::Teardown() {
 
         std::vector<GameObject*> roots;
         roots.swap(_pendingDestroy);
+        // An object destroyed before its parent was goes with the parent's subtree, once.
+        std::erase_if(roots, [](GameObject* g) {
+            for (Transform* p = g->_transform._parent; p; p = p->_parent)
+                if (p->gameObject()._destroyPending) return true;
+            return false;
+        });
         std::vector<GameObject*> all;
         for (GameObject* g : roots) CollectSubtree(*g, all);
         // Hooks first, while every object of the batch still answers.

@@ -183,12 +183,12 @@ const PrefabRef* SO_MergeFamily::_TrySubFamilyUpgrade(int t, MergeFamily b, int 
         LogNoSubFamily(t, mergeFamilyType);
         return nullptr;
     }
-    if (!s->IsContainingTier(t + 1) && !s->_needSpecificObjToUpSubFamily && u == t &&
+    if (!s->IsContainingTier(t + 1) && !s->needSpecificObjToUpSubFamily() && u == t &&
         (b == mergeFamilyType || CanMergeWithFamily(b))) {
         infos = {mergeFamilyType, t + 1};
         return next;
     }
-    if (b == s->_specificObjectFamily && u == s->_specificObjectTier) {
+    if (b == s->specificObjectFamily() && u == s->specificObjectTier()) {
         const int nextIndex = s->index + 1;
         if (nextIndex <= 0 || nextIndex >= static_cast<int>(listSubFamilies.size())) {
             eng::Log::Error("Prevent OutOfBound");

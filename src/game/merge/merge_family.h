@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/handles.h"
+#include "game/merge/merge_types.h"
 #include "scene/scene.h"
 
 namespace menagerie {
@@ -16,6 +17,7 @@ namespace menagerie {
 class MergeGridObject;
 class SO_MergeDatas;
 class SO_BaseStatsMonster;
+void RegisterMonsterTypes(eng::TypeRegistry& registry);
 
 // Saved as its integer value: never renumber.
 enum class MergeFamily : int32_t {
@@ -75,9 +77,6 @@ struct SubMergeFamily {
     int index = 0;                               // its position in the family's listSubFamilies
     int startIndex = -1;                         // family-wide number of its first tier; -1 = unset
     std::vector<PrefabRef> listPrefabTier;       // one visual per tier, in tier order
-    bool _needSpecificObjToUpSubFamily = false;  // leaving this sub-family needs a partner object
-    MergeFamily _specificObjectFamily = MergeFamily::None;
-    int _specificObjectTier = 0;
 
     int Count() const { return static_cast<int>(listPrefabTier.size()); }
     // An unset startIndex is reported and contains nothing.
@@ -85,6 +84,17 @@ struct SubMergeFamily {
     bool IsValidSpecificObject(MergeFamily objectFamily, int objectTier) const {
         return objectFamily == _specificObjectFamily && objectTier == _specificObjectTier;
     }
+    bool needSpecificObjToUpSubFamily() const { return _needSpecificObjToUpSubFamily; }
+    MergeFamily specificObjectFamily() const { return _specificObjectFamily; }
+    int specificObjectTier() const { return _specificObjectTier; }
+
+private:
+    friend void RegisterMergeTypes(eng::TypeRegistry&);
+    friend struct MergeTestAccess;
+
+    bool _needSpecificObjToUpSubFamily = false;  // leaving this sub-family needs a partner object
+    MergeFamily _specificObjectFamily = MergeFamily::None;
+    int _specificObjectTier = 0;
 };
 
 // One family: its tiers, grouped in sub-families, and what it may merge with.
@@ -92,7 +102,6 @@ class SO_MergeFamily : public eng::DataAsset {
 public:
     std::string displayName;  // for messages when the family was made in code; the asset's name otherwise
     MergeFamily mergeFamilyType = MergeFamily::None;
-    eng::TemplateRef<MergeGridObjectMergeable> _prefabBaseObject;  // unset: the catalogue's prefabBaseGridObject
     MergeConditions selfMergeConditions = MergeConditions::Default;
     std::vector<PrefabRef> listPrefabTier_obsolete;  // tiers of a family without sub-families
     std::vector<SubMergeFamily> listSubFamilies;
@@ -100,8 +109,6 @@ public:
     MergeFamily nextFamily = MergeFamily::None;
     bool needSpecificObjectToUpgradeFamily = false;
     MergeFamily specificObjectFamily = MergeFamily::None;
-    int _specificObjectTier = 0;
-    bool _specificObjectIgnoreTier = false;
     std::vector<FamilyMergeCondition> listAdditionalFamiliesYouCanMergeWith;
 
     // The visual of a family-wide tier, or null.
@@ -129,10 +136,19 @@ public:
     // Points the sub-families back at this family.
     void LinkSubFamilies();
 
+    int specificObjectTier() const { return _specificObjectTier; }
+    bool specificObjectIgnoreTier() const { return _specificObjectIgnoreTier; }
+
 protected:
     void OnLoaded() override { LinkSubFamilies(); }
 
 private:
+    friend void RegisterMergeTypes(eng::TypeRegistry&);
+    friend struct MergeTestAccess;
+
+    eng::TemplateRef<MergeGridObjectMergeable> _prefabBaseObject;  // unset: the catalogue's prefabBaseGridObject
+    int _specificObjectTier = 0;
+    bool _specificObjectIgnoreTier = false;
     const PrefabRef* _TryTierUpgrade(int t, MergeFamily b, int u, MergeItemInfos& infos) const;
     const PrefabRef* _TrySubFamilyUpgrade(int t, MergeFamily b, int u, MergeItemInfos& infos) const;
     const PrefabRef* _TryFamilyUpgrade(int t, MergeFamily b, int u, MergeItemInfos& infos) const;
@@ -141,6 +157,11 @@ private:
 // A monster family also names the base stats its monsters start from.
 class SO_MergeFamily_Monster : public SO_MergeFamily {
 public:
+    const SO_BaseStatsMonster* baseStat() const { return _baseStat.get(); }
+
+private:
+    friend void RegisterMonsterTypes(eng::TypeRegistry&);  // the monster stats own the field's type
+
     eng::AssetRef<SO_BaseStatsMonster> _baseStat;
 };
 

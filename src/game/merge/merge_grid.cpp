@@ -227,6 +227,16 @@ MergeGridObject* MergeGrid::Add(MergeFamily familly, int tier) {
     return Add(familly, tier, slot->cellPos().x, slot->cellPos().y);
 }
 
+std::string MergeGrid::_RefusalOf(const MergeGridSlot& slot, const MergeGridObject* gridObject) const {
+    const eng::ivec2 c = slot.cellPos();
+    if (slot.isLocked) return "MergeGrid : the cell " + Cell(c.x, c.y) + " of " + gameObject().name() + " is locked";
+    const MergeGridObject* occupant = slot.gridObject();
+    if (occupant && occupant != gridObject)
+        return "MergeGrid : the cell " + Cell(c.x, c.y) + " of " + gameObject().name() + " already holds " +
+               ToString(occupant->family()) + std::to_string(occupant->tier());
+    return {};
+}
+
 MergeGridObject* MergeGrid::Add(MergeFamily familly, int tier, int x, int y) {
     // The cell first, so that a bad cell leaves no stray object behind.
     MergeGridSlot* slot = GetSlot(x, y, false);
@@ -234,10 +244,14 @@ MergeGridObject* MergeGrid::Add(MergeFamily familly, int tier, int x, int y) {
         eng::Log::Error("MergeGrid : You tried to get a GridSlot but its null. " + Cell(x, y));
         return nullptr;
     }
+    if (const std::string refusal = _RefusalOf(*slot, nullptr); !refusal.empty()) {
+        eng::Log::Error(refusal + "; " + ToString(familly) + std::to_string(tier) + " is not made");
+        return nullptr;
+    }
     SO_MergeDatas* datas = mergeData();
     MergeGridObject* object = datas ? datas->CreateGridObject(familly, tier) : nullptr;
     if (!object) return nullptr;
-    return Add(object, slot);
+    return _Place(object, *slot);
 }
 
 MergeGridObject* MergeGrid::Add(MergeGridObject* gridObject, int x, int y) {
@@ -256,7 +270,16 @@ MergeGridObject* MergeGrid::Add(MergeGridObject* gridObject, MergeGridSlot* slot
         return nullptr;
     }
     if (!gridObject) return nullptr;
-    slot->SetGridObject(gridObject, true, true);
+    if (const std::string refusal = _RefusalOf(*slot, gridObject); !refusal.empty()) {
+        eng::Log::Error(refusal + "; " + ToString(gridObject->family()) + std::to_string(gridObject->tier()) +
+                        " stays where it was");
+        return nullptr;
+    }
+    return _Place(gridObject, *slot);
+}
+
+MergeGridObject* MergeGrid::_Place(MergeGridObject* gridObject, MergeGridSlot& slot) {
+    if (!slot.SetGridObject(gridObject, true, true)) return nullptr;
     if (auto* mergeable = dynamic_cast<MergeGridObjectMergeable*>(gridObject)) {
         // Dies with the object; the grid may go first.
         mergeable->onSpawnedViaMerge.ConnectForever([grid = eng::Ref<MergeGrid>(this)](MergeGridObjectMergeable*,
@@ -411,7 +434,8 @@ void MergeGrid::_LoadSave(const MergeGridSaveRead& save, const std::string& key,
             if (!cell.read) continue;
             const SO_MergeFamily* family = _SavedFamily(cell.value, x, y, nullptr);
             if (!family) continue;
-            if (MergeGridObject* created = family->CreateObject(cell.value.objectSave.tier)) Add(created, slot);
+            // A locked cell keeps what the document put there.
+            if (MergeGridObject* created = family->CreateObject(cell.value.objectSave.tier)) _Place(created, *slot);
         }
     }
     if (!problems.lines.empty()) {

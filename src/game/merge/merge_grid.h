@@ -10,6 +10,7 @@
 #include "game/core/ov_behaviour.h"
 #include "game/merge/merge_family.h"
 #include "game/merge/merge_grid_save.h"
+#include "game/merge/merge_types.h"
 #include "scene/object.h"
 
 namespace menagerie {
@@ -24,28 +25,8 @@ public:
     eng::Event<MergeGrid*> onLoad;                         // after a document was loaded
     eng::Event<MergeGrid*> onIsDirty;                      // once at the end of a frame in which a cell changed
 
-    bool _canChangeSaveKey = false;
-    std::string saveKey = "MergeGrid0";   // store key of the document
-    std::string _saveKey = "MergeGrid0";  // designer value
-    eng::ivec2 _gridSize{1, 1};           // (columns, rows) [Limit: >= 0]
-    eng::TemplateRef<MergeGridSlot>
-        _prefabGridSlot;  // cell template; unset: an empty object with a plain MergeGridSlot
-    Matrix2D<eng::Ref<MergeGridSlot>> _list2DSlots;
-    bool _hasCells = false;  // _list2DSlots was built
-    eng::Ref<eng::GameObject> _gridParent;
-    bool _shouldAutoUpdateSlotPos = true;  // lay the cells out when the grid bakes them
-    bool _shouldAutoSave = true;
-    bool _shouldAutoLoad = true;
-    eng::vec2 _cellSize{1.0f, 1.0f};  // [Units: wu] cell pitch before scaling
-    eng::vec3 _cellScale{1.0f, 1.0f, 1.0f};
-    bool _hasAMoveOccured = false;
-    bool _hasInit = false;
-    bool _isDirty = false;
-    eng::Plane _plane;
-    float _planeGizmoSize = 10.0f;
-    bool hasObjectsChanged = false;  // an object placed by Add came out of a merge this frame
-
-    static constexpr bool _shouldAutoBake = true;
+    std::string saveKey = "MergeGrid0";  // store key of the document
+    bool hasObjectsChanged = false;      // an object placed by Add came out of a merge this frame
 
     eng::ivec2 gridSize() const { return _gridSize; }
     eng::vec2 cellSize() const { return _cellSize; }
@@ -70,6 +51,8 @@ public:
 
     MergeGridObject* Add(MergeGridObject* gridObject);
     MergeGridObject* Add(MergeFamily familly, int tier);
+    // The forms that name the cell refuse a cell that is locked or holds another object (one
+    // error, null; the object stays where it was and nothing is made).
     MergeGridObject* Add(MergeFamily familly, int tier, int x, int y);
     MergeGridObject* Add(MergeGridObject* gridObject, int x, int y);
     MergeGridObject* Add(MergeGridObject* gridObject, MergeGridSlot* slot);
@@ -111,8 +94,35 @@ protected:
     // load, then `problem` (when given) says why.
     const SO_MergeFamily* _SavedFamily(const MergeSlotSave& cell, int x, int y, std::string* problem) const;
     void _LoadSave(const MergeGridSaveRead& save, const std::string& key, const std::string& keptKey);
+    // Why `slot` cannot take `gridObject` through Add, or empty.
+    std::string _RefusalOf(const MergeGridSlot& slot, const MergeGridObject* gridObject) const;
+    // The common end of Add; `slot` is known to take the object (loading also fills locked cells).
+    MergeGridObject* _Place(MergeGridObject* gridObject, MergeGridSlot& slot);
 
 private:
+    friend void RegisterMergeTypes(eng::TypeRegistry&);
+    friend struct MergeTestAccess;
+
+    bool _canChangeSaveKey = false;
+    std::string _saveKey = "MergeGrid0";  // designer value
+    eng::ivec2 _gridSize{1, 1};           // (columns, rows) [Limit: >= 0]
+    eng::TemplateRef<MergeGridSlot>
+        _prefabGridSlot;  // cell template; unset: an empty object with a plain MergeGridSlot
+    Matrix2D<eng::Ref<MergeGridSlot>> _list2DSlots;
+    bool _hasCells = false;  // _list2DSlots was built
+    eng::Ref<eng::GameObject> _gridParent;
+    bool _shouldAutoUpdateSlotPos = true;  // lay the cells out when the grid bakes them
+    bool _shouldAutoSave = true;
+    bool _shouldAutoLoad = true;
+    eng::vec2 _cellSize{1.0f, 1.0f};  // [Units: wu] cell pitch before scaling
+    eng::vec3 _cellScale{1.0f, 1.0f, 1.0f};
+    bool _hasAMoveOccured = false;
+    bool _hasInit = false;
+    bool _isDirty = false;
+    eng::Plane _plane;
+    float _planeGizmoSize = 10.0f;
+    static constexpr bool _shouldAutoBake = true;
+
     void _OnSlotDirty();
     void _AutoSave();
 

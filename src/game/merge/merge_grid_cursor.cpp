@@ -159,12 +159,13 @@ void MergeGridCursor::_ComputeHoveredObject() {
 
 void MergeGridCursor::_SetHoveredObject(MergeGridObject* hovered) {
     MergeGridObject* previous = currentHoveredObject();
-    if (previous && previous != hovered) previous->onStoppedBeingHovered.Invoke();
+    if (previous == hovered) return;  // told once: its reaction asks the rule and starts a tween
+    if (previous) previous->onStoppedBeingHovered.Invoke();
     _currentHoveredObject.Reset(hovered);
     if (hovered) hovered->onIsHoveredByGridObject.Invoke(currentHoldedObject());
 }
 
-void MergeGridCursor::_DropOn(MergeGridSlot* slot, bool bothMustAccept) {
+void MergeGridCursor::_DropOn(MergeGridSlot* slot) {
     MergeGridObject* held = currentHoldedObject();
     if (!held || !slot || slot->isLocked || slot == held->gridSlot()) return;
     if (slot->IsEmpty()) {
@@ -174,21 +175,22 @@ void MergeGridCursor::_DropOn(MergeGridSlot* slot, bool bothMustAccept) {
     auto* giver = dynamic_cast<MergeGridObjectMergeable*>(held);
     auto* other = dynamic_cast<MergeGridObjectMergeable*>(slot->gridObject());
     if (!giver || !other) return;
-    const ResultCanMergeWith answer = giver->CanMergeWith(other);
-    if (bothMustAccept) {
-        if (answer == ResultCanMergeWith::Yes)
-            giver->MergeWith(other, false);
-        else if (other->CanMergeWith(giver) == ResultCanMergeWith::Yes)
-            giver->MergeWith(other, true);
-    } else if (answer == ResultCanMergeWith::Yes) {
+    // The held object's rule first; where only the target's rule accepts, the merge runs reversed.
+    if (giver->CanMergeWith(other) == ResultCanMergeWith::Yes)
         giver->MergeWith(other, false);
-    } else if (answer == ResultCanMergeWith::No_ButYourTargetCan) {
-        other->MergeWith(giver, false);
-    }
+    else if (other->CanMergeWith(giver) == ResultCanMergeWith::Yes)
+        giver->MergeWith(other, true);
+}
+
+void MergeGridCursor::_LeaveClickStateIfBeyond(const std::optional<eng::vec3>& releasePointOnPlane) {
+    if (_isInClickState && releasePointOnPlane &&
+        glm::distance(*releasePointOnPlane, _onClickPosOnPlane) > _deadZoneRadius)
+        _isInClickState = false;
 }
 
 void MergeGridCursor::OnReleaseClick() {
     MergeGridObject* held = currentHoldedObject();
+    if (held && currentMergeGrid) _LeaveClickStateIfBeyond(_GetMouseToPlanePos(currentMergeGrid->plane()));
     onRelease.Invoke(held);
     held = currentHoldedObject();
     if (!held) return;
@@ -198,7 +200,7 @@ void MergeGridCursor::OnReleaseClick() {
         // An object a listener took out of its cell (thrown away) is not dropped anywhere.
         MergeGrid& grid = *currentMergeGrid;
         const eng::ivec2 cell = *_MouseToCellPos(grid);
-        _DropOn(grid.GetSlot(cell.x, cell.y, true), false);
+        _DropOn(grid.GetSlot(cell.x, cell.y, true));
     }
     held->onReleaseHold.Invoke();
     _ReleaseObject();

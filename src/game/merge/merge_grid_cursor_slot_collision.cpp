@@ -103,6 +103,11 @@ void MergeGridCursor_SlotCollision::_ComputeHoveredObject() {
 }
 
 void MergeGridCursor_SlotCollision::OnReleaseClick() {
+    if (isHoldingObject()) {
+        const MergeGridSlot* under = TryGetSlot(true);
+        MergeGrid* grid = under ? under->gridParent.get() : _previousHoveredGrid.get();
+        if (grid) _LeaveClickStateIfBeyond(_GetMouseToPlanePos(grid->plane()));
+    }
     onRelease.Invoke(currentHoldedObject());
     MergeGridObject* held = currentHoldedObject();
     if (!held) return;
@@ -110,7 +115,7 @@ void MergeGridCursor_SlotCollision::OnReleaseClick() {
         held->onReleaseClick.Invoke();
     } else if (held->gridSlot()) {
         // An object a listener took out of its cell (thrown away) is not dropped anywhere.
-        _DropOn(TryGetSlot(false), true);
+        _DropOn(TryGetSlot(false));
     }
     held->onReleaseHold.Invoke();
     _ReleaseObject();

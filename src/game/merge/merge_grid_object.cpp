@@ -100,6 +100,12 @@ bool MergeGridObjectMergeable::MergeWith(MergeGridObjectMergeable* receiver, boo
         eng::Log::Error("MergeGridObjectMergeable : " + receiver->gameObject().name() + " is in no cell, no merge");
         return false;
     }
+    // A locked cell takes nothing, not even a merge's result.
+    if (target->isLocked) {
+        eng::Log::Warning("MergeGridObjectMergeable : " + receiver->gameObject().name() +
+                          " is in a locked cell, no merge");
+        return false;
+    }
     SO_MergeDatas* datas = mergeDatas();
     if (!datas) return false;
     MergeItemInfos result;
@@ -121,6 +127,8 @@ bool MergeGridObjectMergeable::MergeWith(MergeGridObjectMergeable* receiver, boo
     if (MergeGridSlot* own = gridSlot(); own && own->gridObject() == this) own->UnsetGridObject(false);
     _Feedback_OnMergeGive(receiver);
     onMergeGive.Invoke(this, receiver);
+    // The receiver leaves its cell for the result; it is destroyed shortly after.
+    if (target->gridObject() == receiver) target->UnsetGridObject(false);
     if (MergeGrid* grid = target->gridParent.get())
         grid->Add(created, target);
     else
@@ -133,6 +141,10 @@ bool MergeGridObjectMergeable::MergeWith(MergeGridObjectMergeable* receiver, boo
 
 eng::GameObject* MergeGridObjectMergeable::Evolve() {
     eng::GameObject* visual = CreateObjectVisual(_tier + 1);
+    // Without the next tier's visual the tier does not exist: the object stays as it is.
+    if (!visual) return nullptr;
+    // The old tier's visual goes: left in place it would show under the new one.
+    if (eng::GameObject* old = visualObject(); old && old != visual) scene().Destroy(*old);
     SetObjectVisual(visual);
     _tier += 1;
     if (MergeGridSlot* slot = gridSlot()) slot->SetDirty(true);

@@ -5,6 +5,7 @@
 #include "game/core/ov_behaviour.h"
 #include "game/merge/merge_family.h"
 #include "game/merge/merge_grid_save.h"
+#include "game/merge/merge_types.h"
 #include "scene/object.h"
 
 namespace menagerie {
@@ -23,16 +24,6 @@ public:
     eng::Event<> onReleaseClick;
     eng::Event<> onSetVisual;
     eng::Event<> onSpawn;
-
-    eng::Ref<eng::GameObject> _visualTransform;  // designer-set parent of the visual; all scale feedback acts on it
-    bool _canBeSaved = true;                     // false keeps the object out of the grid document
-    eng::Ref<eng::GameObject> _currentVisualObject;
-    int _tier = 0;
-    MergeFamily _family = MergeFamily::None;
-    bool _isHolded = false;
-    bool _isHovered = false;
-    bool _isDirty = false;
-    eng::Ref<MergeGridSlot> _gridSlot;
 
     eng::GameObject* visualObject() const { return _currentVisualObject.get(); }
     int tier() const { return _tier; }
@@ -53,8 +44,6 @@ public:
     virtual eng::GameObject* CreateObjectVisual(MergeFamily family, int tier);
     virtual void OnRelease();
     virtual void OnHold() {}
-    virtual void _OnStartBeingHovered(MergeGridObject* objectThatHover);
-    virtual void _OnStopBeingHovered();
 
     MergeObjectSave CreateSave() const;
 
@@ -62,8 +51,24 @@ public:
     void OnDestroy() override;
 
 protected:
+    virtual void _OnStartBeingHovered(MergeGridObject* objectThatHover);
+    virtual void _OnStopBeingHovered();
     void _KillVisualTweens();
     eng::ConnectionBag _selfConnections;
+    bool _canBeSaved = true;  // false keeps the object out of the grid document
+    int _tier = 0;
+    MergeFamily _family = MergeFamily::None;
+
+private:
+    friend void RegisterMergeTypes(eng::TypeRegistry&);
+    friend struct MergeTestAccess;
+
+    eng::Ref<eng::GameObject> _visualTransform;  // designer-set parent of the visual; all scale feedback acts on it
+    eng::Ref<eng::GameObject> _currentVisualObject;
+    bool _isHolded = false;
+    bool _isHovered = false;
+    bool _isDirty = false;
+    eng::Ref<MergeGridSlot> _gridSlot;
 };
 
 class MergeGridObjectMergeable : public MergeGridObject {
@@ -80,26 +85,29 @@ public:
     virtual bool MergeWith(MergeGridObjectMergeable* receiver, bool reverseMerge);
     virtual eng::GameObject* Evolve();
     virtual MergeGridObjectMergeable* GetNextEvolution();
-    virtual void _Feedback_OnMergeGive(MergeGridObjectMergeable* receiver);
-    virtual void _Feedback_OnMergeReceive(MergeGridObject* newObject, MergeGridObject* oldObject);
     virtual void ChangeToNotMergeableColor();
     virtual void ChangeToMergeableColor();
 
+    void OnDestroy() override;
+
+protected:
+    virtual void _Feedback_OnMergeGive(MergeGridObjectMergeable* receiver);
+    virtual void _Feedback_OnMergeReceive(MergeGridObject* newObject, MergeGridObject* oldObject);
     void _OnStartBeingHovered(MergeGridObject* objectThatHover) override;
     void _OnStopBeingHovered() override;
-    void OnDestroy() override;
 };
 
 // Resources (crystals, evolution resources, eggs) show a tier badge above them.
 class MergeGridObjectMergeable_Resource : public MergeGridObjectMergeable {
 public:
-    eng::Ref<eng::Component> _uiResourceStar;  // the tier badge
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
+    friend void RegisterMergeTypes(eng::TypeRegistry&);
+
+    eng::Ref<eng::Component> _uiResourceStar;  // the tier badge
     eng::ScopedConnection _mergeSpawnConnection;
 };
 

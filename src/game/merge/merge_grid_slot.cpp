@@ -17,10 +17,15 @@ void MergeGridSlot::Awake() {
     _selfConnections += onUnsetObject.Connect([this] { SetDirty(true); });
 }
 
-void MergeGridSlot::SetGridObject(MergeGridObject* gridObject, bool shoulTeleport, bool shouldParent) {
+bool MergeGridSlot::SetGridObject(MergeGridObject* gridObject, bool shoulTeleport, bool shouldParent) {
     if (!gridObject) {
         UnsetGridObject(false);
-        return;
+        return true;
+    }
+    if (MergeGridObject* occupant = this->gridObject(); occupant && occupant != gridObject) {
+        eng::Log::Error("MergeGridSlot : " + gameObject().name() + " already holds " + occupant->gameObject().name() +
+                        "; " + gridObject->gameObject().name() + " stays where it was");
+        return false;
     }
     MergeGridSlot* previous = gridObject->gridSlot();
     if (previous && previous != this && previous->gridObject() == gridObject) previous->UnsetGridObject(false);
@@ -32,6 +37,7 @@ void MergeGridSlot::SetGridObject(MergeGridObject* gridObject, bool shoulTelepor
     gridObject->SetGridSlot(this);
     gridObject->onSetVisual.Invoke();
     onSetObject.Invoke();
+    return true;
 }
 
 void MergeGridSlot::UnsetGridObject(bool shouldDestroy) {

@@ -92,22 +92,22 @@ void CheckFamilyInCatalogue(const SO_MergeDatas& datas, const SO_MergeFamily& f,
     if (f.hasNextFamily && f.nextFamily != MergeFamily::None) needFamily("nextFamily", f.nextFamily);
     if (f.needSpecificObjectToUpgradeFamily) {
         const SO_MergeFamily* partner = needFamily("specificObjectFamily", f.specificObjectFamily);
-        if (!f._specificObjectIgnoreTier) needTier("_specificObjectTier", partner, f._specificObjectTier);
+        if (!f.specificObjectIgnoreTier()) needTier("_specificObjectTier", partner, f.specificObjectTier());
     }
     for (size_t i = 0; i < f.listAdditionalFamiliesYouCanMergeWith.size(); ++i)
         needFamily(fmt::format("listAdditionalFamiliesYouCanMergeWith[{}].family", i),
                    f.listAdditionalFamiliesYouCanMergeWith[i].family);
     for (size_t i = 0; i < f.listSubFamilies.size(); ++i) {
         const SubMergeFamily& sub = f.listSubFamilies[i];
-        if (sub._specificObjectFamily == MergeFamily::None) {
-            if (sub._needSpecificObjToUpSubFamily)
+        if (sub.specificObjectFamily() == MergeFamily::None) {
+            if (sub.needSpecificObjToUpSubFamily())
                 ctx.Error(fmt::format("{}.listSubFamilies[{}]._specificObjectFamily", at, i),
                           "the sub-family needs a specific object but names none");
             continue;
         }
         const std::string field = fmt::format("listSubFamilies[{}]._specificObjectFamily", i);
         needTier(fmt::format("listSubFamilies[{}]._specificObjectTier", i),
-                 needFamily(field, sub._specificObjectFamily), sub._specificObjectTier);
+                 needFamily(field, sub.specificObjectFamily()), sub.specificObjectTier());
     }
 }
 

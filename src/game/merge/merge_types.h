@@ -10,4 +10,8 @@ namespace menagerie {
 
 void RegisterMergeTypes(eng::TypeRegistry& registry);
 
+// The merge tests and benchmarks build grids and families in code, without a scene file; this
+// hook (defined beside them) is their way to the designer fields, which are private.
+struct MergeTestAccess;
+
 }  // namespace menagerie

@@ -4,6 +4,7 @@
 
 #include "assets/type_registry.h"
 #include "game/merge/merge_family.h"
+#include "game/monster/entity_damageable.h"
 #include "game/monster/monster_rank.h"
 #include "game/monster/monster_stats.h"
 
@@ -49,17 +50,17 @@ void CheckRankDropTable(const SO_WeightedDropRank& t, eng::ValidationContext& ct
 }
 
 void CheckMonsterFamily(const SO_MergeFamily_Monster& f, eng::ValidationContext& ctx) {
-    if (!f._baseStat) {
+    if (!f.baseStat()) {
         ctx.Error("_baseStat",
                   fmt::format("{} has no base-stat asset: its monsters could not compute their stats", f.AssetName()));
         return;
     }
     const int tiers = f.TierCount();
     const size_t needed = tiers > 0 ? static_cast<size_t>((tiers - 1) / 3 + 1) : 0;
-    const size_t has = f._baseStat->listMultiplierPerTierPerSubFamilly.size();
+    const size_t has = f.baseStat()->listMultiplierPerTierPerSubFamilly.size();
     if (has < needed)
         ctx.Error("_baseStat", fmt::format("{} lists {} multipliers per group of three tiers; {} tiers need {}",
-                                           f._baseStat->name(), has, tiers, needed));
+                                           f.baseStat()->name(), has, tiers, needed));
 }
 
 }  // namespace
@@ -99,6 +100,13 @@ void RegisterMonsterTypes(eng::TypeRegistry& reg) {
         .Field("listMonsterRankInfos", &ManagerMonsterRank::listMonsterRankInfos)
         .Field("tableRank_Wild", &ManagerMonsterRank::tableRank_Wild)
         .Field("tableRank_EggResult", &ManagerMonsterRank::tableRank_EggResult);
+
+    reg.Component<EntityDamageable>("EntityDamageable")
+        .Base<OVBehaviour>()
+        .Field("isPlayer", &EntityDamageable::isPlayer)
+        .Field("maxHealth", &EntityDamageable::maxHealth)
+        .Field("entityBody", &EntityDamageable::entityBody)
+        .Field("healingVFXPrefab", &EntityDamageable::healingVFXPrefab);
 
     reg.AddValidator<ManagerMonsterRank>(CheckRankTable);
     reg.AddValidator<SO_WeightedDropRank>(CheckRankDropTable);

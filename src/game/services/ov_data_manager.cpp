@@ -1,8 +1,11 @@
 #include "game/services/ov_data_manager.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "game/services/analytics.h"
 #include "game/services/ov_manager.h"
 
@@ -23,6 +26,16 @@ void OVDataManager::Awake() {
 std::map<std::string, double> OVDataManager::GetCobaltRevenue() const {
     std::map<std::string, double> dict;
     if (!TryGetObject(COBALT_REVENUE, dict, "{}")) dict.clear();
+    // A negative amount would hold its key below the report threshold for ever, and one that is
+    // not finite would be reported as it stands.
+    for (auto it = dict.begin(); it != dict.end();) {
+        if (std::isfinite(it->second) && it->second >= 0.0) {
+            ++it;
+            continue;
+        }
+        eng::Log::Warningf("OVDataManager : the pending revenue {} under {} is dropped", it->second, it->first);
+        it = dict.erase(it);
+    }
     return dict;
 }
 

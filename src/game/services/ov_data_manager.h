@@ -62,7 +62,8 @@ public:
     std::string GetAdvertisingId() const { return GetString(ADVERTISING_ID, ""); }
     void SetAdvertisingId(std::string_view id) { SetString(ADVERTISING_ID, id); }
 
-    // Revenue not yet reported; a stored text that does not read is treated as empty.
+    // Revenue not yet reported; a stored text that does not read is treated as empty, and a
+    // stored amount that is negative or not finite is dropped with a warning.
     std::map<std::string, double> GetCobaltRevenue() const;
     void SetCobaltRevenue(const std::map<std::string, double>& dict) { SetObject(COBALT_REVENUE, dict); }
 

@@ -1,10 +1,13 @@
 #include "game/services/ov_manager.h"
 
+#include <chrono>
+#include <exception>
+#include <random>
+
 #include <fmt/format.h>
 
 #include "core/clock.h"
 #include "core/log.h"
-#include "core/random.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics.h"
 #include "game/services/gdpr_manager.h"
@@ -28,6 +31,21 @@ std::string ShortDateUtc(const eng::DateTime& local) {
     return fmt::format("{}/{}/{}", utc.Month(), utc.Day(), utc.Year());
 }
 
+// The A/B sample belongs to the install: drawn once from the device's entropy, so installs spread
+// over both samples, and never from the game's seeded generator, whose stream must not depend on
+// whether this is the first run.
+std::string DrawSample() {
+    uint64_t bits = 0;
+    try {
+        std::random_device device;
+        bits = device();
+    } catch (const std::exception&) {
+        bits = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        bits ^= bits >> 7;
+    }
+    return (bits & 1u) == 0 ? "A" : "B";
+}
+
 template <class T>
 T* FindOrAdd(eng::GameObject& g) {
     if (T* t = g.GetComponent<T>()) return t;
@@ -48,7 +66,7 @@ void OVManager::Awake() {
     // Counted before anything else reads it: every other component is created after the root.
     eng::PrefStore& store = eng::Prefs::Current();
     store.SetInt(LAUNCH_COUNT, store.GetInt(LAUNCH_COUNT, 0) + 1);
-    if (!store.HasKey(SAMPLE)) store.SetString(SAMPLE, eng::Random::Range(0, 2) == 0 ? "A" : "B");
+    if (!store.HasKey(SAMPLE)) store.SetString(SAMPLE, DrawSample());
     OVBehaviour::Awake();
     eng::GameObject& g = gameObject();
     _ovDataManager = FindOrAdd<OVDataManager>(g);
