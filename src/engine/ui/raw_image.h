@@ -9,7 +9,7 @@ namespace eng {
 
 class RawImage : public Graphic {
 public:
-    AssetRef<RenderTexture> texture;  // the same asset as the camera's target texture
+    AssetRef<RenderTexture> texture;      // the same asset as the camera's target texture
     vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // the part shown: x, y, width, height, origin top left
 
     GraphicKind kind() const override { return GraphicKind::RawImage; }
