@@ -440,6 +440,37 @@ TEST_F(NavCacheTest, ChangedGeometryOrSettingsRebuild) {
     EXPECT_FALSE(BuildFresh(g, s).loadedFromCache);
 }
 
+// A prop moved in one corner rebuilds the tiles around it only, and the mesh is the one a build
+// from nothing gives.
+TEST_F(NavCacheTest, ALocalChangeRebuildsOnlyTheTilesItReaches) {
+    auto field = [](float rockZ) {
+        NavMeshGeometry g = WalledField();
+        g.AddBox({15, 0.5f, rockZ}, {1, 1, 1});
+        return g;
+    };
+    const NavBuildResult first = BuildFresh(field(-7));
+    EXPECT_EQ(first.rebuiltTiles, 8 * 4) << "6.4 m tiles from x = -25.6 to 25.6 and z = -12.8 to 12.8";
+
+    NavWorld world;
+    const NavBuildResult moved = world.Build(field(-4), TestSettings(), file);
+    ASSERT_TRUE(moved.ok);
+    EXPECT_FALSE(moved.loadedFromCache);
+    EXPECT_GT(moved.rebuiltTiles, 0);
+    EXPECT_LE(moved.rebuiltTiles, 4);
+    EXPECT_TRUE(world.IsOnMesh({15, 0, -7}));
+    EXPECT_FALSE(world.IsOnMesh({15, 0, -4}));
+
+    NavWorld fresh;
+    const NavBuildResult scratch = fresh.Build(field(-4), TestSettings());
+    EXPECT_EQ(moved.tiles, scratch.tiles);
+    EXPECT_EQ(moved.polygons, scratch.polygons);
+    const NavPath a = world.FindPath({-10, 0, 5}, {18, 0, -8}), b = fresh.FindPath({-10, 0, 5}, {18, 0, -8});
+    EXPECT_EQ(a.status, NavPathStatus::Complete);
+    EXPECT_NEAR(a.length, b.length, 1e-3f);
+
+    EXPECT_TRUE(BuildFresh(field(-4)).loadedFromCache) << "the partial rebuild rewrote the cache";
+}
+
 TEST_F(NavCacheTest, DamagedCacheFilesAreRebuiltWithALogLine) {
     BuildFresh();
     const std::vector<char> good = ReadFile();

@@ -557,6 +557,39 @@ TEST_F(PrefStoreTest, KilledWhileCreatingANewSaveLeavesNothingUnopenable) {
     }
 }
 
+// Little free room on the device (a 1 MB file-size limit here): the save's log is folded into the
+// file often enough that it never needs more, and a long session of commits all land.
+TEST_F(PrefStoreTest, TheLogStaysSmallSoALongSessionSavesInLittleRoom) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        auto store = PrefStore::Open(path, nullptr);
+        if (!store) _exit(4);
+        uintmax_t largest = 0;
+        for (int frame = 1; frame <= 800; ++frame) {
+            store->SetInt("FRAME1", frame);
+            store->SetString("SLOT" + std::to_string(frame % 10),
+                             std::string(3000, static_cast<char>('a' + frame % 26)));
+            if (!store->CommitIfDirty()) _exit(5);
+            std::error_code ec;
+            largest = std::max<uintmax_t>(largest, fs::file_size(path + "-wal", ec));
+        }
+        _exit(largest <= 600 * 1024 ? 0 : 6);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "5: a commit failed, 6: the log grew past 600 KB";
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("FRAME1"), 800);
+}
+
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {
     MakeSave(path);
     sqlite3* db = nullptr;

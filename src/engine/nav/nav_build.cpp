@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <fmt/format.h>
@@ -152,17 +153,18 @@ TileGrid ComputeTileGrid(const NavMeshGeometry& g, const NavMeshBuildSettings& s
         lo = glm::min(lo, g.vertices[i]);
         hi = glm::max(hi, g.vertices[i]);
     }
-    for (int k = 0; k < 3; ++k) {
-        grid.bmin[k] = lo[k];
-        grid.bmax[k] = hi[k];
-    }
     grid.cellSize = s.cellSize;
     grid.cellHeight = s.cellHeight;
     grid.tileSize = s.tileSize;
-    int gw = 0, gh = 0;
-    rcCalcGridSize(grid.bmin, grid.bmax, s.cellSize, &gw, &gh);
-    grid.tilesX = std::max(1, (gw + s.tileSize - 1) / s.tileSize);
-    grid.tilesZ = std::max(1, (gh + s.tileSize - 1) / s.tileSize);
+    const float tcs = grid.TileWorldSize();
+    for (int k : {0, 2}) {
+        grid.bmin[k] = std::floor(lo[k] / tcs) * tcs;
+        const int tiles = std::max(1, static_cast<int>(std::ceil((hi[k] - grid.bmin[k]) / tcs)));
+        grid.bmax[k] = grid.bmin[k] + static_cast<float>(tiles) * tcs;
+        (k == 0 ? grid.tilesX : grid.tilesZ) = tiles;
+    }
+    grid.bmin[1] = lo.y;
+    grid.bmax[1] = hi.y;
     return grid;
 }
 
@@ -185,8 +187,7 @@ struct RecastPtr {
 };
 
 struct TileJob {
-    int tx = 0, tz = 0;
-    std::vector<int> triangles;  // indices into the geometry's triangle list
+    const TileInput* input = nullptr;
     LayerList layers;
     std::string error;
 };
@@ -212,16 +213,26 @@ rcConfig BaseConfig(const NavMeshBuildSettings& s) {
 bool BuildTile(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const TileGrid& grid,
                const std::vector<float>& verts, const std::vector<int>& allTris, TileJob& job, rcContext& ctx,
                PassThroughCompressor& comp) {
+    const TileInput& in = *job.input;
+    if (in.triangles.empty()) return true;
     rcConfig cfg = BaseConfig(s);
     const float tcs = grid.TileWorldSize();
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    cfg.bmin[0] = grid.bmin[0] + static_cast<float>(job.tx) * tcs - border;
-    cfg.bmin[1] = grid.bmin[1];
-    cfg.bmin[2] = grid.bmin[2] + static_cast<float>(job.tz) * tcs - border;
-    cfg.bmax[0] = grid.bmin[0] + static_cast<float>(job.tx + 1) * tcs + border;
-    cfg.bmax[1] = grid.bmax[1];
-    cfg.bmax[2] = grid.bmin[2] + static_cast<float>(job.tz + 1) * tcs + border;
-    if (job.triangles.empty()) return true;
+    // The height range is the tile's own, its foot on a whole voxel, so that a tile depends only
+    // on what reaches it and voxels of neighbouring tiles line up.
+    float lowY = std::numeric_limits<float>::max(), highY = -lowY;
+    for (int t : in.triangles)
+        for (int k = 0; k < 3; ++k) {
+            const float y = g.vertices[g.triangles[static_cast<size_t>(t) * 3 + k]].y;
+            lowY = std::min(lowY, y);
+            highY = std::max(highY, y);
+        }
+    cfg.bmin[0] = grid.bmin[0] + static_cast<float>(in.tx) * tcs - border;
+    cfg.bmin[1] = std::floor(lowY / cfg.ch) * cfg.ch;
+    cfg.bmin[2] = grid.bmin[2] + static_cast<float>(in.tz) * tcs - border;
+    cfg.bmax[0] = grid.bmin[0] + static_cast<float>(in.tx + 1) * tcs + border;
+    cfg.bmax[1] = highY + cfg.ch;
+    cfg.bmax[2] = grid.bmin[2] + static_cast<float>(in.tz + 1) * tcs + border;
 
     RecastPtr<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
@@ -229,10 +240,10 @@ bool BuildTile(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const Ti
         return false;
     }
     std::vector<int> tris;
-    tris.reserve(job.triangles.size() * 3);
-    for (int t : job.triangles)
+    tris.reserve(in.triangles.size() * 3);
+    for (int t : in.triangles)
         for (int k = 0; k < 3; ++k) tris.push_back(allTris[static_cast<size_t>(t) * 3 + k]);
-    const int ntris = static_cast<int>(job.triangles.size());
+    const int ntris = static_cast<int>(in.triangles.size());
     const int nverts = static_cast<int>(verts.size() / 3);
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
@@ -251,7 +262,8 @@ bool BuildTile(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const Ti
         return false;
     }
     // Blocked areas go in before erosion so agents keep their radius from them as from walls.
-    for (const NavBlockedArea& a : g.blockedAreas) {
+    for (int index : in.blockedAreas) {
+        const NavBlockedArea& a = g.blockedAreas[static_cast<size_t>(index)];
         std::vector<float> outline;
         for (const vec3& p : a.outline) outline.insert(outline.end(), {p.x, p.y, p.z});
         rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(a.outline.size()), a.minY, a.maxY, RC_NULL_AREA,
@@ -271,8 +283,8 @@ bool BuildTile(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const Ti
         dtTileCacheLayerHeader header{};
         header.magic = DT_TILECACHE_MAGIC;
         header.version = DT_TILECACHE_VERSION;
-        header.tx = job.tx;
-        header.ty = job.tz;
+        header.tx = in.tx;
+        header.ty = in.tz;
         header.tlayer = i;
         std::memcpy(header.bmin, layer.bmin, sizeof(header.bmin));
         std::memcpy(header.bmax, layer.bmax, sizeof(header.bmax));
@@ -301,40 +313,80 @@ bool BuildTile(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const Ti
 
 }  // namespace
 
-bool BuildLayers(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const TileGrid& grid, LayerList& out,
+std::vector<TileInput> SplitIntoTiles(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const TileGrid& grid) {
+    std::vector<TileInput> tiles(static_cast<size_t>(grid.TileCount()));
+    for (int z = 0; z < grid.tilesZ; ++z)
+        for (int x = 0; x < grid.tilesX; ++x) {
+            TileInput& t = tiles[static_cast<size_t>(z) * grid.tilesX + x];
+            t.tx = x;
+            t.tz = z;
+        }
+    const float tcs = grid.TileWorldSize();
+    const float border = static_cast<float>(BaseConfig(s).borderSize) * s.cellSize;
+    // Every tile whose area (plus its border) the footprint from lo to hi overlaps.
+    auto forTiles = [&](float minX, float maxX, float minZ, float maxZ, auto&& add) {
+        const int x0 =
+            std::clamp(static_cast<int>(std::floor((minX - border - grid.bmin[0]) / tcs)), 0, grid.tilesX - 1);
+        const int x1 =
+            std::clamp(static_cast<int>(std::floor((maxX + border - grid.bmin[0]) / tcs)), 0, grid.tilesX - 1);
+        const int z0 =
+            std::clamp(static_cast<int>(std::floor((minZ - border - grid.bmin[2]) / tcs)), 0, grid.tilesZ - 1);
+        const int z1 =
+            std::clamp(static_cast<int>(std::floor((maxZ + border - grid.bmin[2]) / tcs)), 0, grid.tilesZ - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) add(tiles[static_cast<size_t>(z) * grid.tilesX + x]);
+    };
+    const size_t ntris = g.triangles.size() / 3;
+    for (size_t t = 0; t < ntris; ++t) {
+        const vec3& a = g.vertices[g.triangles[t * 3]];
+        const vec3& b = g.vertices[g.triangles[t * 3 + 1]];
+        const vec3& c = g.vertices[g.triangles[t * 3 + 2]];
+        forTiles(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}), std::min({a.z, b.z, c.z}),
+                 std::max({a.z, b.z, c.z}), [&](TileInput& tile) { tile.triangles.push_back(static_cast<int>(t)); });
+    }
+    for (size_t i = 0; i < g.blockedAreas.size(); ++i) {
+        const NavBlockedArea& area = g.blockedAreas[i];
+        vec3 lo = area.outline[0], hi = lo;
+        for (const vec3& p : area.outline) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        forTiles(lo.x, hi.x, lo.z, hi.z, [&](TileInput& tile) { tile.blockedAreas.push_back(static_cast<int>(i)); });
+    }
+
+    // The key: the settings, where the tile lies, and the very points of what reaches it.
+    for (TileInput& tile : tiles) {
+        uint64_t h = HashInputs(NavMeshGeometry{}, s);
+        auto mix = [&h](const void* p, size_t n) { h = HashBytes(p, n, h); };
+        const float at[2] = {grid.bmin[0] + static_cast<float>(tile.tx) * tcs,
+                             grid.bmin[2] + static_cast<float>(tile.tz) * tcs};
+        mix(at, sizeof at);
+        for (int t : tile.triangles)
+            for (int k = 0; k < 3; ++k) mix(&g.vertices[g.triangles[static_cast<size_t>(t) * 3 + k]], sizeof(vec3));
+        for (int i : tile.blockedAreas) {
+            const NavBlockedArea& area = g.blockedAreas[static_cast<size_t>(i)];
+            mix(area.outline.data(), area.outline.size() * sizeof(vec3));
+            mix(&area.minY, sizeof area.minY);
+            mix(&area.maxY, sizeof area.maxY);
+        }
+        const uint64_t counts[2] = {tile.triangles.size(), tile.blockedAreas.size()};
+        mix(counts, sizeof counts);
+        tile.key = h;
+    }
+    return tiles;
+}
+
+bool BuildLayers(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const TileGrid& grid,
+                 const std::vector<TileInput>& tiles, const std::vector<bool>& build, std::vector<LayerList>& out,
                  std::string& error) {
     std::vector<float> verts;
     verts.reserve(g.vertices.size() * 3);
     for (const vec3& v : g.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
     std::vector<int> tris(g.triangles.begin(), g.triangles.end());
 
-    // Bucket each triangle into every tile its footprint (plus the tile border) overlaps.
-    std::vector<TileJob> jobs(static_cast<size_t>(grid.tilesX) * static_cast<size_t>(grid.tilesZ));
-    for (int z = 0; z < grid.tilesZ; ++z)
-        for (int x = 0; x < grid.tilesX; ++x) {
-            TileJob& job = jobs[static_cast<size_t>(z) * grid.tilesX + x];
-            job.tx = x;
-            job.tz = z;
-        }
-    const float tcs = grid.TileWorldSize();
-    const float border = static_cast<float>(BaseConfig(s).borderSize) * s.cellSize;
-    const size_t ntris = g.triangles.size() / 3;
-    for (size_t t = 0; t < ntris; ++t) {
-        const vec3& a = g.vertices[g.triangles[t * 3]];
-        const vec3& b = g.vertices[g.triangles[t * 3 + 1]];
-        const vec3& c = g.vertices[g.triangles[t * 3 + 2]];
-        const float minX = std::min({a.x, b.x, c.x}) - border - grid.bmin[0];
-        const float maxX = std::max({a.x, b.x, c.x}) + border - grid.bmin[0];
-        const float minZ = std::min({a.z, b.z, c.z}) - border - grid.bmin[2];
-        const float maxZ = std::max({a.z, b.z, c.z}) + border - grid.bmin[2];
-        const int x0 = std::clamp(static_cast<int>(std::floor(minX / tcs)), 0, grid.tilesX - 1);
-        const int x1 = std::clamp(static_cast<int>(std::floor(maxX / tcs)), 0, grid.tilesX - 1);
-        const int z0 = std::clamp(static_cast<int>(std::floor(minZ / tcs)), 0, grid.tilesZ - 1);
-        const int z1 = std::clamp(static_cast<int>(std::floor(maxZ / tcs)), 0, grid.tilesZ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                jobs[static_cast<size_t>(z) * grid.tilesX + x].triangles.push_back(static_cast<int>(t));
-    }
+    std::vector<TileJob> jobs;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (build[i]) jobs.push_back(TileJob{&tiles[i], {}, {}});
 
     // Tiles are independent; share them out over a few threads.
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
@@ -354,12 +406,13 @@ bool BuildLayers(const NavMeshGeometry& g, const NavMeshBuildSettings& s, const 
         for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work);
         for (auto& t : threads) t.join();
     }
+    out.resize(tiles.size());
     for (TileJob& job : jobs) {
         if (!job.error.empty()) {
-            error = fmt::format("tile ({}, {}): {}", job.tx, job.tz, job.error);
+            error = fmt::format("tile ({}, {}): {}", job.input->tx, job.input->tz, job.error);
             return false;
         }
-        for (LayerBlob& blob : job.layers) out.push_back(std::move(blob));
+        out[static_cast<size_t>(job.input->tz) * grid.tilesX + job.input->tx] = std::move(job.layers);
     }
     return true;
 }

@@ -1,4 +1,5 @@
-// The mesh cache file: a fixed header, then each tile layer as a size and its bytes.
+// The mesh cache file: a fixed header, then each tile layer as a size and its bytes, then the
+// tile table: the grid the layers were built on and the key of every tile, row by row.
 //
 // A cache is a convenience, never a source of truth: anything that does not check out (size,
 // magic, version, key, checksum, every layer's own layout) makes the caller rebuild.
@@ -26,7 +27,7 @@ struct FileHeader {
     uint32_t detourVersion;  // the library's own layer and mesh versions
     uint64_t inputKey;
     uint32_t layerCount;
-    uint32_t reserved;
+    uint32_t reserved;  // 0
     uint64_t payloadSize;
     uint64_t payloadChecksum;
 };
@@ -53,9 +54,22 @@ std::string CheckLayer(const unsigned char* data, uint32_t size, const TileGrid&
     return {};
 }
 
+struct TableHeader {
+    int32_t tilesX, tilesZ;
+    float originX, originZ;
+    float cellSize;
+    int32_t tileSize;
+};
+static_assert(sizeof(TableHeader) == 24);
+
+bool SameGrid(const TableHeader& t, const TileGrid& g) {
+    return t.tilesX == g.tilesX && t.tilesZ == g.tilesZ && t.originX == g.bmin[0] && t.originZ == g.bmin[2] &&
+           t.cellSize == g.cellSize && t.tileSize == g.tileSize;
+}
+
 }  // namespace
 
-CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileGrid& grid, LayerList& out,
+CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileGrid& grid, CachedTiles& out,
                     std::string& reason) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return CacheRead::Missing;
@@ -87,16 +101,9 @@ CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileG
                              kCacheFormatVersion, DetourVersion());
         return CacheRead::Invalid;
     }
-    if (header.inputKey != key) return CacheRead::OtherInputs;
     if (header.payloadSize > kMaxPayload || header.payloadSize != fileSize - sizeof(FileHeader)) {
         reason = fmt::format("truncated or padded ({} bytes of layers, header says {})", fileSize - sizeof(FileHeader),
                              header.payloadSize);
-        return CacheRead::Invalid;
-    }
-    const uint64_t maxLayers = uint64_t{256} * static_cast<uint64_t>(grid.tilesX) * static_cast<uint64_t>(grid.tilesZ);
-    if (header.layerCount == 0 || header.layerCount > maxLayers) {
-        reason =
-            fmt::format("corrupt ({} layers for a grid of {} x {} tiles)", header.layerCount, grid.tilesX, grid.tilesZ);
         return CacheRead::Invalid;
     }
     std::vector<unsigned char> payload(static_cast<size_t>(header.payloadSize));
@@ -109,8 +116,8 @@ CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileG
         return CacheRead::Invalid;
     }
 
-    LayerList layers;
-    layers.reserve(header.layerCount);
+    // The layers first, by size only: the tile table after them says which grid they are on.
+    std::vector<std::pair<size_t, uint32_t>> spans;  // offset and size of each layer
     size_t at = 0;
     for (uint32_t i = 0; i < header.layerCount; ++i) {
         uint32_t size = 0;
@@ -124,30 +131,64 @@ CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileG
             reason = fmt::format("corrupt (layer {} runs past the end)", i);
             return CacheRead::Invalid;
         }
-        if (std::string why = CheckLayer(payload.data() + at, size, grid); !why.empty()) {
+        spans.emplace_back(at, size);
+        at += size;
+    }
+    TableHeader table;
+    if (payload.size() - at < sizeof table) {
+        reason = "corrupt (its tile table is missing)";
+        return CacheRead::Invalid;
+    }
+    std::memcpy(&table, payload.data() + at, sizeof table);
+    at += sizeof table;
+    if (table.tilesX <= 0 || table.tilesZ <= 0 || table.tilesX > 65536 || table.tilesZ > 65536 ||
+        (payload.size() - at) / sizeof(uint64_t) != static_cast<uint64_t>(table.tilesX) * table.tilesZ ||
+        (payload.size() - at) % sizeof(uint64_t) != 0) {
+        reason = "corrupt (its tile table does not match its grid)";
+        return CacheRead::Invalid;
+    }
+    if (!SameGrid(table, grid)) {
+        // Built on another grid: the layers are sound but fit nowhere here.
+        if (header.inputKey == key) {
+            reason = "corrupt (its grid does not match its key)";
+            return CacheRead::Invalid;
+        }
+        out = {};
+        return CacheRead::OtherInputs;
+    }
+    const uint64_t maxLayers = uint64_t{256} * static_cast<uint64_t>(grid.tilesX) * static_cast<uint64_t>(grid.tilesZ);
+    if (header.layerCount == 0 || header.layerCount > maxLayers) {
+        reason =
+            fmt::format("corrupt ({} layers for a grid of {} x {} tiles)", header.layerCount, grid.tilesX, grid.tilesZ);
+        return CacheRead::Invalid;
+    }
+    CachedTiles tiles;
+    tiles.keys.resize(static_cast<size_t>(grid.TileCount()));
+    std::memcpy(tiles.keys.data(), payload.data() + at, tiles.keys.size() * sizeof(uint64_t));
+    tiles.layers.resize(tiles.keys.size());
+    for (const auto& [offset, size] : spans) {
+        if (std::string why = CheckLayer(payload.data() + offset, size, grid); !why.empty()) {
             reason = fmt::format("corrupt ({})", why);
             return CacheRead::Invalid;
         }
+        dtTileCacheLayerHeader h;
+        std::memcpy(&h, payload.data() + offset, sizeof h);
         LayerBlob blob;
         blob.data.reset(static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM)));
         if (!blob.data) {
             reason = "too large to load (out of memory)";
             return CacheRead::Invalid;
         }
-        std::memcpy(blob.data.get(), payload.data() + at, size);
+        std::memcpy(blob.data.get(), payload.data() + offset, size);
         blob.size = static_cast<int>(size);
-        layers.push_back(std::move(blob));
-        at += size;
+        tiles.layers[static_cast<size_t>(h.ty) * grid.tilesX + h.tx].push_back(std::move(blob));
     }
-    if (at != payload.size()) {
-        reason = "corrupt (bytes after the last layer)";
-        return CacheRead::Invalid;
-    }
-    out = std::move(layers);
-    return CacheRead::Loaded;
+    out = std::move(tiles);
+    return header.inputKey == key ? CacheRead::Loaded : CacheRead::OtherInputs;
 }
 
-bool WriteCache(const std::filesystem::path& file, uint64_t key, const dtTileCache& tileCache, std::string& error) {
+bool WriteCache(const std::filesystem::path& file, uint64_t key, const TileGrid& grid,
+                const std::vector<uint64_t>& tileKeys, const dtTileCache& tileCache, std::string& error) {
     std::vector<unsigned char> payload;
     uint32_t count = 0;
     for (int i = 0; i < tileCache.getTileCount(); ++i) {
@@ -159,6 +200,11 @@ bool WriteCache(const std::filesystem::path& file, uint64_t key, const dtTileCac
         payload.insert(payload.end(), tile->data, tile->data + tile->dataSize);
         ++count;
     }
+    const TableHeader table{grid.tilesX, grid.tilesZ, grid.bmin[0], grid.bmin[2], grid.cellSize, grid.tileSize};
+    const auto* tableBytes = reinterpret_cast<const unsigned char*>(&table);
+    payload.insert(payload.end(), tableBytes, tableBytes + sizeof table);
+    const auto* keyBytes = reinterpret_cast<const unsigned char*>(tileKeys.data());
+    payload.insert(payload.end(), keyBytes, keyBytes + tileKeys.size() * sizeof(uint64_t));
     FileHeader header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.formatVersion = kCacheFormatVersion;

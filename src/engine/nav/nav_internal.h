@@ -44,7 +44,8 @@ struct LayerBlob {
 };
 using LayerList = std::vector<LayerBlob>;
 
-// Where the tiles lie: derived from the geometry's bounds and the settings alone.
+// Where the tiles lie. Tiles are aligned to multiples of their own size in world space, so
+// growing or changing the geometry in one place leaves the other tiles where they were.
 struct TileGrid {
     float bmin[3] = {0, 0, 0};
     float bmax[3] = {0, 0, 0};
@@ -52,29 +53,52 @@ struct TileGrid {
     int tileSize = 0;  // voxels
     int tilesX = 0, tilesZ = 0;
     float TileWorldSize() const { return static_cast<float>(tileSize) * cellSize; }
+    int TileCount() const { return tilesX * tilesZ; }
+    friend bool operator==(const TileGrid&, const TileGrid&) = default;
+};
+
+// What goes into one tile: the triangles (and blocked areas) that reach it, and a key over
+// them. A tile whose key is unchanged rebuilds to the same layers, so they may be reused.
+struct TileInput {
+    int tx = 0, tz = 0;
+    std::vector<int> triangles;     // indices into the geometry's triangle list
+    std::vector<int> blockedAreas;  // indices into the geometry's blocked areas
+    uint64_t key = 0;
 };
 
 // Empty when the settings and geometry can be built; otherwise what is wrong with them.
 std::string ValidateInput(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
 TileGrid ComputeTileGrid(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
-// Rasterises every tile into its compressed layers. False with `error` set on failure.
+// One entry per tile, row by row (index tz * tilesX + tx).
+std::vector<TileInput> SplitIntoTiles(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
+                                      const TileGrid& grid);
+// Rasterises the tiles whose `build` flag is set into their compressed layers (`out`, one list a
+// tile). False with `error` set on failure.
 bool BuildLayers(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings, const TileGrid& grid,
-                 LayerList& out, std::string& error);
+                 const std::vector<TileInput>& tiles, const std::vector<bool>& build, std::vector<LayerList>& out,
+                 std::string& error);
 
 // A 64-bit key over everything that shapes the mesh.
 uint64_t HashInputs(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
 uint64_t HashBytes(const void* data, size_t size, uint64_t seed);
 
-// The on-disk cache of a built mesh's tile layers.
+// The on-disk cache of a built mesh's tile layers, with each tile's key beside its layers.
 enum class CacheRead { Loaded, Missing, OtherInputs, Invalid };
-CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileGrid& grid, LayerList& out,
+struct CachedTiles {
+    std::vector<LayerList> layers;  // one list a tile of the grid, row by row
+    std::vector<uint64_t> keys;     // the key each tile was built from
+};
+// Loaded: the whole file matches `key`. OtherInputs: it was written from other inputs; `out`
+// then holds its tiles when the tile grid is the same (empty otherwise), to reuse by key.
+CacheRead ReadCache(const std::filesystem::path& file, uint64_t key, const TileGrid& grid, CachedTiles& out,
                     std::string& reason);
-bool WriteCache(const std::filesystem::path& file, uint64_t key, const dtTileCache& tileCache, std::string& error);
+bool WriteCache(const std::filesystem::path& file, uint64_t key, const TileGrid& grid,
+                const std::vector<uint64_t>& tileKeys, const dtTileCache& tileCache, std::string& error);
 
 // The payload checksum is HashBytes over everything after the header, with this seed.
 inline constexpr uint64_t kCacheChecksumSeed = 0xC0FFEE5EED5ull;
 
 // Bumped whenever the file layout or what goes into a layer changes.
-inline constexpr uint32_t kCacheFormatVersion = 1;
+inline constexpr uint32_t kCacheFormatVersion = 2;
 
 }  // namespace eng::navdetail

@@ -3,6 +3,7 @@
 #include "assets/type_registry.h"
 #include "nav/nav_mesh_agent.h"
 #include "nav/nav_mesh_obstacle.h"
+#include "nav/nav_mesh_surface.h"
 
 namespace eng {
 
@@ -29,6 +30,20 @@ void RegisterNavTypes(TypeRegistry& reg) {
         .Field("center", &NavMeshObstacle::center)
         .Field("size", &NavMeshObstacle::size)
         .Field("moveThreshold", &NavMeshObstacle::moveThreshold);
+    reg.Struct<NavMeshBuildSettings>("NavMeshBuildSettings")
+        .Field("cellSize", &NavMeshBuildSettings::cellSize)
+        .Field("cellHeight", &NavMeshBuildSettings::cellHeight)
+        .Field("agentHeight", &NavMeshBuildSettings::agentHeight)
+        .Field("agentRadius", &NavMeshBuildSettings::agentRadius)
+        .Field("agentMaxClimb", &NavMeshBuildSettings::agentMaxClimb)
+        .Field("agentMaxSlope", &NavMeshBuildSettings::agentMaxSlope)
+        .Field("edgeMaxError", &NavMeshBuildSettings::edgeMaxError)
+        .Field("tileSize", &NavMeshBuildSettings::tileSize)
+        .Field("maxObstacles", &NavMeshBuildSettings::maxObstacles);
+    reg.Component<NavMeshSurface>("NavMeshSurface")
+        .Field("walkableLayers", &NavMeshSurface::walkableLayers)
+        .Field("buildSettings", &NavMeshSurface::buildSettings)
+        .Field("cacheFile", &NavMeshSurface::cacheFile);
 }
 
 }  // namespace eng

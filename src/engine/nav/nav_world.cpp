@@ -513,21 +513,17 @@ NavBuildResult NavWorld::Build(const NavMeshGeometry& geometry, const NavMeshBui
     }
     const TileGrid grid = ComputeTileGrid(geometry, settings);
     const uint64_t key = HashInputs(geometry, settings);
+    const std::vector<TileInput> tiles = SplitIntoTiles(geometry, settings, grid);
     const std::string fileName = cacheFile.string();
     std::string error;
 
+    // Tiles whose inputs are unchanged come from the cache; the others are built again.
+    CachedTiles cached;
+    std::vector<bool> build(tiles.size(), true);
     if (!cacheFile.empty()) {
-        LayerList layers;
         std::string reason;
-        switch (ReadCache(cacheFile, key, grid, layers, reason)) {
-            case CacheRead::Loaded:
-                if (m.Install(grid, settings, std::move(layers), error)) {
-                    result.loadedFromCache = true;
-                } else {
-                    Log::Warningf("NavMesh : cache file '{}' is corrupt ({}); rebuilding the navigation mesh", fileName,
-                                  error);
-                }
-                break;
+        switch (ReadCache(cacheFile, key, grid, cached, reason)) {
+            case CacheRead::Loaded: result.loadedFromCache = true; break;
             case CacheRead::Missing: break;
             case CacheRead::OtherInputs:
                 Log::Infof("NavMesh : cache file '{}' was built from other geometry or settings; rebuilding", fileName);
@@ -536,15 +532,40 @@ NavBuildResult NavWorld::Build(const NavMeshGeometry& geometry, const NavMeshBui
                 Log::Warningf("NavMesh : cache file '{}' is {}; rebuilding the navigation mesh", fileName, reason);
                 break;
         }
+        if (cached.keys.size() == tiles.size())
+            for (size_t i = 0; i < tiles.size(); ++i) build[i] = cached.keys[i] != tiles[i].key;
+    }
+    auto install = [&](std::vector<LayerList>& perTile) {
+        LayerList layers;
+        for (LayerList& list : perTile)
+            for (LayerBlob& blob : list) layers.push_back(std::move(blob));
+        return m.Install(grid, settings, std::move(layers), error);
+    };
+    if (result.loadedFromCache && !install(cached.layers)) {
+        Log::Warningf("NavMesh : cache file '{}' is corrupt ({}); rebuilding the navigation mesh", fileName, error);
+        result.loadedFromCache = false;
+        std::fill(build.begin(), build.end(), true);
+        cached = {};
     }
     if (!result.loadedFromCache) {
-        LayerList layers;
-        if (!BuildLayers(geometry, settings, grid, layers, error) ||
-            !m.Install(grid, settings, std::move(layers), error)) {
+        std::vector<LayerList> layers;
+        if (!BuildLayers(geometry, settings, grid, tiles, build, layers, error)) {
             Log::Errorf("NavMesh : cannot build the navigation mesh: {}", error);
             return result;
         }
-        if (!cacheFile.empty() && !WriteCache(cacheFile, key, *m.tileCache, error))
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            if (build[i])
+                ++result.rebuiltTiles;
+            else
+                layers[i] = std::move(cached.layers[i]);
+        }
+        if (!install(layers)) {
+            Log::Errorf("NavMesh : cannot build the navigation mesh: {}", error);
+            return result;
+        }
+        std::vector<uint64_t> keys;
+        for (const TileInput& t : tiles) keys.push_back(t.key);
+        if (!cacheFile.empty() && !WriteCache(cacheFile, key, grid, keys, *m.tileCache, error))
             Log::Warningf("NavMesh : could not write cache file '{}': {}", fileName, error);
     }
     result.ok = true;

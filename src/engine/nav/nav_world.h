@@ -37,6 +37,7 @@ struct NavBuildResult {
     bool loadedFromCache = false;  // it came from the cache file, not from the geometry
     int tiles = 0;                 // tile layers in the mesh
     int polygons = 0;
+    int rebuiltTiles = 0;  // tiles rasterised by this call; the rest were unchanged in the cache
 };
 
 // The nearest point of the mesh to a query point.
@@ -69,8 +70,9 @@ public:
 
     // --- The mesh -------------------------------------------------------------------------
     // Builds the mesh from `geometry`, or loads it from `cacheFile` when that file was written
-    // from the same geometry and settings. A cache that does not match is rebuilt and
-    // rewritten; an empty path builds without a cache. On bad input the current mesh stays.
+    // from the same geometry and settings. Of a cache written from other geometry only the tiles
+    // whose own inputs changed are built again, and the file is rewritten; an empty path builds
+    // without a cache. On bad input the current mesh stays.
     NavBuildResult Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                          const std::filesystem::path& cacheFile = {});
     bool HasMesh() const;

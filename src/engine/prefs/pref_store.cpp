@@ -33,6 +33,8 @@ constexpr int kFormatVersion = 1;
 // mistake is refused instead of being written into.
 constexpr int32_t kApplicationId = 0x4D4E4752;
 constexpr const char* kOurTables[] = {"prefs", "events", "event_params"};
+constexpr int kWalCheckpointPages = 64;
+constexpr int kWalSizeLimitBytes = 512 * 1024;
 
 // The kind of a value is its SQLite type: integer, real (a 32-bit float widened) or text.
 // No CHECK constraints: they make every upsert open a statement journal, which costs ten times
@@ -335,6 +337,14 @@ struct PrefStore::Impl {
             // commits, and even then the file stays consistent. FULL would add an fsync to every
             // frame that saved, which costs far more than a frame on phone storage.
             rc = Exec("PRAGMA synchronous=NORMAL");
+            if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
+            // SQLite folds the -wal into the file only once it holds 1000 pages (4 MB), so a
+            // nearly full phone would stop saving partway. Folding it in after any commit that
+            // leaves it past 64 pages (256 KB), and cutting it back once it has been folded in,
+            // keeps the save's extra room needs to well under a megabyte.
+            rc = Exec(fmt::format("PRAGMA wal_autocheckpoint={}; PRAGMA journal_size_limit={}", kWalCheckpointPages,
+                                  kWalSizeLimitBytes)
+                          .c_str());
             if (rc != SQLITE_OK) return Fail(rc, "cannot use the file");
         }
 
