@@ -33,7 +33,7 @@ private:
     std::vector<eng::Ref<eng::GameObject>> _arrStarsGold;
     std::vector<eng::Ref<eng::GameObject>> _arrStarsRubis;
     std::array<std::vector<eng::Ref<eng::GameObject>>*, kColours> _arrStars{};  // silver, gold, ruby
-    eng::Ref<eng::GameObject> canvas;                                             // holds the stars
+    eng::Ref<eng::GameObject> canvas;                                           // holds the stars
     int tier = -1;
 };
 
