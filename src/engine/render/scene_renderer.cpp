@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "assets/resources.h"
 #include "camera/camera.h"
 #include "core/log.h"
 #include "render/drawable.h"
@@ -34,11 +35,6 @@ color Mul(const color& a, const color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 std::vector<float> ShapeKey(const MeshShape& m) {
     return {float(m.kind), m.size.x,     m.size.y,    m.size.z,          m.radius,
             m.height,      m.tubeRadius, m.roughness, float(m.segments), float(m.seed)};
-}
-
-std::string AssetsFolder() {
-    if (const char* env = std::getenv("MENAGERIE_ASSETS"); env && *env) return env;
-    return MENAGERIE_ASSETS_DIR;
 }
 
 // The character a blob shadow belongs under: the nearest object up the tree tagged as one.
@@ -107,10 +103,14 @@ const Texture* SceneRenderer::TextureFor(const std::string& path) {
     else if (path == "builtin/rounded_panel")
         t = _renderer->roundedPanel();
     else {
-        std::filesystem::path file = std::filesystem::path(AssetsFolder()) / path;
-        if (!file.has_extension()) file += ".png";
+        // Through the assets' resolver, as every asset: a designer's path never reads a file
+        // outside the assets folder.
+        AssetDatabase* db = AssetDatabase::Active();
         std::string error;
-        t = _renderer->LoadTexture(file.string(), error);
+        if (const auto file = db ? db->ResolveFile(path, ".png", &error) : std::nullopt)
+            t = _renderer->LoadTexture(file->string(), error);
+        else if (error.empty())
+            error = db ? "no such file in the assets folder" : "no asset database is open";
         if (!t) Log::Warningf("Renderer : texture \"{}\": {}; drawn as plain colour", path, error);
     }
     _textures.emplace(path, t);
