@@ -26,7 +26,7 @@ namespace {
 
 template <class M>
 void AddIfShown(eng::Scene& scene, const char* name, Json& menus) {
-    for (M* m : scene.FindObjectsOfType<M>())
+    for (M* m : scene.ObjectsOfType<M>())
         if (m->gameObject().activeInHierarchy()) {
             menus.push_back(name);
             return;
