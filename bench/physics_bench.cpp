@@ -155,6 +155,7 @@ struct BareBullet {
     BareBullet() {
         world.setGravity(btVector3(0, -9.81f, 0));
         broadphase.m_deferedcollide = true;
+        world.setForceUpdateAllAabbs(false);
     }
     ~BareBullet() {
         for (auto& o : objects) {
@@ -175,7 +176,8 @@ struct BareBullet {
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        if (trigger) o->forceActivationState(DISABLE_DEACTIVATION);
+        // Triggers are checked every step; solids rest, as Bullet's own static bodies do.
+        o->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         objects.emplace_back(o);
         world.addCollisionObject(o, g, mask);
         return o;

@@ -30,6 +30,13 @@ TEST_F(LayersTest, DefaultTableNamesTheGameLayers) {
     EXPECT_FALSE(PhysicsLayers::LayersCollide(bullet, bullet));
     EXPECT_TRUE(PhysicsLayers::LayersCollide(detector, player));
     EXPECT_FALSE(PhysicsLayers::LayersCollide(detector, 0));
+    // A sight volume sees the avatar and monsters, never the ground, props, shots or other sights.
+    const int sight = PhysicsLayers::NameToLayer("Sight");
+    ASSERT_GE(sight, 0);
+    for (const char* seen : {"Player", "Monster", "PlayerMonster"})
+        EXPECT_TRUE(PhysicsLayers::LayersCollide(sight, PhysicsLayers::NameToLayer(seen))) << seen;
+    for (const char* unseen : {"Default", "Ground", "PlayerBullet", "PlayerDetector", "Sight"})
+        EXPECT_FALSE(PhysicsLayers::LayersCollide(sight, PhysicsLayers::NameToLayer(unseen))) << unseen;
 
     const LayerMask mask = PhysicsLayers::GetMask({"Monster", "Unknown", "Player"});
     EXPECT_EQ(mask.value, (1u << 9) | (1u << 8));

@@ -24,6 +24,7 @@ ShapeDesc Box(vec3 size) {
 struct WorldTest : ::testing::Test {
     PhysicsWorld world;
     std::vector<ContactEvent> log;
+    std::vector<ContactEvent> taken;
 
     ColliderId Static(ShapeDesc shape, vec3 at, bool trigger = false, int layer = 0) {
         ColliderDesc d;
@@ -52,7 +53,8 @@ struct WorldTest : ::testing::Test {
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             world.Step(0.02f);
-            for (auto& e : world.TakeEvents()) log.push_back(e);
+            world.TakeEvents(taken);
+            log.insert(log.end(), taken.begin(), taken.end());
         }
     }
     // A kinematic body carrying a collider moved to `x` along the x axis.
@@ -255,7 +257,8 @@ TEST_F(WorldTest, RemovingReportsExitOnlyWhenAskedAndForgetsPendingEvents) {
 
     world.RemoveCollider(c1, true);   // deactivated: the trigger hears it leave
     world.RemoveCollider(c2, false);  // destroyed: silence
-    auto events = world.TakeEvents();
+    std::vector<ContactEvent> events;
+    world.TakeEvents(events);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, Kind::TriggerExit);
     EXPECT_TRUE(events[0].a == c1 || events[0].b == c1);

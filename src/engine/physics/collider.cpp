@@ -20,6 +20,10 @@ void Collider::OnDisable() {
     if (_system) _system->Unregister(*this);
 }
 
+void Collider::OnDestroy() {
+    if (auto* physics = scene().FindSystem<PhysicsSystem>()) physics->Forget(*this);
+}
+
 void SphereCollider::FillShape(ShapeDesc& s) const {
     s.shape = ColliderShape::Sphere;
     s.radius = radius;

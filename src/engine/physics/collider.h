@@ -7,6 +7,15 @@
 // (monsters, shots, drops) needs a Rigidbody, kinematic when code or navigation moves it.
 // Disabling a collider, or deactivating its object, while it overlaps a trigger sends the exit
 // report at the next step (to every side still active); destroying it sends nothing.
+//
+// Layers: a collider is on its object's layer, and two colliders meet only where the layer
+// matrix lets their layers meet; a trigger is no exception. So a trigger added to a monster's own
+// object shares the monster's layer and meets everything the object meets: the ground and every
+// prop. A volume that looks for something in particular goes on a child object on a layer of
+// its own: a monster's sight sphere goes on a child on the "Sight" layer, which meets only
+// "Player", "Monster" and "PlayerMonster" (whatever a sight must find, resource nodes included,
+// goes on one of those, or its layer is added to the Sight row of assets/physics/layers.json).
+//
 // A collider with a bad size is left out of the world, with one log line naming its object
 // (a warning for a size of 0, which some designs use to switch a volume off; an error for a
 // negative size or a mesh without triangles). Each problem is said once per collider.
@@ -39,6 +48,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 protected:
     virtual void FillShape(ShapeDesc& shape) const = 0;
@@ -49,6 +59,7 @@ private:
     size_t _slot = 0;
     ColliderId _id = kNoCollider;
     Rigidbody* _body = nullptr;
+    size_t _riderSlot = 0;  // place among its body's colliders
     // The transforms from this object up to its body's object (or the root): a change of
     // parent anywhere on it may change which body it belongs to.
     std::vector<const Transform*> _chain;
@@ -57,6 +68,8 @@ private:
     int _appliedLayer = 0;
     uint64_t _poseVersion = ~0ull;
     vec3 _appliedScale{1.0f};
+    bool _reportsStay = true;
+    uint64_t _stayCheckedAt = 0;               // component stamp of its objects when its stays were turned off
     std::vector<std::string> _loggedProblems;  // each said once in the collider's life
 };
 

@@ -49,6 +49,7 @@ PhysicsSystem::~PhysicsSystem() {
     for (Rigidbody* rb : _bodies) {
         rb->_system = nullptr;
         rb->_id = kNoBody;
+        rb->_riders.clear();
     }
 }
 
@@ -57,12 +58,27 @@ void PhysicsSystem::SetGravity(const vec3& g) { _world->SetGravity(g); }
 
 // ----- registration
 
+void PhysicsSystem::SetBody(Collider& c, Rigidbody* rb) {
+    if (c._body == rb) return;
+    if (Rigidbody* old = c._body) {
+        Collider* last = old->_riders.back();
+        old->_riders[c._riderSlot] = last;
+        last->_riderSlot = c._riderSlot;
+        old->_riders.pop_back();
+    }
+    c._body = rb;
+    if (rb) {
+        c._riderSlot = rb->_riders.size();
+        rb->_riders.push_back(&c);
+    }
+}
+
 void PhysicsSystem::Register(Collider& c) {
     if (c._system == this) return;
     c._system = this;
     c._slot = _colliders.size();
     _colliders.push_back(&c);
-    c._body = FindBody(c, c._chain);
+    SetBody(c, FindBody(c, c._chain));
     AddToWorld(c);
 }
 
@@ -73,8 +89,22 @@ void PhysicsSystem::Unregister(Collider& c) {
     _colliders[c._slot]->_slot = c._slot;
     _colliders.pop_back();
     c._system = nullptr;
-    c._body = nullptr;
+    SetBody(c, nullptr);
     c._chain.clear();
+}
+
+void PhysicsSystem::Forget(const Collider& c) {
+    for (auto* list : {&_reports, &_delivering})
+        for (Report& r : *list)
+            if (r.a == &c || r.b == &c) r.a = r.b = nullptr;
+}
+
+void PhysicsSystem::Forget(const Rigidbody& rb) {
+    for (auto* list : {&_reports, &_delivering})
+        for (Report& r : *list) {
+            if (r.bodyA == &rb) r.bodyA = nullptr;
+            if (r.bodyB == &rb) r.bodyB = nullptr;
+        }
 }
 
 void PhysicsSystem::Register(Rigidbody& rb) {
@@ -99,22 +129,27 @@ void PhysicsSystem::Register(Rigidbody& rb) {
 
 void PhysicsSystem::Unregister(Rigidbody& rb) {
     if (rb._system != this) return;
-    std::vector<Collider*> riders;
-    for (Collider* c : _colliders)
-        if (c->_body == &rb) riders.push_back(c);
-    for (Collider* c : riders) {
-        RemoveFromWorld(*c, !c->IsDestroyed());
-        c->_body = nullptr;
-    }
-    _world->RemoveBody(rb._id);
+    // The body and every collider on it leave together.
+    _world->RemoveBody(rb._id, !rb.IsDestroyed());
+    for (Collider* c : rb._riders)
+        if (c->_id != kNoCollider) {
+            if (c->IsDestroyed()) _world->ForgetCollider(c->_id);  // destroyed: silence
+            c->_id = kNoCollider;
+        }
+    DrainEvents();
     rb._id = kNoBody;
     _bodies[rb._slot] = _bodies.back();
     _bodies[rb._slot]->_slot = rb._slot;
     _bodies.pop_back();
     rb._system = nullptr;
-    // Colliders that stay active go on as static ones, or with a body further up.
+    std::vector<Collider*> riders;
+    riders.swap(rb._riders);
+    for (Collider* c : riders) c->_body = nullptr;
+    // Colliders that stay active go on as static ones, or with a body further up. When the
+    // body's own object goes inactive they all go with it: its hooks run before its children's.
+    if (!rb.gameObject().activeInHierarchy() || rb.IsDestroyed()) return;
     for (Collider* c : riders)
-        if (!c->IsDestroyed() && c->gameObject().activeInHierarchy()) Reattach(*c, true);
+        if (c->_system == this && !c->IsDestroyed() && c->gameObject().activeInHierarchy()) Reattach(*c, true);
 }
 
 Rigidbody* PhysicsSystem::FindBody(const Collider& c, std::vector<const Transform*>& chain) const {
@@ -128,18 +163,19 @@ Rigidbody* PhysicsSystem::FindBody(const Collider& c, std::vector<const Transfor
 }
 
 void PhysicsSystem::Reattach(Collider& c, bool force) {
-    std::vector<const Transform*> chain;
-    Rigidbody* rb = FindBody(c, chain);
-    c._chain = std::move(chain);
+    Rigidbody* rb = FindBody(c, c._chain);
     if (!force && rb == c._body) return;
     RemoveFromWorld(c, !c.IsDestroyed());
-    c._body = rb;
+    SetBody(c, rb);
     AddToWorld(c);
 }
 
 void PhysicsSystem::ReattachSubtree(const Transform& root) {
-    for (Collider* c : root.gameObject().GetComponentsInChildren<Collider>())
-        if (c->_system == this) Reattach(*c, false);
+    const GameObject& g = root.gameObject();
+    if (!g.activeInHierarchy()) return;
+    for (const auto& comp : g.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_system == this) Reattach(*c, false);
+    for (const Transform* child : root.children()) ReattachSubtree(*child);
 }
 
 void PhysicsSystem::AddToWorld(Collider& c) {
@@ -158,6 +194,7 @@ void PhysicsSystem::AddToWorld(Collider& c) {
     c._appliedLayer = d.layer;
     c._appliedScale = d.pose.scale;
     c._poseVersion = c.transform().version();
+    c._reportsStay = true;
     if (c.IsDestroyed()) return;
     const std::string problem = ValidateShape(d.shape);
     if (!problem.empty()) {
@@ -237,11 +274,40 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
     }
 }
 
+// The object stamp that decides whether a collider's side still has no stay listener.
+static uint64_t StayStamp(const Collider& c) {
+    uint64_t stamp = c.gameObject().componentStamp();
+    if (const Rigidbody* rb = c.attachedRigidbody()) stamp = std::max(stamp, rb->gameObject().componentStamp());
+    return stamp;
+}
+
+void PhysicsSystem::SyncStayInterest(Collider& c) {
+    if (c._reportsStay || c._id == kNoCollider || StayStamp(c) <= c._stayCheckedAt) return;
+    c._reportsStay = true;
+    _world->SetColliderReportsStay(c._id, true);
+}
+
+// After a stay reached this collider's side: if nothing there listens, its pairs stop making them.
+void PhysicsSystem::AfterStay(Collider& c, Rigidbody* body) {
+    if (!c._reportsStay || c._id == kNoCollider) return;
+    auto listens = [](const GameObject& g) {
+        for (const auto& comp : g.components())
+            if (comp->listensToTriggerStay()) return true;
+        return false;
+    };
+    if (listens(c.gameObject())) return;
+    if (body && &body->gameObject() != &c.gameObject() && listens(body->gameObject())) return;
+    c._reportsStay = false;
+    c._stayCheckedAt = StayStamp(c);
+    _world->SetColliderReportsStay(c._id, false);
+}
+
 void PhysicsSystem::SyncCollider(Collider& c) {
     if (c.IsDestroyed()) {
         RemoveFromWorld(c, false);
         return;
     }
+    if (!c._reportsStay) SyncStayInterest(c);
     // Has a parent changed anywhere between the collider and its body (or the root)?
     const Transform* t = &c.transform();
     bool moved = false;
@@ -315,61 +381,73 @@ void PhysicsSystem::FixedStep(float dt) {
 }
 
 void PhysicsSystem::DrainEvents() {
-    for (const ContactEvent& e : _world->TakeEvents()) {
+    _world->TakeEvents(_events);
+    for (const ContactEvent& e : _events) {
         auto* a = static_cast<Collider*>(e.userA);
         auto* b = static_cast<Collider*>(e.userB);
-        _reports.push_back({e, Ref<Collider>(a), Ref<Collider>(b), Ref<Rigidbody>(a->attachedRigidbody()),
-                            Ref<Rigidbody>(b->attachedRigidbody())});
+        Report r{e.kind, 0, a, b, a->attachedRigidbody(), b->attachedRigidbody()};
+        if (e.kind == ContactEvent::Kind::CollisionEnter) {
+            r.collision = static_cast<uint32_t>(_collisions.size());
+            _collisions.push_back(e);
+        }
+        _reports.push_back(r);
     }
 }
 
 void PhysicsSystem::AfterFixedStep() {
-    std::vector<Report> batch;
-    batch.swap(_reports);
-    for (const Report& r : batch) Deliver(r);
+    // Reports made while this batch is delivered wait for the next one.
+    _delivering.swap(_reports);
+    _deliveringCollisions.swap(_collisions);
+    for (size_t i = 0; i < _delivering.size(); ++i) Deliver(_delivering[i]);
+    _delivering.clear();
+    _deliveringCollisions.clear();
 }
 
-void PhysicsSystem::Deliver(const Report& r) {
-    Collider* a = r.a.get();
-    Collider* b = r.b.get();
-    if (!a || !b) return;
-    const ContactEvent& e = r.event;
-    Rigidbody* bodyA = r.bodyA.get();
-    Rigidbody* bodyB = r.bodyB.get();
-    DeliverTo(a->gameObject(), *a, *b, bodyB, e, true);
-    if (bodyA && &bodyA->gameObject() != &a->gameObject()) DeliverTo(bodyA->gameObject(), *a, *b, bodyB, e, true);
-    DeliverTo(b->gameObject(), *b, *a, bodyA, e, false);
-    if (bodyB && &bodyB->gameObject() != &b->gameObject()) DeliverTo(bodyB->gameObject(), *b, *a, bodyA, e, false);
+void PhysicsSystem::Deliver(const Report& report) {
+    const Report r = report;  // a hook may forget a collider: the list entry changes under us
+    if (!r.a || !r.b) return;
+    Collider& a = *r.a;
+    Collider& b = *r.b;
+    DeliverTo(a.gameObject(), a, b, r.bodyB, r, true);
+    if (r.bodyA && &r.bodyA->gameObject() != &a.gameObject()) DeliverTo(r.bodyA->gameObject(), a, b, r.bodyB, r, true);
+    DeliverTo(b.gameObject(), b, a, r.bodyA, r, false);
+    if (r.bodyB && &r.bodyB->gameObject() != &b.gameObject()) DeliverTo(r.bodyB->gameObject(), b, a, r.bodyA, r, false);
+    if (r.kind == ContactEvent::Kind::TriggerStay) {
+        AfterStay(a, r.bodyA);
+        AfterStay(b, r.bodyB);
+    }
 }
 
 void PhysicsSystem::DeliverTo(GameObject& receiver, Collider& self, Collider& other, Rigidbody* otherBody,
-                              const ContactEvent& e, bool selfIsA) {
+                              const Report& r, bool selfIsA) {
     if (receiver.IsDestroyed() || !receiver.activeInHierarchy()) return;
-    // A hook may add components to the receiver; those wait for the next report.
-    std::vector<Component*> targets;
-    targets.reserve(receiver.components().size());
-    for (const auto& comp : receiver.components()) targets.push_back(comp.get());
-
-    Collision collision;
-    if (e.kind == ContactEvent::Kind::CollisionEnter) {
+    if (r.kind == ContactEvent::Kind::CollisionEnter) {
+        const ContactEvent& e = _deliveringCollisions[r.collision];
+        Collision& collision = _collision;
         collision.collider = &other;
         collision.rigidbody = otherBody;
         collision.gameObject = collision.rigidbody ? &collision.rigidbody->gameObject() : &other.gameObject();
         collision.transform = &collision.gameObject->transform();
         collision.relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+        collision.contacts.clear();
         for (int k = 0; k < e.contactCount; ++k) {
             const ContactPointData& d = e.contacts[k];
             collision.contacts.push_back({d.point, selfIsA ? d.normal : -d.normal, d.separation, &self, &other});
         }
     }
-    for (Component* comp : targets) {
+    // A hook may add components to the receiver; those wait for the next report.
+    const size_t count = receiver.components().size();
+    for (size_t i = 0; i < count && i < receiver.components().size(); ++i) {
         if (receiver.IsDestroyed() || !receiver.activeInHierarchy()) return;
+        Component* comp = receiver.components()[i].get();
         if (comp->IsDestroyed()) continue;
-        switch (e.kind) {
+        switch (r.kind) {
             case ContactEvent::Kind::TriggerEnter: comp->OnTriggerEnter(other); break;
-            case ContactEvent::Kind::TriggerStay: comp->OnTriggerStay(other); break;
+            case ContactEvent::Kind::TriggerStay:
+                if (comp->listensToTriggerStay()) comp->OnTriggerStay(other);
+                break;
             case ContactEvent::Kind::TriggerExit: comp->OnTriggerExit(other); break;
-            case ContactEvent::Kind::CollisionEnter: comp->OnCollisionEnter(collision); break;
+            case ContactEvent::Kind::CollisionEnter: comp->OnCollisionEnter(_collision); break;
         }
     }
 }

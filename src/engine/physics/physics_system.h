@@ -9,6 +9,10 @@
 // the same batch is skipped. A collider whose object or component was destroyed leaves the
 // world before the next step, silently.
 //
+// Stay reports are made only for colliders whose objects have a component that overrides
+// OnTriggerStay: once a side has heard a stay without any such component, its pairs stop
+// making them, until a component is added to one of its objects.
+//
 // Queries see the world as of the last step, with the poses of the current frame read once,
 // at the frame's first query (SyncTransforms reads them again after moving things).
 #pragma once
@@ -66,20 +70,26 @@ private:
     friend class Collider;
     friend class Rigidbody;
 
-    // The bodies are those of the moment the report was made: a collider disabled inside a
-    // trigger has already left its body when its exit is delivered.
+    // The bodies are those of the moment the report was made. Plain pointers: a collider or
+    // body that is torn down takes itself out of the pending reports (Forget).
     struct Report {
-        ContactEvent event;
-        Ref<Collider> a;
-        Ref<Collider> b;
-        Ref<Rigidbody> bodyA;
-        Ref<Rigidbody> bodyB;
+        ContactEvent::Kind kind;
+        uint32_t collision;  // index into the collision events, collision reports only
+        Collider* a;
+        Collider* b;
+        Rigidbody* bodyA;
+        Rigidbody* bodyB;
     };
 
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
+    void Forget(const Collider& c);
+    void Forget(const Rigidbody& rb);
+    void SetBody(Collider& c, Rigidbody* rb);
+    void SyncStayInterest(Collider& c);
+    void AfterStay(Collider& c, Rigidbody* body);
 
     void Sync();
     void SyncBody(Rigidbody& rb);
@@ -92,7 +102,7 @@ private:
     void ReattachSubtree(const Transform& root);
     void DrainEvents();
     void Deliver(const Report& r);
-    void DeliverTo(GameObject& receiver, Collider& self, Collider& other, Rigidbody* otherBody, const ContactEvent& e,
+    void DeliverTo(GameObject& receiver, Collider& self, Collider& other, Rigidbody* otherBody, const Report& r,
                    bool selfIsA);
     bool HitTriggers(QueryTriggerInteraction q) const;
     void SyncForQuery();
@@ -100,7 +110,14 @@ private:
     std::unique_ptr<PhysicsWorld> _world;
     std::vector<Collider*> _colliders;
     std::vector<Rigidbody*> _bodies;
+    // Reports waiting for the next delivery, and the batch being delivered; both keep their
+    // capacity from step to step.
     std::vector<Report> _reports;
+    std::vector<ContactEvent> _collisions;
+    std::vector<Report> _delivering;
+    std::vector<ContactEvent> _deliveringCollisions;
+    std::vector<ContactEvent> _events;  // scratch: what the world handed over
+    Collision _collision;               // scratch: the collision being delivered
     std::vector<QueryHit> _hits;
     int64_t _syncedFrame = -1;
 };

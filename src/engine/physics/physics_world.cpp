@@ -1,14 +1,20 @@
 #include "physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include <fmt/format.h>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -46,6 +52,80 @@ uint64_t PairKey(ColliderId a, ColliderId b) {
     return (uint64_t(a) << 32) | b;
 }
 
+constexpr uint32_t kNoSlot = ~0u;
+
+// Open addressing with linear probing and backward-shift deletion: once grown to the largest
+// count it has held, inserting and erasing allocate nothing.
+template <typename V>
+class FlatMap {
+public:
+    V* Find(uint64_t key) {
+        if (_keys.empty()) return nullptr;
+        for (size_t i = Home(key);; i = (i + 1) & _mask) {
+            if (_keys[i] == key) return &_vals[i];
+            if (_keys[i] == kEmpty) return nullptr;
+        }
+    }
+    const V* Find(uint64_t key) const { return const_cast<FlatMap*>(this)->Find(key); }
+    void Insert(uint64_t key, V value) {
+        if ((_count + 1) * 2 > _keys.size()) Grow();
+        size_t i = Home(key);
+        while (_keys[i] != kEmpty) {
+            if (_keys[i] == key) {
+                _vals[i] = value;
+                return;
+            }
+            i = (i + 1) & _mask;
+        }
+        _keys[i] = key;
+        _vals[i] = value;
+        ++_count;
+    }
+    void Erase(uint64_t key) {
+        if (_keys.empty()) return;
+        size_t i = Home(key);
+        while (_keys[i] != key) {
+            if (_keys[i] == kEmpty) return;
+            i = (i + 1) & _mask;
+        }
+        for (size_t j = i;;) {
+            j = (j + 1) & _mask;
+            if (_keys[j] == kEmpty) break;
+            const size_t home = Home(_keys[j]);
+            // An entry whose home lies cyclically in (i, j] is already as near as it can be.
+            const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (stays) continue;
+            _keys[i] = _keys[j];
+            _vals[i] = _vals[j];
+            i = j;
+        }
+        _keys[i] = kEmpty;
+        --_count;
+    }
+    size_t size() const { return _count; }
+
+private:
+    static constexpr uint64_t kEmpty = ~0ull;
+    size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> _shift); }
+    void Grow() {
+        std::vector<uint64_t> keys = std::move(_keys);
+        std::vector<V> vals = std::move(_vals);
+        const size_t capacity = keys.empty() ? 64 : keys.size() * 2;
+        _keys.assign(capacity, kEmpty);
+        _vals.assign(capacity, V{});
+        _mask = capacity - 1;
+        _shift = 64 - std::countr_zero(capacity);
+        _count = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kEmpty) Insert(keys[i], vals[i]);
+    }
+    std::vector<uint64_t> _keys;
+    std::vector<V> _vals;
+    size_t _count = 0;
+    size_t _mask = 0;
+    int _shift = 64;
+};
+
 }  // namespace
 
 struct BodyRec;
@@ -56,6 +136,7 @@ struct ObjectTag {
     ColliderRec* collider = nullptr;  // standalone collider or trigger
     BodyRec* body = nullptr;          // a body's compound, or the body a trigger belongs to
     bool isBodyObject = false;
+    int cachedPairs = 0;  // pairs Bullet's pair cache holds for this object
 };
 
 struct ColliderRec {
@@ -79,6 +160,10 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;
     ObjectTag tag;
     size_t slot = 0;
+    uint32_t firstPair = kNoSlot;    // head of the list of its touching pairs
+    uint32_t triggerSlot = kNoSlot;  // place in the world's trigger list
+    uint32_t childIndex = 0;         // place in its body's compound
+    bool reportStay = true;
 
     bool InCompound() const { return body != nullptr && !isTrigger; }
 };
@@ -113,7 +198,7 @@ ColliderRec* Resolve(const btCollisionObject* object, int index) {
     return children[index];
 }
 
-// Whether two objects may be tested at all: body rules and the layer matrix.
+// Whether two objects may be tested at all (the body rules; layers are checked per collider).
 bool PairAllowed(const ObjectTag* a, const ObjectTag* b) {
     if (!a || !b) return true;  // query objects
     BodyRec* ba = a->body;
@@ -131,13 +216,58 @@ bool LayersMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
     return PhysicsLayers::LayersCollide(c0->layer, c1->layer);
 }
 
+bool IsTriggerTag(const ObjectTag* t) { return t && t->collider && t->collider->isTrigger; }
+
+ObjectTag* TagOfProxy(const btBroadphaseProxy* p) {
+    return TagOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// Trigger pairs never enter Bullet's pair cache: the world tests them itself, as overlaps.
 struct BroadphaseFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
             !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
-        return PairAllowed(TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject)),
-                           TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject)));
+        const ObjectTag* a = TagOfProxy(p0);
+        const ObjectTag* b = TagOfProxy(p1);
+        if (IsTriggerTag(a) || IsTriggerTag(b)) return false;
+        return PairAllowed(a, b);
+    }
+};
+
+// Bullet's hashed pair cache scans every pair whenever an object leaves. Counting each object's
+// pairs lets an object without any (every trigger, most static colliders) leave at once.
+struct CountingPairCache final : btHashedOverlappingPairCache {
+    static void Count(btBroadphaseProxy* p, int delta) {
+        if (ObjectTag* t = TagOfProxy(p)) t->cachedPairs += delta;
+    }
+    static bool HasPairs(btBroadphaseProxy* p) {
+        const ObjectTag* t = TagOfProxy(p);
+        return !t || t->cachedPairs > 0;
+    }
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+        const int before = GetCount();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+        if (GetCount() > before) {
+            Count(p0, 1);
+            Count(p1, 1);
+        }
+        return pair;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* d) override {
+        const int before = GetCount();
+        void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, d);
+        if (GetCount() < before) {
+            Count(p0, -1);
+            Count(p1, -1);
+        }
+        return info;
+    }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher* d) override {
+        if (HasPairs(p)) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(p, d);
+    }
+    void cleanProxyFromPairs(btBroadphaseProxy* p, btDispatcher* d) override {
+        if (HasPairs(p)) btHashedOverlappingPairCache::cleanProxyFromPairs(p, d);
     }
 };
 
@@ -151,6 +281,103 @@ struct Dispatcher final : btCollisionDispatcher {
 };
 
 float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+
+// ----- overlap tests for trigger pairs: distances between placed shapes, negative when they
+// overlap. Spheres against spheres, capsules and boxes are exact in closed form; other convex
+// pairs go through GJK (and EPA when they overlap deeply); a concave mesh is measured by its
+// triangles near the other shape.
+
+// Sphere of radius r at p against `shape` placed at t; false when the shape is not a simple one.
+bool SphereDistance(const btVector3& p, btScalar r, const btCollisionShape& shape, const btTransform& t,
+                    btScalar& distance) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            distance = (p - t.getOrigin()).length() - r - static_cast<const btSphereShape&>(shape).getRadius();
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const btVector3 axis = t.getBasis().getColumn(capsule.getUpAxis());
+            const btScalar half = capsule.getHalfHeight();
+            const btVector3 d = p - t.getOrigin();
+            const btScalar along = btMax(-half, btMin(half, d.dot(axis)));
+            distance = (d - axis * along).length() - r - capsule.getRadius();
+            return true;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 local = t.invXform(p);
+            const btVector3 outside(btMax(btFabs(local.x()) - h.x(), btScalar(0)),
+                                    btMax(btFabs(local.y()) - h.y(), btScalar(0)),
+                                    btMax(btFabs(local.z()) - h.z(), btScalar(0)));
+            const btScalar out = outside.length();
+            if (out > 0) {
+                distance = out - r;
+            } else {
+                const btScalar depth =
+                    btMin(btMin(h.x() - btFabs(local.x()), h.y() - btFabs(local.y())), h.z() - btFabs(local.z()));
+                distance = -depth - r;
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+btScalar ConvexDistance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(&a, &b, &simplex, &epa);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+    in.m_transformA = ta;
+    in.m_transformB = tb;
+    btPointCollector out;
+    gjk.getClosestPoints(in, out, nullptr);
+    // Without a result the shapes overlap too deeply for EPA to say how much: they overlap.
+    return out.m_hasResult ? out.m_distance : btScalar(0);
+}
+
+struct NearestTriangle final : btTriangleCallback {
+    const btConvexShape* convex = nullptr;
+    btTransform convexInMesh;
+    btScalar best = BT_LARGE_FLOAT;
+    btScalar enough = 0;  // any triangle this near settles it
+    void processTriangle(btVector3* triangle, int, int) override {
+        if (best <= enough) return;
+        btTriangleShape t(triangle[0], triangle[1], triangle[2]);
+        t.setMargin(0);
+        best = btMin(best, ConvexDistance(*convex, convexInMesh, t, btTransform::getIdentity()));
+    }
+};
+
+btScalar MeshDistance(const btConcaveShape& mesh, const btTransform& tm, const btCollisionShape& other,
+                      const btTransform& to, btScalar reach) {
+    if (!other.isConvex()) return BT_LARGE_FLOAT;  // two meshes never meet here
+    NearestTriangle near;
+    near.convex = static_cast<const btConvexShape*>(&other);
+    near.convexInMesh = tm.inverse() * to;
+    near.enough = reach;
+    btVector3 lo, hi;
+    other.getAabb(near.convexInMesh, lo, hi);
+    const btVector3 pad(reach, reach, reach);
+    mesh.processAllTriangles(&near, lo - pad, hi + pad);
+    return near.best;
+}
+
+// Distance between two colliders, measured no further than needed to tell it from `reach`.
+btScalar PairDistance(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
+                      const btTransform& tb, btScalar reach) {
+    btScalar d = 0;
+    if (a.getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+        SphereDistance(ta.getOrigin(), static_cast<const btSphereShape&>(a).getRadius(), b, tb, d))
+        return d;
+    if (b.getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+        SphereDistance(tb.getOrigin(), static_cast<const btSphereShape&>(b).getRadius(), a, ta, d))
+        return d;
+    if (a.isConcave()) return MeshDistance(static_cast<const btConcaveShape&>(a), ta, b, tb, reach);
+    if (b.isConcave()) return MeshDistance(static_cast<const btConcaveShape&>(b), tb, a, ta, reach);
+    if (!a.isConvex() || !b.isConvex()) return BT_LARGE_FLOAT;
+    return ConvexDistance(static_cast<const btConvexShape&>(a), ta, static_cast<const btConvexShape&>(b), tb);
+}
 
 }  // namespace
 
@@ -187,15 +414,22 @@ std::string ValidateShape(const ShapeDesc& s) {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    CountingPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     BroadphaseFilter filter;
+    // Triggers live in a collision world of their own that never looks for pairs: Bullet keeps
+    // their boxes and answers queries; the world tests their pairs itself (QueryTrigger).
+    btNullPairCache noPairs;
+    btDbvtBroadphase triggerBroadphase{&noPairs};
+    btCollisionWorld triggerWorld{&dispatcher, &triggerBroadphase, &config};
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
-    std::unordered_map<BodyId, BodyRec*> bodyById;
-    std::unordered_map<ColliderId, ColliderRec*> colliderById;
+    FlatMap<BodyRec*> bodyById;
+    FlatMap<ColliderRec*> colliderById;
+    std::vector<ColliderRec*> triggers;  // every trigger collider, each queried once a step
     uint32_t nextBodyId = 1;
     uint32_t nextColliderId = 1;
     uint32_t layerVersion = 0;
@@ -206,42 +440,59 @@ struct PhysicsWorld::Impl {
     void FreshAabbs() {
         if (!aabbsStale) return;
         world.updateAabbs();
+        triggerWorld.updateAabbs();
         aabbsStale = false;
     }
 
+    // Touching pairs. Each lives in a slot of `pairPool`, is found by its key in `pairByKey`, is
+    // listed in `live` and in a list of each of its colliders, so adding or dropping one costs
+    // the same however many there are, and a collider leaves with its own pairs only.
     struct Pair {
-        ColliderId a, b;
-        ColliderRec* ca;
-        ColliderRec* cb;
-        bool trigger;
+        ColliderRec* c[2] = {nullptr, nullptr};
+        uint32_t next[2] = {kNoSlot, kNoSlot};  // the next pair of c[s]
+        uint32_t prev[2] = {kNoSlot, kNoSlot};
+        uint32_t live = kNoSlot;  // place in `live`; none while only a candidate
+        uint32_t stamp = 0;       // the step that last saw it touch
+        float distance = 0.0f;    // collision pairs: the nearest contact of that step
+        const btPersistentManifold* manifold = nullptr;
+        bool flipped = false;  // the manifold's body0 is c[1]
+        bool trigger = false;
     };
-    std::vector<Pair> pairs;  // touching after the last step, in detection order
-    std::unordered_map<uint64_t, size_t> pairIndex;
+    std::vector<Pair> pairPool;
+    std::vector<uint32_t> freePairs;
+    std::vector<uint32_t> live;
+    FlatMap<uint32_t> pairByKey;
+    std::vector<uint32_t> candidates;          // scratch: new collision pairs of a step
+    std::vector<const btDbvtNode*> nodeStack;  // scratch: broadphase walk
+    uint32_t stamp = 0;
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Many bodies move every step: finding their pairs in one pass beats one per move.
         broadphase.m_deferedcollide = true;
+        // Bullet would refresh every box every step, and a refreshed box leaves the broadphase's
+        // set of resting objects: static colliders would be collided with each other each step.
+        // Only moving things are refreshed; a static collider moved by hand refreshes its own.
+        world.setForceUpdateAllAabbs(false);
         gCompoundChildShapePairCallback = &LayersMeet;
         gCompoundCompoundChildShapePairCallback = &LayersMeet;
         layerVersion = PhysicsLayers::Version();
     }
 
     ~Impl() {
-        for (auto& c : colliders)
-            if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
+        for (auto& c : colliders) RemoveObject(*c);
         for (auto& b : bodies)
             if (b->rb->getBroadphaseHandle()) world.removeRigidBody(b->rb.get());
     }
 
     BodyRec* Body(BodyId id) const {
-        auto it = bodyById.find(id);
-        return it == bodyById.end() ? nullptr : it->second;
+        BodyRec* const* b = bodyById.Find(id);
+        return b ? *b : nullptr;
     }
     ColliderRec* Collider(ColliderId id) const {
-        auto it = colliderById.find(id);
-        return it == colliderById.end() ? nullptr : it->second;
+        ColliderRec* const* c = colliderById.Find(id);
+        return c ? *c : nullptr;
     }
 
     // ----- shapes
@@ -340,9 +591,10 @@ struct PhysicsWorld::Impl {
         mask = int(m);
     }
 
-    void AddObject(ColliderRec& c) { world.addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer)); }
+    btCollisionWorld& WorldOf(const ColliderRec& c) { return c.isTrigger ? triggerWorld : world; }
+    void AddObject(ColliderRec& c) { WorldOf(c).addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer)); }
     void RemoveObject(ColliderRec& c) {
-        if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
+        if (c.object && c.object->getBroadphaseHandle()) WorldOf(c).removeCollisionObject(c.object.get());
     }
 
     void AddBodyToWorld(BodyRec& b) {
@@ -438,38 +690,194 @@ struct PhysicsWorld::Impl {
 
     // ----- pairs
 
-    void DropPairs(ColliderRec& c, bool reportExit, std::vector<ContactEvent>& events) {
-        bool removed = false;
-        for (auto& p : pairs) {
-            if (p.ca != &c && p.cb != &c) continue;
-            if (reportExit && p.trigger) {
-                ContactEvent e;
-                e.kind = ContactEvent::Kind::TriggerExit;
-                e.a = p.a;
-                e.b = p.b;
-                e.userA = p.ca->user;
-                e.userB = p.cb->user;
-                events.push_back(e);
-            }
-            p.ca = nullptr;
-            removed = true;
+    static int Side(const Pair& p, const ColliderRec* c) { return p.c[0] == c ? 0 : 1; }
+
+    // Takes a collider out of Bullet and the world's lists; its pairs are already gone.
+    void Forget(ColliderRec& c) {
+        RemoveObject(c);
+        if (c.triggerSlot != kNoSlot) {
+            ColliderRec* last = triggers.back();
+            triggers[c.triggerSlot] = last;
+            last->triggerSlot = c.triggerSlot;
+            triggers.pop_back();
         }
-        if (!removed) return;
-        std::erase_if(pairs, [](const Pair& p) { return p.ca == nullptr; });
-        pairIndex.clear();
-        for (size_t i = 0; i < pairs.size(); ++i) pairIndex[PairKey(pairs[i].a, pairs[i].b)] = i;
+        colliderById.Erase(c.id);
+        const size_t slot = c.slot;
+        std::swap(colliders[slot], colliders.back());
+        colliders[slot]->slot = slot;
+        colliders.pop_back();
+    }
+
+    uint32_t NewPair(ColliderRec* a, ColliderRec* b, bool trigger) {
+        uint32_t slot;
+        if (!freePairs.empty()) {
+            slot = freePairs.back();
+            freePairs.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(pairPool.size());
+            pairPool.emplace_back();
+        }
+        Pair& p = pairPool[slot];
+        p = Pair{};
+        p.c[0] = a;
+        p.c[1] = b;
+        p.trigger = trigger;
+        p.stamp = stamp;
+        pairByKey.Insert(PairKey(a->id, b->id), slot);
+        return slot;
+    }
+
+    // A candidate becomes a touching pair.
+    void Link(uint32_t slot) {
+        Pair& p = pairPool[slot];
+        for (int s = 0; s < 2; ++s) {
+            ColliderRec* c = p.c[s];
+            p.prev[s] = kNoSlot;
+            p.next[s] = c->firstPair;
+            if (c->firstPair != kNoSlot) {
+                Pair& head = pairPool[c->firstPair];
+                head.prev[Side(head, c)] = slot;
+            }
+            c->firstPair = slot;
+        }
+        p.live = static_cast<uint32_t>(live.size());
+        live.push_back(slot);
+    }
+
+    void FreePair(uint32_t slot) {
+        Pair& p = pairPool[slot];
+        pairByKey.Erase(PairKey(p.c[0]->id, p.c[1]->id));
+        p.c[0] = p.c[1] = nullptr;
+        freePairs.push_back(slot);
+    }
+
+    void RemovePair(uint32_t slot) {
+        Pair& p = pairPool[slot];
+        for (int s = 0; s < 2; ++s) {
+            ColliderRec* c = p.c[s];
+            if (p.prev[s] != kNoSlot) {
+                Pair& q = pairPool[p.prev[s]];
+                q.next[Side(q, c)] = p.next[s];
+            } else {
+                c->firstPair = p.next[s];
+            }
+            if (p.next[s] != kNoSlot) {
+                Pair& q = pairPool[p.next[s]];
+                q.prev[Side(q, c)] = p.prev[s];
+            }
+        }
+        const uint32_t at = p.live;
+        const uint32_t last = live.back();
+        live[at] = last;
+        pairPool[last].live = at;
+        live.pop_back();
+        FreePair(slot);
+    }
+
+    static ContactEvent TriggerEvent(ContactEvent::Kind kind, const Pair& p) {
+        ContactEvent e;
+        e.kind = kind;
+        e.a = p.c[0]->id;
+        e.b = p.c[1]->id;
+        e.userA = p.c[0]->user;
+        e.userB = p.c[1]->user;
+        return e;
+    }
+
+    void DropPairs(ColliderRec& c, bool reportExit, std::vector<ContactEvent>& events) {
+        while (c.firstPair != kNoSlot) {
+            const uint32_t slot = c.firstPair;
+            if (reportExit && pairPool[slot].trigger)
+                events.push_back(TriggerEvent(ContactEvent::Kind::TriggerExit, pairPool[slot]));
+            RemovePair(slot);
+        }
+    }
+
+    // A contact point of Bullet's between two solid colliders.
+    void NoteContact(ColliderRec* ca, ColliderRec* cb, float distance, const btPersistentManifold* m) {
+        if (uint32_t* found = pairByKey.Find(PairKey(ca->id, cb->id))) {
+            Pair& p = pairPool[*found];
+            if (p.stamp != stamp || distance < p.distance) {
+                p.stamp = stamp;
+                p.distance = distance;
+                p.manifold = m;
+                p.flipped = p.c[0] != ca;
+            }
+            return;
+        }
+        const uint32_t slot = NewPair(ca, cb, false);
+        Pair& p = pairPool[slot];
+        p.distance = distance;
+        p.manifold = m;
+        candidates.push_back(slot);
+    }
+
+    void TestTriggerPair(ColliderRec& t, const btTransform& tt, ColliderRec& c, const btTransform& tc,
+                         std::vector<ContactEvent>& events) {
+        uint32_t* found = pairByKey.Find(PairKey(t.id, c.id));
+        const float reach = found ? kStayDistance : kEnterDistance;
+        if (PairDistance(*t.btShape, tt, *c.btShape, tc, reach) > reach) return;
+        if (found) {
+            Pair& p = pairPool[*found];
+            p.stamp = stamp;
+            if (t.reportStay || c.reportStay) events.push_back(TriggerEvent(ContactEvent::Kind::TriggerStay, p));
+            return;
+        }
+        const uint32_t slot = NewPair(&t, &c, true);
+        Link(slot);
+        events.push_back(TriggerEvent(ContactEvent::Kind::TriggerEnter, pairPool[slot]));
+    }
+
+    // Every collider whose broadphase box meets the trigger's, tested as an overlap.
+    void QueryTrigger(ColliderRec& t, std::vector<ContactEvent>& events) {
+        btBroadphaseProxy* own = t.object->getBroadphaseHandle();
+        if (!own) return;
+        const btTransform tt = t.object->getWorldTransform();
+        const btVector3 pad(kStayDistance, kStayDistance, kStayDistance);
+        const btVector3 lo = own->m_aabbMin - pad;
+        const btVector3 hi = own->m_aabbMax + pad;
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        const uint32_t layers = PhysicsLayers::CollisionMask(t.layer);
+        for (const btDbvtBroadphase* bp : {&broadphase, &triggerBroadphase})
+            for (const btDbvt& set : bp->m_sets) {
+                if (!set.m_root) continue;
+                nodeStack.clear();
+                nodeStack.push_back(set.m_root);
+                while (!nodeStack.empty()) {
+                    const btDbvtNode* node = nodeStack.back();
+                    nodeStack.pop_back();
+                    if (!Intersect(node->volume, box)) continue;
+                    if (node->isinternal()) {
+                        nodeStack.push_back(node->childs[0]);
+                        nodeStack.push_back(node->childs[1]);
+                        continue;
+                    }
+                    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+                    // Leaves are padded: the proxy's own box and its layers come first.
+                    if (proxy == own || !(uint32_t(proxy->m_collisionFilterGroup) & layers) ||
+                        !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+                        continue;
+                    ObjectTag* tag = TagOfProxy(proxy);
+                    if (!tag || !PairAllowed(&t.tag, tag)) continue;
+                    if (tag->isBodyObject) {
+                        const btTransform bt = tag->body->rb->getWorldTransform();
+                        for (ColliderRec* child : tag->body->children)
+                            if ((layers >> child->layer) & 1u)
+                                TestTriggerPair(t, tt, *child, bt * child->offset, events);
+                        continue;
+                    }
+                    ColliderRec* c = tag->collider;
+                    // Two triggers: the one with the lower id tests the pair.
+                    if (c->isTrigger && c->id < t.id) continue;
+                    TestTriggerPair(t, tt, *c, c->object->getWorldTransform(), events);
+                }
+            }
     }
 
     void CollectPairs(std::vector<ContactEvent>& events) {
-        struct Candidate {
-            ColliderRec* ca;
-            ColliderRec* cb;
-            float minDistance;
-            const btPersistentManifold* manifold;
-            bool flipped;  // manifold body0 is cb
-        };
-        std::vector<Candidate> found;
-        std::unordered_map<uint64_t, size_t> foundIndex;
+        ++stamp;
+        // Solid pairs from Bullet's contacts.
+        candidates.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -479,55 +887,32 @@ struct PhysicsWorld::Impl {
                 ColliderRec* ca = Resolve(m->getBody0(), pt.m_index0);
                 ColliderRec* cb = Resolve(m->getBody1(), pt.m_index1);
                 if (!ca || !cb || ca == cb) continue;
-                const uint64_t key = PairKey(ca->id, cb->id);
-                auto [it, fresh] = foundIndex.try_emplace(key, found.size());
-                if (fresh) {
-                    found.push_back({ca, cb, pt.getDistance(), m, false});
-                } else {
-                    Candidate& cand = found[it->second];
-                    if (pt.getDistance() < cand.minDistance) {
-                        cand.minDistance = pt.getDistance();
-                        cand.manifold = m;
-                        cand.flipped = cand.ca != ca;
-                    }
-                }
+                NoteContact(ca, cb, pt.getDistance(), m);
             }
         }
-
-        std::vector<Pair> next;
-        std::unordered_map<uint64_t, size_t> nextIndex;
-        next.reserve(found.size());
-        for (const Candidate& cand : found) {
-            const uint64_t key = PairKey(cand.ca->id, cand.cb->id);
-            const bool wasTouching = pairIndex.count(key) != 0;
-            if (cand.minDistance > (wasTouching ? kStayDistance : kEnterDistance)) continue;
-            const bool trigger = cand.ca->isTrigger || cand.cb->isTrigger;
-            nextIndex[key] = next.size();
-            next.push_back({cand.ca->id, cand.cb->id, cand.ca, cand.cb, trigger});
-            if (trigger) {
-                ContactEvent e;
-                e.kind = wasTouching ? ContactEvent::Kind::TriggerStay : ContactEvent::Kind::TriggerEnter;
-                e.a = cand.ca->id;
-                e.b = cand.cb->id;
-                e.userA = cand.ca->user;
-                e.userB = cand.cb->user;
-                events.push_back(e);
-            } else if (!wasTouching) {
-                events.push_back(CollisionEvent(cand.ca, cand.cb, *cand.manifold, cand.flipped));
+        for (uint32_t slot : candidates) {
+            Pair& p = pairPool[slot];
+            if (p.distance > kEnterDistance) {
+                FreePair(slot);
+                continue;
             }
+            Link(slot);
+            events.push_back(CollisionEvent(p.c[0], p.c[1], *p.manifold, p.flipped));
         }
-        for (const Pair& p : pairs) {
-            if (nextIndex.count(PairKey(p.a, p.b)) || !p.trigger) continue;
-            ContactEvent e;
-            e.kind = ContactEvent::Kind::TriggerExit;
-            e.a = p.a;
-            e.b = p.b;
-            e.userA = p.ca->user;
-            e.userB = p.cb->user;
-            events.push_back(e);
+        // Trigger pairs, tested by the world itself on fresh trigger boxes.
+        triggerWorld.updateAabbs();
+        for (ColliderRec* t : triggers) QueryTrigger(*t, events);
+        // Whatever this step did not see touching has parted.
+        for (size_t i = 0; i < live.size();) {
+            const uint32_t slot = live[i];
+            const Pair& p = pairPool[slot];
+            if (p.stamp == stamp && (p.trigger || p.distance <= kStayDistance)) {
+                ++i;
+                continue;
+            }
+            if (p.trigger) events.push_back(TriggerEvent(ContactEvent::Kind::TriggerExit, p));
+            RemovePair(slot);
         }
-        pairs = std::move(next);
-        pairIndex = std::move(nextIndex);
     }
 
     ContactEvent CollisionEvent(ColliderRec* ca, ColliderRec* cb, const btPersistentManifold& m, bool flipped) const {
@@ -585,18 +970,29 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc, void* user) {
     if (_impl->dampingDt > 0.0f) _impl->ApplyDamping(b, _impl->dampingDt);
     _impl->AddBodyToWorld(b);
     b.slot = _impl->bodies.size();
-    _impl->bodyById[b.id] = &b;
+    _impl->bodyById.Insert(b.id, &b);
     _impl->bodies.push_back(std::move(rec));
     return b.id;
 }
 
-void PhysicsWorld::RemoveBody(BodyId id) {
+void PhysicsWorld::RemoveBody(BodyId id, bool reportExit) {
     BodyRec* b = _impl->Body(id);
     if (!b) return;
-    while (!b->children.empty()) RemoveCollider(b->children.back()->id, false);
-    while (!b->triggers.empty()) RemoveCollider(b->triggers.back()->id, false);
+    // All its colliders at once: the compound is not rebuilt for each of them.
+    for (ColliderRec* c : b->children) _impl->DropPairs(*c, reportExit, _events);
+    for (ColliderRec* c : b->triggers) _impl->DropPairs(*c, reportExit, _events);
+    std::vector<ColliderId> gone;
+    gone.reserve(b->children.size() + b->triggers.size());
+    for (ColliderRec* c : b->children) gone.push_back(c->id);
+    for (ColliderRec* c : b->triggers) gone.push_back(c->id);
+    b->children.clear();
     _impl->RemoveBodyFromWorld(*b);
-    _impl->bodyById.erase(id);
+    for (ColliderId c : gone) {
+        if (!reportExit) ForgetCollider(c);
+        _impl->Forget(*_impl->Collider(c));
+    }
+    b->triggers.clear();
+    _impl->bodyById.Erase(id);
     const size_t slot = b->slot;
     auto& list = _impl->bodies;
     std::swap(list[slot], list.back());
@@ -781,8 +1177,12 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
         if (body) body->triggers.push_back(&c);
         _impl->AddObject(c);
     }
+    if (c.isTrigger) {
+        c.triggerSlot = static_cast<uint32_t>(_impl->triggers.size());
+        _impl->triggers.push_back(&c);
+    }
     c.slot = _impl->colliders.size();
-    _impl->colliderById[c.id] = &c;
+    _impl->colliderById.Insert(c.id, &c);
     _impl->colliders.push_back(std::move(rec));
     return c.id;
 }
@@ -795,16 +1195,10 @@ void PhysicsWorld::RemoveCollider(ColliderId id, bool reportExit) {
     if (c->InCompound()) {
         std::erase(c->body->children, c);
         _impl->RebuildCompound(*c->body);
-    } else {
-        _impl->RemoveObject(*c);
-        if (c->body) std::erase(c->body->triggers, c);
+    } else if (c->body) {
+        std::erase(c->body->triggers, c);
     }
-    _impl->colliderById.erase(id);
-    const size_t slot = c->slot;
-    auto& list = _impl->colliders;
-    std::swap(list[slot], list.back());
-    list[slot]->slot = slot;
-    list.pop_back();
+    _impl->Forget(*c);
 }
 
 void PhysicsWorld::ForgetCollider(ColliderId id) {
@@ -834,10 +1228,12 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const ObjectPose& pose) {
         const auto& kids = c->body->children;
         const int index = static_cast<int>(std::find(kids.begin(), kids.end(), c) - kids.begin());
         c->body->compound->updateChildTransform(index, c->offset, true);
+        _impl->world.updateSingleAabb(c->body->rb.get());  // the body may be asleep
     } else if (c->body) {
         c->object->setWorldTransform(_impl->BodyTransform(*c->body) * c->offset);
     } else {
         c->object->setWorldTransform(c->offset);
+        if (!c->isTrigger) _impl->world.updateSingleAabb(c->object.get());
     }
     _impl->aabbsStale = true;
 }
@@ -874,6 +1270,10 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
         _impl->RemoveObject(*c);
         _impl->AddObject(*c);
     }
+}
+
+void PhysicsWorld::SetColliderReportsStay(ColliderId id, bool reportStay) {
+    if (ColliderRec* c = _impl->Collider(id)) c->reportStay = reportStay;
 }
 
 // ----- stepping
@@ -916,10 +1316,9 @@ void PhysicsWorld::Step(float dt) {
     w.CollectPairs(_events);
 }
 
-std::vector<ContactEvent> PhysicsWorld::TakeEvents() {
-    std::vector<ContactEvent> out;
+void PhysicsWorld::TakeEvents(std::vector<ContactEvent>& out) {
+    out.clear();
     out.swap(_events);
-    return out;
 }
 
 // ----- queries
@@ -987,6 +1386,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, bo
     if (!RayEnds(ray, maxDistance, cb.from, cb.to, cb.length)) return false;
     _impl->FreshAabbs();
     _impl->world.rayTest(cb.from, cb.to, cb);
+    if (hitTriggers) _impl->triggerWorld.rayTest(cb.from, cb.to, cb);  // only nearer hits count
     if (cb.found) hit = cb.best;
     return cb.found;
 }
@@ -1002,6 +1402,7 @@ void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
     if (!RayEnds(ray, maxDistance, cb.from, cb.to, cb.length)) return;
     _impl->FreshAabbs();
     _impl->world.rayTest(cb.from, cb.to, cb);
+    if (hitTriggers) _impl->triggerWorld.rayTest(cb.from, cb.to, cb);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const QueryHit& a, const QueryHit& b) { return a.distance < b.distance; });
     // A concave mesh can be crossed more than once; keep its nearest hit.
@@ -1055,10 +1456,11 @@ void PhysicsWorld::OverlapSphere(const vec3& center, float radius, LayerMask mas
     cb.hits = &hits;
     _impl->FreshAabbs();
     _impl->world.contactTest(&probe, cb);
+    if (hitTriggers) _impl->triggerWorld.contactTest(&probe, cb);
 }
 
 size_t PhysicsWorld::BodyCount() const { return _impl->bodies.size(); }
 size_t PhysicsWorld::ColliderCount() const { return _impl->colliders.size(); }
-size_t PhysicsWorld::TouchingPairCount() const { return _impl->pairs.size(); }
+size_t PhysicsWorld::TouchingPairCount() const { return _impl->live.size(); }
 
 }  // namespace eng

@@ -9,6 +9,10 @@
 //   other. Layers must meet in the PhysicsLayers matrix.
 // - A pair starts touching on a step where its colliders overlap and stops once they are
 //   apart by more than a small contact slop, so resting contacts do not flicker.
+// - Trigger pairs are tested as overlaps by the world itself, never by Bullet's contact
+//   pipeline. Touching pairs are kept in an index that adds and drops a pair in constant time;
+//   a collider that leaves drops only its own pairs.
+// - A step allocates nothing once its containers have grown to the scene's size.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -141,8 +145,9 @@ public:
 
     // Bodies.
     BodyId AddBody(const BodyDesc& desc, void* user);
-    // Colliders still on the body are removed with it, without exit events.
-    void RemoveBody(BodyId body);
+    // Colliders still on the body are removed with it, all at once; with `reportExit` their
+    // trigger pairs get TriggerExit events, without they are dropped silently.
+    void RemoveBody(BodyId body, bool reportExit = false);
     bool HasBody(BodyId body) const;
     void SetBodyType(BodyId body, BodyType type);
     void SetBodyMass(BodyId body, float mass);
@@ -176,12 +181,16 @@ public:
     void SetColliderPose(ColliderId collider, const ObjectPose& pose);
     void SetColliderShape(ColliderId collider, const ShapeDesc& shape);
     void SetColliderLayer(ColliderId collider, int layer);
+    // Whether the trigger pairs of this collider report TriggerStay (a pair reports it when
+    // either of its colliders does). On by default.
+    void SetColliderReportsStay(ColliderId collider, bool reportStay);
 
     // One simulation step of `dt` seconds. Appends its contact events.
     void Step(float dt);
-    // The events gathered since the last call, in order: exits of removed colliders first, then
-    // each step's enters and stays in detection order, then its exits.
-    std::vector<ContactEvent> TakeEvents();
+    // Hands over the events gathered since the last call (into `out`, whose old contents go and
+    // whose capacity the world keeps for the next ones), in order: exits of removed colliders
+    // first, then for each step its collision enters, its trigger enters and stays, its exits.
+    void TakeEvents(std::vector<ContactEvent>& out);
     const std::vector<ContactEvent>& PendingEvents() const { return _events; }
 
     // Queries against the state of the last step (and poses set since).

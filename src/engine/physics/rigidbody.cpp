@@ -10,6 +10,10 @@ void Rigidbody::OnDisable() {
     if (_system) _system->Unregister(*this);
 }
 
+void Rigidbody::OnDestroy() {
+    if (auto* physics = scene().FindSystem<PhysicsSystem>()) physics->Forget(*this);
+}
+
 // Field changes made since the last step apply first, so a body just made kinematic is not
 // pushed as a dynamic one.
 PhysicsSystem* Rigidbody::Synced() const {

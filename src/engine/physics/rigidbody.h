@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/math.h"
 #include "physics/physics_world.h"
@@ -15,6 +16,7 @@
 namespace eng {
 
 class PhysicsSystem;
+class Collider;
 
 class Rigidbody final : public Component {
 public:
@@ -45,6 +47,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class PhysicsSystem;
@@ -59,6 +62,7 @@ private:
     std::optional<quat> _moveRotation;
     bool _writeBack = false;
     bool _loggedMass = false;
+    std::vector<Collider*> _riders;  // the colliders that move with it
 };
 
 }  // namespace eng

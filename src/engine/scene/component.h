@@ -34,9 +34,11 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-    // Physics reports, delivered after the fixed step.
+    // Physics reports, delivered after the fixed step. Stays are made only for components that
+    // override OnTriggerStay: this default notes that the component does not listen (so an
+    // override should not call it).
     virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) { _listensToTriggerStay = false; }
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     // A named event from an animation clip; true when this component handled it.
@@ -66,6 +68,8 @@ public:
 
     // Stable for the component's whole life; hosts its routines.
     uint64_t instanceId() const { return _instanceId; }
+    // False once a stay report reached the default OnTriggerStay.
+    bool listensToTriggerStay() const { return _listensToTriggerStay; }
 
 private:
     friend class GameObject;
@@ -78,6 +82,7 @@ private:
     bool _running = false;  // enabled and its object active in the hierarchy, OnEnable sent
     bool _hasRoutines = false;
     bool _tornDown = false;
+    bool _listensToTriggerStay = true;
 };
 
 }  // namespace eng

@@ -4,6 +4,10 @@
 
 namespace eng {
 
+namespace {
+uint64_t g_componentStamp = 0;
+}
+
 GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this) {}
 
 GameObject::~GameObject() = default;
@@ -17,6 +21,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
+    _componentStamp = ++g_componentStamp;
     _components.push_back(std::move(component));
     _scene->RegisterComponent(c);
 }

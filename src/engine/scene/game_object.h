@@ -85,6 +85,9 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Rises (scene-wide) whenever a component is added to this object; systems that cache
+    // something about an object's components compare it.
+    uint64_t componentStamp() const { return _componentStamp; }
 
 private:
     friend class Scene;
@@ -110,6 +113,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     size_t _ownedIndex = 0;
+    uint64_t _componentStamp = 0;
 };
 
 template <typename T>
