@@ -209,6 +209,8 @@ def main():
     for name, colour in AVATAR_COLOURS.items():
         write(f"player/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})
     write(f"{PLAYER_PREFABS}/Player.prefab.json", avatar())
+    for name, colour in {"Rock": "#8C8A80", "CampMarker": "#F2D98C"}.items():
+        write(f"{DATA}/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "game/player/player.h"
 #include "game/player/return_to_grid_trigger.h"
 #include "nav/nav_mesh_agent.h"
+#include "nav/nav_system.h"
 #include "physics/collider.h"
 #include "physics/collision.h"
 #include "physics/layers.h"
@@ -38,6 +39,8 @@ namespace {
 constexpr float kFollowEase = 0.2f;        // of the way to the trail point per physics step
 constexpr float kFollowTurnDegrees = 5.0f;  // most a follower turns per physics step
 constexpr float kLookAtTime = 0.1f;        // seconds to face a new target direction
+constexpr float kContactReach = 0.6f;      // centre distance at which a chaser touches [Units: wu]
+constexpr float kMeshSnap = 1.0f;          // how far a chasing step may be moved onto the mesh [Units: wu]
 
 float Flat(const eng::vec3& a, const eng::vec3& b) { return glm::length(eng::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -242,7 +245,14 @@ eng::Routine MonsterBehaviour::MoveRoutine() {
                 direction += _currentStrafeOffset;
                 _currentStrafeOffset = eng::vec3(0.0f);
             }
-            _agent->SetDestination(transform().position() + direction * maxMoveRange);
+            // A step never goes past the target: the monster bumps into the avatar rather than
+            // shoving it across the world.
+            const eng::vec3 position = transform().position();
+            const float reach = std::max(0.0f, Flat(position, currentTarget()->transform().position()) - kContactReach);
+            const eng::vec3 wanted = position + direction * std::min(maxMoveRange, reach);
+            // Only ground the mesh holds: the edge of the world stops the chase without a fuss.
+            const eng::NavHit onMesh = scene().GetSystem<eng::NavSystem>().SamplePosition(wanted, kMeshSnap);
+            if (onMesh.found) _agent->SetDestination(onMesh.position);
         }
         co_await eng::WaitSeconds{delayUpdateDestination};
         if (isDead() || !_isWild) break;

@@ -149,6 +149,7 @@ void RegisterMonsterTypes(eng::TypeRegistry& reg) {
         .Field("poofVFXPrefab", &MonsterBehaviour::poofVFXPrefab);
     reg.Component<DamageOverTime>("DamageOverTime")
         .Base<OVBehaviour>()
+        .Field("ownerCaster", &DamageOverTime::ownerCaster)
         .Field("_damage", &DamageOverTime::_damage)
         .Field("_delayBetweenTwoHits", &DamageOverTime::_delayBetweenTwoHits)
         .Field("_lifeSpan", &DamageOverTime::_lifeSpan)
