@@ -7,6 +7,7 @@
 
 #include "camera/camera.h"
 #include "core/log.h"
+#include "core/screen.h"
 #include "core/time.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
@@ -21,10 +22,9 @@
 #include "game/ui/menus.h"
 #include "physics/physics_system.h"
 #include "scene/scene.h"
-#include "ui/rect_transform.h"
-#include "core/screen.h"
 #include "script.h"
 #include "session.h"
+#include "ui/rect_transform.h"
 
 using namespace menagerie;
 using Json = nlohmann::ordered_json;
@@ -107,7 +107,7 @@ void Warp(eng::Scene& scene, const ScriptCommand& c) {
     eng::RaycastHit hit;
     const eng::LayerMask ground = eng::LayerMask::Layer(eng::PhysicsLayers::NameToLayer("Ground"));
     if (scene.GetSystem<eng::PhysicsSystem>().Raycast({{at.x, 100.0f, at.z}, {0.0f, -1.0f, 0.0f}}, hit, 200.0f, ground,
-                                                       eng::QueryTriggerInteraction::Ignore))
+                                                      eng::QueryTriggerInteraction::Ignore))
         at.y = hit.point.y;
     player->SetPosition(at);
 }

@@ -36,11 +36,11 @@ const int MonsterBehaviour::CAPTURED = eng::Animator::StringToHash("captured");
 
 namespace {
 
-constexpr float kFollowEase = 0.2f;        // of the way to the trail point per physics step
+constexpr float kFollowEase = 0.2f;         // of the way to the trail point per physics step
 constexpr float kFollowTurnDegrees = 5.0f;  // most a follower turns per physics step
-constexpr float kLookAtTime = 0.1f;        // seconds to face a new target direction
-constexpr float kContactReach = 0.6f;      // centre distance at which a chaser touches [Units: wu]
-constexpr float kMeshSnap = 1.0f;          // how far a chasing step may be moved onto the mesh [Units: wu]
+constexpr float kLookAtTime = 0.1f;         // seconds to face a new target direction
+constexpr float kContactReach = 0.6f;       // centre distance at which a chaser touches [Units: wu]
+constexpr float kMeshSnap = 1.0f;           // how far a chasing step may be moved onto the mesh [Units: wu]
 
 float Flat(const eng::vec3& a, const eng::vec3& b) { return glm::length(eng::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -197,7 +197,8 @@ void MonsterBehaviour::RoamMonster() {
 eng::Routine MonsterBehaviour::RoamRoutine() {
     while (true) {
         if (_agent && _agent->enabled() && canRoam && !currentTarget()) {
-            const eng::vec3 centre = roamingCenter_Optional ? roamingCenter_Optional->transform().position() : _spawnPos;
+            const eng::vec3 centre =
+                roamingCenter_Optional ? roamingCenter_Optional->transform().position() : _spawnPos;
             const eng::vec3 position = transform().position();
             if (roamingCenter_Optional && Flat(position, centre) > roamingRadius) {
                 const eng::vec3 s = eng::Random::InsideUnitSphere();

@@ -57,21 +57,21 @@ public:
     int familyTier = -1;
 
     bool canRoam = true;
-    float roamingRadius = 3.0f;     // [Units: wu]
-    float roamingMoveMin = 0.0f;    // shortest roaming step [Units: wu]
-    float roamingMoveMax = 2.0f;    // longest roaming step [Units: wu]
-    float roamingRate = 2.0f;       // pause between roaming decisions [Units: s]
-    float roamingRateRandom = 0.5f; // random extra pause, 0 to this [Units: s]
+    float roamingRadius = 3.0f;      // [Units: wu]
+    float roamingMoveMin = 0.0f;     // shortest roaming step [Units: wu]
+    float roamingMoveMax = 2.0f;     // longest roaming step [Units: wu]
+    float roamingRate = 2.0f;        // pause between roaming decisions [Units: s]
+    float roamingRateRandom = 0.5f;  // random extra pause, 0 to this [Units: s]
     eng::Ref<eng::GameObject> roamingCenter_Optional;
 
     bool canMove = true;
-    float speed = 1.0f;                    // navigation speed of a wild monster [Units: wu/s]
-    float maxMoveRange = 5.0f;             // one chasing step [Units: wu]
-    float delayUpdateDestination = 0.2f;   // period of the chasing steps [Units: s]
+    float speed = 1.0f;                   // navigation speed of a wild monster [Units: wu/s]
+    float maxMoveRange = 5.0f;            // one chasing step [Units: wu]
+    float delayUpdateDestination = 0.2f;  // period of the chasing steps [Units: s]
     bool canStrafe = false;
-    float strafeRate = 0.2f;               // [Units: s]
-    float strafeMultiplier = 1.0f;         // [Units: wu]
-    float sightRange = 5.0f;               // radius of the sight volume [Units: wu]
+    float strafeRate = 0.2f;        // [Units: s]
+    float strafeMultiplier = 1.0f;  // [Units: wu]
+    float sightRange = 5.0f;        // radius of the sight volume [Units: wu]
     bool canLookAtTarget = true;
 
     eng::Ref<eng::ParticleSystem> catchVFX, confettiVFX, stunVFX;

@@ -121,9 +121,7 @@ bool Player::isFighting() const {
                        [](const eng::Ref<MonsterBehaviour>& m) { return m && m->currentTarget(); });
 }
 
-bool Player::isInGrid() const {
-    return GoButton::Instance && GoButton::Instance->gameObject().activeInHierarchy();
-}
+bool Player::isInGrid() const { return GoButton::Instance && GoButton::Instance->gameObject().activeInHierarchy(); }
 
 void Player::SetPosition(const eng::vec3& newPos) {
     transform().SetPosition(newPos);

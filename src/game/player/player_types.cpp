@@ -15,7 +15,9 @@ void RegisterPlayerTypes(eng::TypeRegistry& reg) {
         .Field("spaceBetweenMonster", &Player::spaceBetweenMonster)
         .Field("playerMovement", &Player::playerMovement)
         .Field("playerPoint", &Player::playerPoint);
-    reg.Component<PlayerMovement>("PlayerMovement").Base<OVBehaviour>().Field("playerSpeed", &PlayerMovement::playerSpeed);
+    reg.Component<PlayerMovement>("PlayerMovement")
+        .Base<OVBehaviour>()
+        .Field("playerSpeed", &PlayerMovement::playerSpeed);
     reg.Component<GoButton>("GoButton").Base<OVBehaviour>();
     reg.Component<BlackScreen>("BlackScreen").Base<OVBehaviour>();
     reg.Component<ReturnToGridTrigger>("ReturnToGridTrigger")
