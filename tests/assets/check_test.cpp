@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "assets/check.h"
+#include "assets/resources.h"
 #include "assets_tool.h"
+#include "core/log.h"
 #include "scratch.h"
 #include "test_types.h"
 
@@ -90,6 +92,103 @@ TEST_F(AssetsTool, BadCommandLinesExitTwo) {
     }
     EXPECT_EQ(Run({"assets", "check", "--assets", Fixture("nowhere")}), 1);
     EXPECT_THAT(out.str(), ::testing::HasSubstr("nowhere: not a folder"));
+}
+
+// Pictures and sounds are files of their own, named by designers like any asset: every path is
+// held to the same rules, and the check names the file, the field and the path.
+struct OutsideFiles {
+    ScratchFolder folder;
+    OutsideFiles() {
+        namespace fs = std::filesystem;
+        folder.Write("../outside/secret.png", "not for the game");
+        // A real clip, so that only the link check keeps it out.
+        fs::create_directories(folder.base / "outside");
+        fs::copy_file(AssetDatabase::DefaultRoot() / "services/Sounds/Effects/Click.wav",
+                      folder.base / "outside" / "secret.wav");
+        folder.Write("textures/Grass.png", "a picture");
+        fs::create_symlink(folder.base / "outside" / "secret.png", folder.root / "textures" / "Out.png");
+        folder.Write("sounds/Click.wav", "a sound");
+        fs::create_symlink(folder.base / "outside" / "secret.wav", folder.root / "sounds" / "Out.wav");
+        const auto material = [](const char* texture) {
+            return fmt::format(R"({{"type": "Material", "fields": {{"shader": "Lit", "mainTexture": "{}"}}}})",
+                               texture);
+        };
+        const auto sprite = [](const char* texture) {
+            return fmt::format(R"({{"type": "Sprite", "fields": {{"texture": "{}"}}}})", texture);
+        };
+        folder.Write("materials/Up.asset.json", material("../../../outside/secret.png"));
+        folder.Write("materials/Absolute.asset.json", material("/etc/passwd"));
+        folder.Write("materials/Grass.asset.json", material("textures/Grass"));
+        folder.Write("sprites/Linked.asset.json", sprite("textures/Out"));
+        folder.Write("sprites/Missing.asset.json", sprite("textures/Sand"));
+        folder.Write("sprites/White.asset.json", sprite("builtin/white"));
+        folder.Write("sprites/Grass.asset.json", sprite("textures/Grass.png"));
+        folder.Write("prefabs/Music.prefab.json",
+                     R"({"components": [{"type": "AudioSource", "fields": {"clip": "sounds/Out.wav"}}]})");
+    }
+};
+
+TEST(AssetsToolApp, TexturesAndSoundsOutsideTheAssetsFolderAreNamed) {
+    TypeRegistry types;
+    RegisterAppTypes(types);
+    OutsideFiles files;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunAssetsTool({"assets", "check", "--assets", files.folder.root.string()}, types, out, err), 1);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_THAT(
+        lines,
+        ::testing::UnorderedElementsAre(
+            R"(assets/materials/Absolute.asset.json: Material.mainTexture: "/etc/passwd" is absolute; resource paths are relative to the assets folder)",
+            R"(assets/materials/Up.asset.json: Material.mainTexture: "../../../outside/secret.png" leads out of the assets folder)",
+            R"(assets/prefabs/Music.prefab.json: /Music AudioSource.clip: unknown AudioClip "sounds/Out.wav")",
+            R"(assets/sounds/Out.wav: "sounds/Out.wav" leads out of the assets folder (through a symbolic link))",
+            R"(assets/sprites/Linked.asset.json: Sprite.texture: "textures/Out" leads out of the assets folder (through a symbolic link))",
+            R"(assets/sprites/Missing.asset.json: Sprite.texture: no texture "textures/Sand")",
+            R"(assets/textures/Out.png: "textures/Out.png" leads out of the assets folder (through a symbolic link))",
+            "assets check: 8 files, 7 problems"));
+}
+
+TEST(AssetsToolApp, TheResolverKeepsEveryKindOfFileInsideTheAssetsFolder) {
+    TypeRegistry types;
+    RegisterAppTypes(types);
+    OutsideFiles files;
+    AssetDatabase db(types, files.folder.root);
+    LogCapture log;
+    struct Case {
+        const char* path;
+        const char* why;  // empty: missing
+    };
+    for (const Case& c :
+         {Case{"../outside/secret.png", R"("../outside/secret.png" leads out of the assets folder)"},
+          Case{"textures/../../outside/secret", "leads out of the assets folder"}, Case{"/etc/passwd", "is absolute"},
+          Case{"textures/Out", "(through a symbolic link)"}, Case{"textures/Sand", ""}, Case{"textures", ""}}) {
+        SCOPED_TRACE(c.path);
+        std::string why = "unset";
+        EXPECT_FALSE(db.ResolveFile(c.path, ".png", &why));
+        if (*c.why)
+            EXPECT_THAT(why, ::testing::HasSubstr(c.why));
+        else
+            EXPECT_EQ(why, "");
+    }
+    const auto grass = db.ResolveFile("textures/Grass", ".png");
+    ASSERT_TRUE(grass);
+    EXPECT_EQ(*grass, std::filesystem::canonical(files.folder.root / "textures" / "Grass.png"));
+    EXPECT_TRUE(db.ResolveFile("textures/Grass.png", ".png"));
+    EXPECT_TRUE(log.Lines().empty());  // resolving logs nothing: the caller says what it means
+
+    // A folder's files leave out the link that leads out, and say so.
+    const auto sounds = db.FolderFiles("sounds");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].filename(), "Click.wav");
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, R"("sounds/Out.wav" leads out of the assets folder (through a symbolic link))"));
+    EXPECT_TRUE(db.FolderFiles("../outside").empty());
+    // A clip field cannot reach the file behind the link.
+    log.Clear();
+    EXPECT_TRUE(db.LoadTemplate("prefabs/Music"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, R"(AudioSource.clip: unknown AudioClip "sounds/Out.wav")"));
 }
 
 TEST(AssetsToolApp, TheAppRegistryIsComplete) {

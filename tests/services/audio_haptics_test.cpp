@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "app/app.h"
@@ -8,20 +9,17 @@
 #include "audio/audio_source.h"
 #include "core/log.h"
 #include "core/time.h"
-#include "game/services/ov_config.h"
 #include "haptics/haptics.h"
 #include "scene/scene.h"
-
-namespace {
-std::string Asset(const char* path) { return menagerie::ServicesAssetFolder(path); }
-}  // namespace
+#include "services_fixture.h"
 
 TEST(Audio, ClipsReadTheirLengthAndBadFilesSayWhy) {
-    eng::AudioClipPtr click = eng::LoadAudioClip(Asset("services/Sounds/Effects/Click.wav"));
+    menagerie::ServicesAssets assets;
+    eng::AudioClipPtr click = eng::LoadAudioClip(assets.db->ResolveFile("services/Sounds/Effects/Click.wav")->string());
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->name, "Click");
     EXPECT_NEAR(click->length, 0.06f, 0.001f);
-    EXPECT_EQ(eng::LoadAudioClips(Asset("services/Sounds/Musics")).count("Theme"), 1u);
+    EXPECT_EQ(eng::LoadAudioClips(assets.db->FolderFiles("services/Sounds/Musics")).count("Theme"), 1u);
 
     const std::string bad = testing::TempDir() + "/not-a-sound.wav";
     std::ofstream(bad) << "hello, this is text";
@@ -30,8 +28,42 @@ TEST(Audio, ClipsReadTheirLengthAndBadFilesSayWhy) {
     EXPECT_NE(error.find("not a RIFF WAVE file"), std::string::npos);
     EXPECT_EQ(eng::LoadAudioClip(testing::TempDir() + "/absent.wav", &error), nullptr);
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
-    EXPECT_TRUE(eng::LoadAudioClips("/no/such/folder").empty());
+    EXPECT_TRUE(eng::LoadAudioClips(assets.db->FolderFiles("no/such/folder")).empty());
     std::remove(bad.c_str());
+}
+
+TEST(Audio, TheSoundFoldersKeepToTheAssetsFolder) {
+    // A scratch assets folder whose effects hold one real clip and a link to a real clip outside.
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(testing::TempDir()) / "menagerie-sound-links";
+    fs::remove_all(base);
+    fs::create_directories(base / "assets" / "sounds");
+    fs::create_directories(base / "outside");
+    const fs::path click = eng::AssetDatabase::DefaultRoot() / "services/Sounds/Effects/Click.wav";
+    fs::copy_file(click, base / "assets" / "sounds" / "Pop.wav");
+    fs::copy_file(click, base / "outside" / "Secret.wav");
+    fs::create_symlink(base / "outside" / "Secret.wav", base / "assets" / "sounds" / "Secret.wav");
+
+    eng::TypeRegistry types;
+    menagerie::RegisterCoreTypes(types);
+    menagerie::RegisterServicesTypes(types);
+    eng::AssetDatabase db(types, base / "assets");
+    eng::LogCapture log;
+    eng::Scene scene;
+    menagerie::SoundResourcesManager* rc;
+    {
+        eng::Scene::LoadBatch batch(scene);
+        eng::GameObject& g = scene.CreateObject("Sounds");
+        rc = &g.AddComponent<menagerie::SoundResourcesManager>();
+        rc->effectsPath = "sounds";
+        rc->musicsPath = "../outside";
+    }
+    EXPECT_EQ(rc->effects.size(), 1u);
+    EXPECT_EQ(rc->effects.count("Pop"), 1u);
+    EXPECT_TRUE(rc->musics.empty());
+    EXPECT_TRUE(log.Contains(R"("sounds/Secret.wav" leads out of the assets folder (through a symbolic link))"));
+    EXPECT_TRUE(log.Contains(R"("../outside" leads out of the assets folder)"));
+    fs::remove_all(base);
 }
 
 TEST(Audio, ASourceTellsTheMixerWhatToDoAndEndsOnRealTime) {

@@ -21,9 +21,12 @@
 #include "render/scene_renderer.h"
 #include "render/showcase_scene.h"
 #include "renderdata/light.h"
+#include "renderdata/material.h"
+#include "renderdata/mesh_renderer.h"
 #include "renderdata/render_registry.h"
 #include "scene/scene.h"
 #include "ui/canvas.h"
+#include "ui/raw_image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
 
@@ -471,4 +474,84 @@ TEST_F(WindowTest, InterfaceLabelsDrawAtTheirRectsAndATweenedScaleBakesNoNewGlyp
         Render(scene);
     }
     EXPECT_EQ(renderer.font(true)->bakedSizes() + renderer.font(false)->bakedSizes(), baked);
+}
+
+TEST_F(WindowTest, AMinimapCameraDrawsItsLayersIntoAnInterfaceImage) {
+    Scene scene("Minimap");
+    auto paint = [&](const char* name, const color& c, vec3 at, vec3 size, int layer) {
+        GameObject& g = scene.CreateObject(name);
+        g.layer = layer;
+        g.transform().SetPosition(at);
+        g.transform().SetLocalScale(size);
+        auto& r = g.AddComponent<MeshRenderer>();
+        r.mesh = MeshShape::Box(vec3(1.0f));
+        auto m = std::make_shared<Material>(name, "Unlit");
+        m->SetColor(c);
+        r.SetSharedMaterial(m);
+        return &g;
+    };
+    constexpr int kIconLayer = 8;
+    paint("Red", {1, 0, 0, 1}, {0, 0, 0}, vec3(2.0f), 0);
+    paint("North", {0, 1, 0, 1}, {0, 0, 4}, vec3(1.5f), 0);
+    paint("Icon", {0, 0, 1, 1}, {0, 1.5f, 0}, {1.2f, 0.1f, 1.2f}, kIconLayer);
+    paint("East", {1, 1, 0, 1}, {4, -0.5f, 0}, vec3(1.0f), 0);  // low, out of the world view's way
+
+    GameObject& mainObject = scene.CreateObject("Main Camera");
+    mainObject.tag = "MainCamera";
+    mainObject.transform().SetPositionAndRotation({0, 3, -8}, LookRotation(vec3(0, -3, 8)));
+    Camera& main = mainObject.AddComponent<Camera>();
+    main.cullingMask = ~(1u << kIconLayer);  // the world view never shows the icons
+
+    auto picture = std::make_shared<RenderTexture>();
+    picture->width = picture->height = 128;
+    GameObject& mapObject = scene.CreateObject("Minimap Camera");
+    mapObject.transform().SetPositionAndRotation({0, 20, 0}, LookRotation({0, -1, 0}, {0, 0, 1}));  // north up
+    Camera& map = mapObject.AddComponent<Camera>();
+    map.orthographic = true;
+    map.orthographicSize = 6.0f;
+    map.clearFlags = CameraClearFlags::SolidColor;
+    map.backgroundColor = {0.1f, 0.1f, 0.1f, 1.0f};
+    map.targetTexture = AssetRef<RenderTexture>(picture);
+    map.depth = -1;
+
+    // An inset camera over the screen's bottom-left corner that only clears its rect.
+    GameObject& insetObject = scene.CreateObject("Inset Camera");
+    Camera& inset = insetObject.AddComponent<Camera>();
+    inset.rect = {0.0f, 0.8f, 0.3f, 0.2f};
+    inset.clearFlags = CameraClearFlags::SolidColor;
+    inset.backgroundColor = {1, 0, 1, 1};
+    inset.cullingMask = 0;
+    inset.depth = 5;
+
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = scene.CreateObject("Minimap", &canvas.transform());
+    auto& rt = panel.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = vec2(0.0f);
+    rt.anchoredPosition = {380, 20};
+    rt.sizeDelta = {140, 140};
+    panel.AddComponent<RawImage>().texture = AssetRef<RenderTexture>(picture);
+
+    ASSERT_EQ(Camera::main(), &main);
+    Render(scene);
+    std::string error;
+    EXPECT_TRUE(renderer.SaveScreenshot(::testing::TempDir() + "minimap.png", error)) << error;
+
+    // The world view: the red block, and no icon over it.
+    EXPECT_TRUE(Dominant(AtWorld({0, 0, -1.01f}), 'r'));
+    EXPECT_FALSE(Dominant(AtWorld({0, 1.55f, 0}), 'b'));
+    // The minimap, seen from above with north up: the icon over the block, the north block above it.
+    EXPECT_TRUE(Dominant(At({450, 90}), 'b'));
+    EXPECT_TRUE(Dominant(At({450, 90 - 70 * 4.0f / 6.0f}), 'g'));
+    const Pixel east = At({450 + 70 * 4.0f / 6.0f, 90});
+    EXPECT_TRUE(east.r > 200 && east.g > 200 && east.b < 60) << "east is on the right, not mirrored";
+    const Pixel south = At({450, 150});
+    EXPECT_LT(south.r + south.g + south.b, 120) << "the map's own background";
+    // The inset camera's rect, and only its rect.
+    const Pixel in = At({Screen::width * 0.15f, Screen::height * 0.9f});
+    EXPECT_TRUE(in.r > 200 && in.g < 60 && in.b > 200) << in.r << "," << in.g << "," << in.b;
+    const Pixel out = At({Screen::width * 0.5f, Screen::height * 0.9f});
+    EXPECT_FALSE(out.r > 200 && out.g < 60 && out.b > 200);
+    const Pixel above = At({Screen::width * 0.15f, Screen::height * 0.78f});
+    EXPECT_FALSE(above.r > 200 && above.g < 60 && above.b > 200);
 }

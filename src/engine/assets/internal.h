@@ -200,7 +200,9 @@ struct AssetDatabase::Impl {
         std::string relative;        // inside the folder, with suffix
         std::string display;
     };
-    Found Resolve(std::string_view path, std::string_view suffix, Resolved& out, std::string& why) const;
+    // `named`: the path as the designer wrote it, for the messages (default: `path`).
+    Found Resolve(std::string_view path, std::string_view suffix, Resolved& out, std::string& why,
+                  std::string_view named = {}) const;
 
     // Loaders shared by the public calls and by references inside other files. They report
     // their own errors; a reference reports its own "missing" line with `where`.

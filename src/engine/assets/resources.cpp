@@ -80,20 +80,21 @@ void AssetDatabase::Impl::Report(std::string line) {
 }
 
 AssetDatabase::Impl::Found AssetDatabase::Impl::Resolve(std::string_view path, std::string_view suffix, Resolved& out,
-                                                        std::string& why) const {
+                                                        std::string& why, std::string_view named) const {
     std::string p(path);
+    if (named.empty()) named = path;
     if (p.empty()) {
         why = "an empty resource path";
         return Found::Refused;
     }
     if (p.front() == '/' || p.front() == '\\') {
-        why = fmt::format("\"{}\" is absolute; resource paths are relative to the assets folder", path);
+        why = fmt::format("\"{}\" is absolute; resource paths are relative to the assets folder", named);
         return Found::Refused;
     }
     for (size_t start = 0; start <= p.size();) {
         const size_t end = std::min(p.find_first_of("/\\", start), p.size());
         if (std::string_view(p).substr(start, end - start) == "..") {
-            why = fmt::format("\"{}\" leads out of the assets folder", path);
+            why = fmt::format("\"{}\" leads out of the assets folder", named);
             return Found::Refused;
         }
         start = end + 1;
@@ -106,7 +107,7 @@ AssetDatabase::Impl::Found AssetDatabase::Impl::Resolve(std::string_view path, s
     const fs::path canonical = fs::canonical(full, ec);
     if (ec) return Found::Missing;  // a link to nowhere
     if (!Inside(canonical, canonicalRoot)) {
-        why = fmt::format("\"{}\" leads out of the assets folder (through a symbolic link)", path);
+        why = fmt::format("\"{}\" leads out of the assets folder (through a symbolic link)", named);
         return Found::Refused;
     }
     if (!suffix.empty() && !fs::is_regular_file(canonical, ec)) return Found::Missing;
@@ -420,6 +421,43 @@ std::optional<std::string> AssetDatabase::LoadText(std::string_view path) {
     std::error_code ec;
     if (!fs::is_regular_file(r.file, ec) || !ReadFile(r.file, text)) return std::nullopt;
     return text;
+}
+
+std::optional<fs::path> AssetDatabase::ResolveFile(std::string_view path, std::string_view extension,
+                                                   std::string* why) {
+    std::string p(path);
+    if (!extension.empty() && fs::path(p).extension().empty()) p += extension;
+    Impl::Resolved r;
+    std::string refused;
+    const Impl::Found found = _impl->Resolve(p, "", r, refused, path);
+    if (why) *why = found == Impl::Found::Refused ? refused : std::string();
+    std::error_code ec;
+    if (found != Impl::Found::Yes || !fs::is_regular_file(r.file, ec)) return std::nullopt;
+    return r.file;
+}
+
+std::vector<fs::path> AssetDatabase::FolderFiles(std::string_view folder) {
+    std::vector<fs::path> out;
+    Impl::Resolved dir;
+    std::string why;
+    switch (_impl->Resolve(folder, "", dir, why)) {
+        case Impl::Found::Missing: return out;
+        case Impl::Found::Refused: _impl->Report(fmt::format("Resources: {}", why)); return out;
+        case Impl::Found::Yes: break;
+    }
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(dir.file, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        // Each entry passes the same test as a path written by a designer.
+        Impl::Resolved r;
+        const Impl::Found found = _impl->Resolve(fmt::format("{}/{}", dir.relative, name), "", r, why);
+        if (found == Impl::Found::Refused) _impl->Report(fmt::format("Resources: {}", why));
+        if (found == Impl::Found::Yes && fs::is_regular_file(r.file, ec)) out.push_back(dir.file / name);
+    }
+    return out;
 }
 
 std::shared_ptr<const Template> AssetDatabase::LoadTemplateChecked(std::string_view path, std::type_index root,

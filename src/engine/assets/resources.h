@@ -71,6 +71,16 @@ public:
     // when the path has none. Nothing when missing.
     std::optional<std::string> LoadText(std::string_view path);
 
+    // Any other file of the assets (a picture, a sound), by its path inside the folder with its
+    // extension ("textures/Grass.png"); `extension` is added when the path has none. The rules
+    // of every asset hold: no "..", no absolute path, no symbolic link that leads out. Nothing
+    // when missing (`why` left empty) or refused (`why` says why); nothing is logged.
+    std::optional<std::filesystem::path> ResolveFile(std::string_view path, std::string_view extension = {},
+                                                     std::string* why = nullptr);
+    // The files directly in a folder of the assets, by name; a symbolic link that leads out of
+    // the assets folder is left out and reported.
+    std::vector<std::filesystem::path> FolderFiles(std::string_view folder);
+
     // A template whose root carries a T; empty when missing (silently), broken or without T (logged).
     template <typename T = GameObject>
     TemplateRef<T> LoadTemplate(std::string_view path) {

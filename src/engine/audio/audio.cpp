@@ -95,16 +95,9 @@ AudioClipPtr LoadAudioClip(const std::string& file, std::string* error) {
     return clip;
 }
 
-std::map<std::string, AudioClipPtr> LoadAudioClips(const std::string& folder) {
-    namespace fs = std::filesystem;
+std::map<std::string, AudioClipPtr> LoadAudioClips(const std::vector<std::filesystem::path>& files) {
     std::map<std::string, AudioClipPtr> clips;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return clips;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) {
+    for (const std::filesystem::path& f : files) {
         const std::string ext = f.extension().string();
         if (ext != ".wav" && ext != ".ogg") continue;
         std::string error;

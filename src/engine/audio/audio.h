@@ -3,6 +3,7 @@
 // null mixer keeps every request so tests can see what would have been heard.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,9 +24,10 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 // Reads a clip's header (WAV: its length; other formats: the name only). Null, with the reason in
 // *error, when the file cannot be read or is not a sound file.
 AudioClipPtr LoadAudioClip(const std::string& file, std::string* error = nullptr);
-// Every .wav and .ogg directly in `folder`, keyed by name; files that do not read are logged and
-// skipped. An absent folder gives an empty map.
-std::map<std::string, AudioClipPtr> LoadAudioClips(const std::string& folder);
+// The .wav and .ogg files among `files` (other files are skipped), keyed by name; files that do
+// not read are logged and skipped. Assets come from AssetDatabase::FolderFiles, which keeps
+// them inside the assets folder.
+std::map<std::string, AudioClipPtr> LoadAudioClips(const std::vector<std::filesystem::path>& files);
 
 // Identifies one playing sound; 0 is "none".
 using VoiceId = uint64_t;

@@ -13,10 +13,11 @@ void RegisterAudioTypes(TypeRegistry& reg) {
             out = nullptr;
             return true;
         }
-        if (text.front() == '/' || text.find("..") != std::string_view::npos) return false;
-        const AssetDatabase* db = AssetDatabase::Active();
-        const auto root = db ? db->root() : AssetDatabase::DefaultRoot();
-        out = LoadAudioClip((root / std::string(text)).string());
+        // Through the assets' own resolver: nothing outside the folder, links included.
+        AssetDatabase* db = AssetDatabase::Active();
+        const auto file = db ? db->ResolveFile(text) : std::nullopt;
+        if (!file) return false;
+        out = LoadAudioClip(file->string());
         return out != nullptr;
     });
     reg.Component<AudioSource>("AudioSource")

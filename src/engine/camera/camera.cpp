@@ -25,11 +25,33 @@ void Camera::OnDisable() { std::erase(Live(), this); }
 Camera* Camera::main() {
     for (Camera* c : Live())
         if (c->gameObject().CompareTag("MainCamera")) return c;
-    return Live().empty() ? nullptr : Live().front();
+    for (Camera* c : Live())
+        if (!c->targetTexture) return c;
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out = Live();
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+vec2 Camera::targetSize() const {
+    if (const RenderTexture* t = targetTexture.get())
+        return {float(std::clamp(t->width, 1, 4096)), float(std::clamp(t->height, 1, 4096))};
+    return {float(std::max(Screen::width, 1)), float(std::max(Screen::height, 1))};
+}
+
+vec4 Camera::pixelRect() const {
+    const vec2 size = targetSize();
+    const vec2 lo = glm::clamp(vec2(rect.x, rect.y), vec2(0.0f), vec2(1.0f));
+    const vec2 hi = glm::clamp(vec2(rect.x + rect.z, rect.y + rect.w), lo, vec2(1.0f));
+    return {lo.x * size.x, lo.y * size.y, (hi.x - lo.x) * size.x, (hi.y - lo.y) * size.y};
 }
 
 float Camera::aspect() const {
-    return Screen::height > 0 ? static_cast<float>(Screen::width) / static_cast<float>(Screen::height) : 1.0f;
+    const vec4 r = pixelRect();
+    return r.w > 0.0f && r.z > 0.0f ? r.z / r.w : 1.0f;
 }
 
 mat4 Camera::viewMatrix() const {
@@ -50,8 +72,9 @@ mat4 Camera::projectionMatrix() const {
 }
 
 Ray Camera::ScreenPointToRay(const vec2& p) const {
-    const float nx = 2.0f * p.x / static_cast<float>(std::max(Screen::width, 1)) - 1.0f;
-    const float ny = 1.0f - 2.0f * p.y / static_cast<float>(std::max(Screen::height, 1));
+    const vec4 px = pixelRect();
+    const float nx = 2.0f * (p.x - px.x) / std::max(px.z, 1e-6f) - 1.0f;
+    const float ny = 1.0f - 2.0f * (p.y - px.y) / std::max(px.w, 1e-6f);
     const mat4 inv = glm::inverse(viewProjectionMatrix());
     vec4 a = inv * vec4(nx, ny, -1.0f, 1.0f);
     vec4 b = inv * vec4(nx, ny, 1.0f, 1.0f);
@@ -68,7 +91,8 @@ vec3 Camera::WorldToScreenPoint(const vec3& world) const {
     const float depthAlong = glm::dot(world - transform().position(), transform().forward());
     if (std::abs(clip.w) < 1e-9f) return {0, 0, depthAlong};
     const vec3 ndc = vec3(clip) / clip.w;
-    return {(ndc.x + 1.0f) * 0.5f * Screen::width, (1.0f - ndc.y) * 0.5f * Screen::height, depthAlong};
+    const vec4 px = pixelRect();
+    return {px.x + (ndc.x + 1.0f) * 0.5f * px.z, px.y + (1.0f - ndc.y) * 0.5f * px.w, depthAlong};
 }
 
 vec3 Camera::ScreenToWorldPoint(const vec3& s) const {
@@ -84,7 +108,8 @@ vec3 Camera::ScreenToWorldPoint(const vec3& s) const {
 
 bool Camera::IsOnScreen(const vec3& world) const {
     const vec3 s = WorldToScreenPoint(world);
-    return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= Screen::width && s.y <= Screen::height;
+    const vec4 px = pixelRect();
+    return s.z > 0 && s.x >= px.x && s.y >= px.y && s.x <= px.x + px.z && s.y <= px.y + px.w;
 }
 
 }  // namespace eng

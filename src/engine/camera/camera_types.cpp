@@ -12,6 +12,13 @@ namespace eng {
 void RegisterCameraTypes(TypeRegistry& reg) {
     reg.Enum<DepthTextureMode>("DepthTextureMode",
                                {{"None", DepthTextureMode::None}, {"Depth", DepthTextureMode::Depth}});
+    reg.Enum<CameraClearFlags>("CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
+                                                    {"SolidColor", CameraClearFlags::SolidColor},
+                                                    {"Depth", CameraClearFlags::Depth},
+                                                    {"Nothing", CameraClearFlags::Nothing}});
+    reg.Asset<RenderTexture>("RenderTexture")
+        .Field("width", &RenderTexture::width)
+        .Field("height", &RenderTexture::height);
     reg.Component<Camera>("Camera")
         .Field("orthographic", &Camera::orthographic)
         .Field("fieldOfView", &Camera::fieldOfView)
@@ -20,7 +27,11 @@ void RegisterCameraTypes(TypeRegistry& reg) {
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("depth", &Camera::depth)
         .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("depthTextureMode", &Camera::depthTextureMode);
+        .Field("depthTextureMode", &Camera::depthTextureMode)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("rect", &Camera::rect)
+        .Field("targetTexture", &Camera::targetTexture);
 
     using Style = CameraBlendDefinition::Style;
     reg.Enum<Style>("CameraBlendStyle", {{"Cut", Style::Cut},

@@ -11,6 +11,7 @@ using vec2 = glm::vec2;
 using vec3 = glm::vec3;
 using vec4 = glm::vec4;
 using ivec2 = glm::ivec2;
+using ivec4 = glm::ivec4;
 using quat = glm::quat;
 using mat4 = glm::mat4;
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "camera/camera.h"
+#include "camera/render_texture.h"
 #include "core/log.h"
 #include "render/shaders.h"
 #include "scene/transform.h"
@@ -85,6 +86,76 @@ struct Renderer::Impl {
     vec2 logical{1, 1};
     int drawCalls = 0, triangles = 0, instances = 0;
     bool initialised = false;
+    bool worldDrawn = false;  // the frame's own camera has drawn
+
+    struct Run {  // consecutive instances of one mesh: one instanced draw
+        const Mesh* mesh;
+        size_t first, count;
+    };
+
+    // A render texture's GPU side: its colour texture and depth, as a framebuffer.
+    struct Target {
+        std::weak_ptr<RenderTexture> owner;
+        GLuint framebuffer = 0, depth = 0;
+        std::unique_ptr<Texture> color;
+        ivec2 size{0, 0};
+    };
+    std::vector<Target> targets;
+
+    static void Free(Target& t) {
+        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        t.framebuffer = t.depth = 0;
+        t.color.reset();
+    }
+
+    Target* TargetFor(const std::shared_ptr<RenderTexture>& owner) {
+        if (!owner || !initialised) return nullptr;
+        const ivec2 size{std::clamp(owner->width, 1, 4096), std::clamp(owner->height, 1, 4096)};
+        Target* t = nullptr;
+        for (Target& c : targets)
+            if (c.owner.lock() == owner) t = &c;
+        if (t && t->size == size) return t;
+        if (!t) t = &targets.emplace_back();
+        Free(*t);
+        t->owner = owner;
+        t->size = size;
+        const std::vector<uint8_t> clear(size_t(size.x) * size_t(size.y) * 4, 0);
+        t->color = Texture::FromPixels(size.x, size.y, clear.data());
+        glGenRenderbuffers(1, &t->depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenFramebuffers(1, &t->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color->id(), 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::Warningf("Renderer : render texture \"{}\" ({} x {}) cannot be drawn into; it stays clear",
+                          owner->name(), size.x, size.y);
+            glDeleteFramebuffers(1, &t->framebuffer);
+            t->framebuffer = 0;
+        }
+        return t;
+    }
+
+    // Textures whose asset is gone go with it.
+    void PruneTargets() {
+        for (Target& t : targets)
+            if (t.owner.expired()) Free(t);
+        std::erase_if(targets, [](const Target& t) { return t.owner.expired(); });
+    }
+
+    void Place(UnlitBatch& b) {
+        b.gpuBase = unlitData.size();
+        unlitData.insert(unlitData.end(), b.vertices.begin(), b.vertices.end());
+    }
+    void UploadUnlit() const {
+        glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(unlitData.size() * sizeof(UnlitVertex)), unlitData.data(),
+                     GL_STREAM_DRAW);
+    }
 
     GLint U(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
@@ -158,7 +229,10 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : _impl(std::make_unique<Impl>()), _queue(std::make_unique<RenderQueue>(*this)) {}
+Renderer::Renderer()
+    : _impl(std::make_unique<Impl>()),
+      _queue(std::make_unique<RenderQueue>(*this)),
+      _cameraQueue(std::make_unique<RenderQueue>(*this)) {}
 Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(gl::Dialect dialect, std::string& error) {
@@ -218,9 +292,9 @@ bool Renderer::Init(gl::Dialect dialect, std::string& error) {
         _primitives[k] = std::move(_meshes.back());
         _meshes.pop_back();
     }
-    RenderQueue& q = *_queue;
-    q._resources = {_white.get(), _panel.get(), float(kPanelRadius), _regular.get(),
-                    _bold ? _bold.get() : _regular.get()};
+    for (RenderQueue* q : {_queue.get(), _cameraQueue.get()})
+        q->_resources = {_white.get(), _panel.get(), float(kPanelRadius), _regular.get(),
+                         _bold ? _bold.get() : _regular.get()};
     m.initialised = true;
     return true;
 }
@@ -251,6 +325,8 @@ void Renderer::Shutdown() {
         if (*v) glDeleteVertexArrays(1, v), *v = 0;
     if (m.shadowTexture) glDeleteTextures(1, &m.shadowTexture), m.shadowTexture = 0;
     if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo), m.shadowFbo = 0;
+    for (Impl::Target& t : m.targets) Impl::Free(t);
+    m.targets.clear();
     m.initialised = false;
 }
 
@@ -294,6 +370,9 @@ RenderQueue& Renderer::BeginFrame(const Camera* camera, ivec2 drawableSize, vec2
     Impl& m = *_impl;
     m.drawable = glm::max(drawableSize, ivec2(1));
     m.logical = glm::max(logicalSize, vec2(1.0f));
+    m.drawCalls = m.triangles = m.instances = 0;
+    m.worldDrawn = false;
+    if (m.initialised) m.PruneTargets();
     _queue->Reset(camera, float(m.drawable.y) / m.logical.y);
     return *_queue;
 }
@@ -304,56 +383,158 @@ void Renderer::RecordFrameTime(float seconds) {
     _stats.framesPerSecond = _stats.frameMilliseconds > 0.0f ? 1000.0f / _stats.frameMilliseconds : 0.0f;
 }
 
+// One camera's draw, handed from step to step.
+struct Renderer::Pass {
+    RenderQueue* q = nullptr;
+    const Camera* cam = nullptr;
+    GLuint framebuffer = 0;
+    ivec4 viewport{0, 0, 1, 1};  // GL: x, y from the bottom, width, height
+    ivec2 targetSize{1, 1};
+    CameraClearFlags clear = CameraClearFlags::Skybox;
+    vec3 lightDir{0, -1, 0};
+    std::vector<Impl::Run> shadowRuns, opaqueRuns;
+    size_t transparentBase = 0;
+};
+
+void Renderer::EndWorld() {
+    Impl& m = *_impl;
+    if (!m.initialised || m.worldDrawn) return;
+    m.worldDrawn = true;
+    Pass p;
+    p.q = _queue.get();
+    p.cam = p.q->_camera;
+    p.targetSize = m.drawable;
+    p.viewport = {0, 0, m.drawable.x, m.drawable.y};
+    if (p.cam) {
+        p.viewport = ViewportOf(*p.cam, m.drawable);
+        p.clear = p.cam->clearFlags;
+    }
+    DrawWorld(p);
+}
+
+RenderQueue& Renderer::BeginCamera(const Camera& camera) {
+    _cameraQueue->Reset(&camera, 1.0f);
+    return *_cameraQueue;
+}
+
+void Renderer::EndCamera() {
+    Impl& m = *_impl;
+    RenderQueue& q = *_cameraQueue;
+    const Camera* cam = q._camera;
+    if (!m.initialised || !cam) return;
+    Pass p;
+    p.q = &q;
+    p.cam = cam;
+    p.clear = cam->clearFlags;
+    p.targetSize = m.drawable;
+    if (cam->targetTexture) {
+        Impl::Target* t = m.TargetFor(cam->targetTexture.shared());
+        if (!t || !t->framebuffer) return;
+        p.framebuffer = t->framebuffer;
+        p.targetSize = t->size;
+    }
+    p.viewport = ViewportOf(*cam, p.targetSize);
+    DrawWorld(p);
+    q._camera = nullptr;
+}
+
 void Renderer::EndFrame() {
     Impl& m = *_impl;
-    RenderQueue& q = *_queue;
     if (!m.initialised) return;
+    EndWorld();
     [[maybe_unused]] const DriverWork driverWork;
-    m.drawCalls = m.triangles = m.instances = 0;
+    if (showStats) DrawStatsOverlay();
+    ScreenPass();
+    _stats.drawCalls = m.drawCalls;
+    _stats.triangles = m.triangles;
+    _stats.instances = m.instances;
+}
 
-    if (showStats) {
-        char line[128];
-        std::snprintf(line, sizeof line, "%.0f fps   %.2f ms   %d draws   %dk tris", _stats.framesPerSecond,
-                      _stats.frameMilliseconds, _stats.drawCalls, (_stats.triangles + 500) / 1000);
-        Canvas2D& c = q.ScreenCanvas();
-        c.DrawPanel({8, 8, 300, 34}, {0.05f, 0.07f, 0.12f, 0.72f}, 10);
-        TextStyle style;
-        style.size = 17;
-        style.verticalAlign = TextVerticalAlign::Middle;
-        style.wrap = false;
-        c.DrawText(line, {18, 8, 290, 34}, style);
-    }
+ivec4 Renderer::ViewportOf(const Camera& camera, ivec2 target) {
+    // The camera's rect is top-down; GL counts rows from the bottom.
+    const vec4 r = glm::clamp(camera.rect, vec4(0.0f), vec4(1.0f));
+    const vec2 size(target);
+    const float x0 = r.x * size.x, x1 = std::min(r.x + r.z, 1.0f) * size.x;
+    const float top = r.y * size.y, bottom = std::min(r.y + r.w, 1.0f) * size.y;
+    const int x = int(std::lround(x0)), y = int(std::lround(size.y - bottom));
+    return {x, y, std::max(int(std::lround(x1)) - x, 0), std::max(int(std::lround(size.y - top)) - y, 0)};
+}
 
-    const Camera* cam = q._camera;
-    m.viewProjection = cam ? cam->viewProjectionMatrix() : mat4(1.0f);
-    const ShadowSettings& sh = settings.shadows;
-    const vec3 lightDir =
-        glm::normalize(glm::length(settings.light.direction) > 1e-6f ? settings.light.direction : vec3(0, -1, 0));
-    m.shadowsThisFrame = cam && sh.mode == ShadowMode::ShadowMap && q._sunShadows && !q._opaque.empty();
-    if (m.shadowsThisFrame) {
-        // The shadow map covers a square around where the camera looks.
-        m.EnsureShadowMap(sh.resolution);
-        vec3 focus = q._eye + q._forward * (sh.distance * 0.5f);
-        if (q._forward.y < -0.05f) {
-            const float t = -q._eye.y / q._forward.y;
-            if (t > 0.0f && t < sh.distance * 2.0f) focus = q._eye + q._forward * t;
-        }
-        const float half = sh.distance * 0.5f;
-        const vec3 up = std::abs(lightDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-        const mat4 view = glm::lookAtRH(focus - lightDir * 60.0f, focus, up);
-        const mat4 proj = glm::orthoRH_NO(-half, half, -half, half, 1.0f, 140.0f);
-        m.lightViewProjection = proj * view;
-        // Snap to whole texels so the shadow edges do not crawl as the camera moves.
-        const vec4 origin = m.lightViewProjection * vec4(0, 0, 0, 1) * (float(m.shadowResolution) * 0.5f);
-        const vec2 offset = (glm::round(vec2(origin)) - vec2(origin)) * (2.0f / float(m.shadowResolution));
-        m.lightViewProjection[3][0] += offset.x;
-        m.lightViewProjection[3][1] += offset.y;
+void Renderer::DrawWorld(Pass& p) {
+    Impl& m = *_impl;
+    [[maybe_unused]] const DriverWork driverWork;
+    if (p.viewport.z <= 0 || p.viewport.w <= 0) return;
+    m.viewProjection = p.cam ? p.cam->viewProjectionMatrix() : mat4(1.0f);
+    const vec3& d = settings.light.direction;
+    p.lightDir = glm::normalize(glm::length(d) > 1e-6f ? d : vec3(0, -1, 0));
+    PlaceShadowMap(p);
+    UploadInstances(p);
+    UploadWorldBatches(*p.q);
+    if (m.shadowsThisFrame) ShadowPass(p);
+    ClearPass(p);
+    if (!p.cam) {
+        SkyPass(p);
     } else {
-        m.lightViewProjection = mat4(1.0f);
+        OpaquePass(p);
+        if (p.clear == CameraClearFlags::Skybox) {
+            glFrontFace(GL_CCW);
+            SkyPass(p);
+            glFrontFace(GL_CW);
+        }
+        TransparentPass(p);
     }
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+}
 
+void Renderer::DrawStatsOverlay() {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.0f fps   %.2f ms   %d draws   %dk tris", _stats.framesPerSecond,
+                  _stats.frameMilliseconds, _stats.drawCalls, (_stats.triangles + 500) / 1000);
+    Canvas2D& c = _queue->ScreenCanvas();
+    c.DrawPanel({8, 8, 300, 34}, {0.05f, 0.07f, 0.12f, 0.72f}, 10);
+    TextStyle style;
+    style.size = 17;
+    style.verticalAlign = TextVerticalAlign::Middle;
+    style.wrap = false;
+    c.DrawText(line, {18, 8, 290, 34}, style);
+}
+
+void Renderer::PlaceShadowMap(Pass& p) {
+    Impl& m = *_impl;
+    RenderQueue& q = *p.q;
+    const ShadowSettings& sh = settings.shadows;
+    m.shadowsThisFrame = p.cam && sh.mode == ShadowMode::ShadowMap && q._sunShadows && !q._opaque.empty();
+    if (!m.shadowsThisFrame) {
+        m.lightViewProjection = mat4(1.0f);
+        return;
+    }
+    // The shadow map covers a square around where the camera looks.
+    m.EnsureShadowMap(sh.resolution);
+    vec3 focus = q._eye + q._forward * (sh.distance * 0.5f);
+    if (q._forward.y < -0.05f) {
+        const float t = -q._eye.y / q._forward.y;
+        if (t > 0.0f && t < sh.distance * 2.0f) focus = q._eye + q._forward * t;
+    }
+    const float half = sh.distance * 0.5f;
+    const vec3 up = std::abs(p.lightDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    const mat4 view = glm::lookAtRH(focus - p.lightDir * 60.0f, focus, up);
+    const mat4 proj = glm::orthoRH_NO(-half, half, -half, half, 1.0f, 140.0f);
+    m.lightViewProjection = proj * view;
+    // Snap to whole texels so the shadow edges do not crawl as the camera moves.
+    const vec4 origin = m.lightViewProjection * vec4(0, 0, 0, 1) * (float(m.shadowResolution) * 0.5f);
+    const vec2 offset = (glm::round(vec2(origin)) - vec2(origin)) * (2.0f / float(m.shadowResolution));
+    m.lightViewProjection[3][0] += offset.x;
+    m.lightViewProjection[3][1] += offset.y;
+}
+
+void Renderer::UploadInstances(Pass& p) {
     // Instances: what the light sees (casters), what the camera sees, then the transparent ones;
     // each list grouped by mesh so that a mesh is one instanced draw.
+    Impl& m = *_impl;
+    RenderQueue& q = *p.q;
     std::stable_sort(q._opaque.begin(), q._opaque.end(),
                      [](const RenderQueue::Instance& a, const RenderQueue::Instance& b) { return a.mesh < b.mesh; });
     m.instanceData.clear();
@@ -372,11 +553,7 @@ void Renderer::EndFrame() {
         m.instanceData.insert(m.instanceData.end(), n, n + 9);
         ++instanceCount;
     };
-    struct Run {
-        const Mesh* mesh;
-        size_t first, count;
-    };
-    auto buildRuns = [&](const Frustum& frustum, bool castersOnly, std::vector<Run>& runs) {
+    auto buildRuns = [&](const Frustum& frustum, bool castersOnly, std::vector<Impl::Run>& runs) {
         runs.clear();
         for (const auto& in : q._opaque) {
             if (castersOnly && !in.castShadows) continue;
@@ -386,164 +563,195 @@ void Renderer::EndFrame() {
             ++runs.back().count;
         }
     };
-    std::vector<Run> shadowRuns, opaqueRuns;
-    if (m.shadowsThisFrame) buildRuns(Frustum(m.lightViewProjection), true, shadowRuns);
-    if (cam) buildRuns(Frustum(m.viewProjection), false, opaqueRuns);
-    const size_t transparentBase = instanceCount;
+    if (m.shadowsThisFrame) buildRuns(Frustum(m.lightViewProjection), true, p.shadowRuns);
+    if (p.cam) buildRuns(Frustum(m.viewProjection), false, p.opaqueRuns);
+    p.transparentBase = instanceCount;
     for (const auto& in : q._transparent) pushInstance(in);
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceData.size() * sizeof(float)), m.instanceData.data(),
                  GL_STREAM_DRAW);
+}
 
-    // Unlit vertices of every batch in one upload.
+void Renderer::UploadWorldBatches(RenderQueue& q) {
+    // The unlit vertices of the world and its canvases in one upload.
+    Impl& m = *_impl;
     m.unlitData.clear();
-    auto place = [&](UnlitBatch& b) {
-        b.gpuBase = m.unlitData.size();
-        m.unlitData.insert(m.unlitData.end(), b.vertices.begin(), b.vertices.end());
-    };
-    place(q._world);
-    for (size_t i = 0; i < q._worldCanvasCount; ++i) place(q._worldCanvases[i].canvas->batch());
-    place(q._screen.batch());
-    glBindBuffer(GL_ARRAY_BUFFER, m.unlitVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.unlitData.size() * sizeof(UnlitVertex)), m.unlitData.data(),
-                 GL_STREAM_DRAW);
+    m.Place(q._world);
+    for (size_t i = 0; i < q._worldCanvasCount; ++i) m.Place(q._worldCanvases[i].canvas->batch());
+    m.UploadUnlit();
+}
 
-    // 1. Shadow map.
-    if (m.shadowsThisFrame) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-        glViewport(0, 0, m.shadowResolution, m.shadowResolution);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);  // thin and open shapes still cast
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(m.depth);
-        glUniformMatrix4fv(m.U(m.depth, "uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(m.lightViewProjection));
-        for (const Run& r : shadowRuns) m.DrawInstanced(r.mesh, r.first, r.count);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void Renderer::ShadowPass(Pass& p) {
+    Impl& m = *_impl;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glViewport(0, 0, m.shadowResolution, m.shadowResolution);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // thin and open shapes still cast
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(m.depth);
+    glUniformMatrix4fv(m.U(m.depth, "uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(m.lightViewProjection));
+    for (const Impl::Run& r : p.shadowRuns) m.DrawInstanced(r.mesh, r.first, r.count);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::ClearPass(Pass& p) {
+    // The sky comes after the opaque pass, so only the pixels nothing covers pay for it.
+    glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+    glViewport(p.viewport.x, p.viewport.y, p.viewport.z, p.viewport.w);
+    // A camera with a part of its target clears only that part.
+    const bool part = p.viewport != ivec4(0, 0, p.targetSize.x, p.targetSize.y);
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(p.viewport.x, p.viewport.y, p.viewport.z, p.viewport.w);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
+    GLbitfield bits = 0;
+    const color c = p.clear == CameraClearFlags::SolidColor && p.cam ? p.cam->backgroundColor : settings.sky.horizon;
+    if (p.clear == CameraClearFlags::Skybox || p.clear == CameraClearFlags::SolidColor) {
+        glClearColor(c.r, c.g, c.b, p.clear == CameraClearFlags::SolidColor ? c.a : 1.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (p.clear != CameraClearFlags::Nothing) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0f);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (bits) glClear(bits);
+}
 
-    // 2. Clear. The sky comes after the opaque pass, so only the pixels nothing covers pay for it.
+void Renderer::SkyPass(Pass& p) {
+    Impl& m = *_impl;
+    const SkySettings& sky = settings.sky;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(m.sky);
+    const mat4 inverseVp = p.cam ? glm::inverse(m.viewProjection) : mat4(1.0f);
+    glUniformMatrix4fv(m.U(m.sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverseVp));
+    glUniform3fv(m.U(m.sky, "uZenith"), 1, glm::value_ptr(Rgb(sky.zenith)));
+    glUniform3fv(m.U(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky.horizon)));
+    glUniform3fv(m.U(m.sky, "uGround"), 1, glm::value_ptr(Rgb(sky.ground)));
+    glBindVertexArray(m.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::OpaquePass(Pass& p) {
+    // Opaque, lit, instanced.
+    Impl& m = *_impl;
+    const ShadowSettings& sh = settings.shadows;
+    const SkySettings& sky = settings.sky;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // The camera shows +X to the right with +Z into the screen, a mirror of GL's own view,
+    // so faces wound counter-clockwise seen from outside arrive clockwise on screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(m.lit);
+    const LightSettings& light = settings.light;
+    glUniformMatrix4fv(m.U(m.lit, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(m.viewProjection));
+    glUniformMatrix4fv(m.U(m.lit, "uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(m.lightViewProjection));
+    glUniform3fv(m.U(m.lit, "uToLight"), 1, glm::value_ptr(-p.lightDir));
+    glUniform3fv(m.U(m.lit, "uLightColor"), 1, glm::value_ptr(Rgb(light.tint) * light.intensity));
+    glUniform3fv(m.U(m.lit, "uSkyAmbient"), 1, glm::value_ptr(Rgb(light.skyAmbient) * light.ambientIntensity));
+    glUniform3fv(m.U(m.lit, "uGroundAmbient"), 1, glm::value_ptr(Rgb(light.groundAmbient) * light.ambientIntensity));
+    glUniform1f(m.U(m.lit, "uShadowStrength"), std::clamp(sh.strength, 0.0f, 1.0f));
+    glUniform1f(m.U(m.lit, "uShadowEnabled"), m.shadowsThisFrame ? 1.0f : 0.0f);
+    glUniform1f(m.U(m.lit, "uShadowTexel"), m.shadowResolution > 0 ? 1.0f / float(m.shadowResolution) : 0.0f);
+    glUniform1f(m.U(m.lit, "uShadowBias"), sh.bias);
+    glUniform3fv(m.U(m.lit, "uEye"), 1, glm::value_ptr(p.q->_eye));
+    glUniform3fv(m.U(m.lit, "uFogColor"), 1, glm::value_ptr(Rgb(sky.horizon)));
+    glUniform2f(m.U(m.lit, "uFog"), sky.fogStart, sky.fogEnd);
+    glUniform1i(m.U(m.lit, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m.shadowsThisFrame ? m.shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Impl::Run& r : p.opaqueRuns) m.DrawInstanced(r.mesh, r.first, r.count);
+}
+
+void Renderer::TransparentPass(Pass& p) {
+    // Transparent things, far to near; blob shadows first, they lie on the ground.
+    Impl& m = *_impl;
+    RenderQueue& q = *p.q;
+    struct Item {
+        float depth;
+        int kind;  // 0 lit mesh, 1 world batch run, 2 world canvas
+        size_t index;
+    };
+    std::vector<Item> items;
+    items.reserve(q._transparent.size() + q._worldItems.size() + q._worldCanvasCount);
+    for (size_t t = 0; t < q._transparent.size(); ++t)
+        items.push_back({q.DepthOf(vec3(q._transparent[t].model[3])), 0, t});
+    for (size_t w = 0; w < q._worldItems.size(); ++w)
+        items.push_back({q._worldItems[w].blob ? 1e9f : q._worldItems[w].depth, 1, w});
+    for (size_t c = 0; c < q._worldCanvasCount; ++c) items.push_back({q._worldCanvases[c].depth, 2, c});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CW);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& it : items) {
+        if (it.kind == 0) {
+            glEnable(GL_CULL_FACE);
+            glUseProgram(m.lit);
+            m.DrawInstanced(q._transparent[it.index].mesh, p.transparentBase + it.index, 1);
+        } else if (it.kind == 1) {
+            const auto& w = q._worldItems[it.index];
+            glDisable(GL_CULL_FACE);
+            if (w.blob) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(-1.0f, -4.0f);
+            }
+            m.DrawUnlit(q._world, w.segmentBegin, w.segmentEnd, m.viewProjection, _white.get());
+            if (w.blob) glDisable(GL_POLYGON_OFFSET_FILL);
+        } else {
+            const auto& c = q._worldCanvases[it.index];
+            glDisable(GL_CULL_FACE);
+            const UnlitBatch& b = c.canvas->batch();
+            m.DrawUnlit(b, 0, b.segments.size(), m.viewProjection * c.model, _white.get());
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::ScreenPass() {
+    // The screen-space interface, in logical px, over every camera.
+    Impl& m = *_impl;
+    UnlitBatch& screen = _queue->_screen.batch();
+    m.unlitData.clear();
+    m.Place(screen);
+    m.UploadUnlit();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m.drawable.x, m.drawable.y);
-    const SkySettings& sky = settings.sky;
-    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    auto drawSky = [&] {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(m.sky);
-        const mat4 inverseVp = cam ? glm::inverse(m.viewProjection) : mat4(1.0f);
-        glUniformMatrix4fv(m.U(m.sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverseVp));
-        glUniform3fv(m.U(m.sky, "uZenith"), 1, glm::value_ptr(Rgb(sky.zenith)));
-        glUniform3fv(m.U(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky.horizon)));
-        glUniform3fv(m.U(m.sky, "uGround"), 1, glm::value_ptr(Rgb(sky.ground)));
-        glBindVertexArray(m.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++m.drawCalls;
-        glDepthMask(GL_TRUE);
-    };
-    if (!cam) drawSky();
-
-    if (cam) {
-        // 3. Opaque, lit, instanced.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        // The camera shows +X to the right with +Z into the screen, a mirror of GL's own view,
-        // so faces wound counter-clockwise seen from outside arrive clockwise on screen.
-        glFrontFace(GL_CW);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glUseProgram(m.lit);
-        const LightSettings& light = settings.light;
-        glUniformMatrix4fv(m.U(m.lit, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(m.viewProjection));
-        glUniformMatrix4fv(m.U(m.lit, "uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(m.lightViewProjection));
-        glUniform3fv(m.U(m.lit, "uToLight"), 1, glm::value_ptr(-lightDir));
-        glUniform3fv(m.U(m.lit, "uLightColor"), 1, glm::value_ptr(Rgb(light.tint) * light.intensity));
-        glUniform3fv(m.U(m.lit, "uSkyAmbient"), 1, glm::value_ptr(Rgb(light.skyAmbient) * light.ambientIntensity));
-        glUniform3fv(m.U(m.lit, "uGroundAmbient"), 1,
-                     glm::value_ptr(Rgb(light.groundAmbient) * light.ambientIntensity));
-        glUniform1f(m.U(m.lit, "uShadowStrength"), std::clamp(sh.strength, 0.0f, 1.0f));
-        glUniform1f(m.U(m.lit, "uShadowEnabled"), m.shadowsThisFrame ? 1.0f : 0.0f);
-        glUniform1f(m.U(m.lit, "uShadowTexel"), m.shadowResolution > 0 ? 1.0f / float(m.shadowResolution) : 0.0f);
-        glUniform1f(m.U(m.lit, "uShadowBias"), sh.bias);
-        glUniform3fv(m.U(m.lit, "uEye"), 1, glm::value_ptr(q._eye));
-        glUniform3fv(m.U(m.lit, "uFogColor"), 1, glm::value_ptr(Rgb(sky.horizon)));
-        glUniform2f(m.U(m.lit, "uFog"), sky.fogStart, sky.fogEnd);
-        glUniform1i(m.U(m.lit, "uShadowMap"), 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, m.shadowsThisFrame ? m.shadowTexture : 0);
-        glActiveTexture(GL_TEXTURE0);
-        for (const Run& r : opaqueRuns) m.DrawInstanced(r.mesh, r.first, r.count);
-
-        glFrontFace(GL_CCW);
-        drawSky();
-        glFrontFace(GL_CW);
-
-        // 4. Transparent things, far to near; blob shadows first, they lie on the ground.
-        struct Item {
-            float depth;
-            int kind;  // 0 lit mesh, 1 world batch run, 2 world canvas
-            size_t index;
-        };
-        std::vector<Item> items;
-        items.reserve(q._transparent.size() + q._worldItems.size() + q._worldCanvasCount);
-        for (size_t t = 0; t < q._transparent.size(); ++t)
-            items.push_back({q.DepthOf(vec3(q._transparent[t].model[3])), 0, t});
-        for (size_t w = 0; w < q._worldItems.size(); ++w)
-            items.push_back({q._worldItems[w].blob ? 1e9f : q._worldItems[w].depth, 1, w});
-        for (size_t c = 0; c < q._worldCanvasCount; ++c) items.push_back({q._worldCanvases[c].depth, 2, c});
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const Item& it : items) {
-            if (it.kind == 0) {
-                glEnable(GL_CULL_FACE);
-                glUseProgram(m.lit);
-                m.DrawInstanced(q._transparent[it.index].mesh, transparentBase + it.index, 1);
-            } else if (it.kind == 1) {
-                const auto& w = q._worldItems[it.index];
-                glDisable(GL_CULL_FACE);
-                if (w.blob) {
-                    glEnable(GL_POLYGON_OFFSET_FILL);
-                    glPolygonOffset(-1.0f, -4.0f);
-                }
-                m.DrawUnlit(q._world, w.segmentBegin, w.segmentEnd, m.viewProjection, _white.get());
-                if (w.blob) glDisable(GL_POLYGON_OFFSET_FILL);
-            } else {
-                const auto& c = q._worldCanvases[it.index];
-                glDisable(GL_CULL_FACE);
-                const UnlitBatch& b = c.canvas->batch();
-                m.DrawUnlit(b, 0, b.segments.size(), m.viewProjection * c.model, _white.get());
-            }
-        }
-        glDepthMask(GL_TRUE);
-    }
-
-    // 5. Screen-space interface, in logical px.
+    glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     const mat4 ortho = glm::orthoRH_NO(0.0f, m.logical.x, m.logical.y, 0.0f, -1.0f, 1.0f);
-    const UnlitBatch& screen = q._screen.batch();
     m.DrawUnlit(screen, 0, screen.segments.size(), ortho, _white.get());
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
 
-    _stats.drawCalls = m.drawCalls;
-    _stats.triangles = m.triangles;
-    _stats.instances = m.instances;
+const Texture* Renderer::TextureOf(const std::shared_ptr<RenderTexture>& target) {
+    Impl::Target* t = _impl->TargetFor(target);
+    return t ? t->color.get() : nullptr;
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {

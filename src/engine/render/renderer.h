@@ -18,6 +18,8 @@
 
 namespace eng {
 class Camera;
+class RenderTexture;
+enum class CameraClearFlags;
 }  // namespace eng
 
 namespace eng::gfx {
@@ -101,9 +103,22 @@ public:
     const Texture* LoadTexture(const std::string& path, std::string& error);
     Font* font(bool bold = false) const { return bold ? _bold.get() : _regular.get(); }
 
-    // `camera` may be null: then only the sky and the screen canvas are drawn.
+    // Starts a frame for its own camera, the one that fills the screen. `camera` may be null:
+    // then only the sky and the screen canvas are drawn.
     RenderQueue& BeginFrame(const Camera* camera, ivec2 drawableSize, vec2 logicalSize);
+    // Draws the frame's camera now (EndFrame does when nobody has), so that further cameras
+    // can draw over it.
+    void EndWorld();
+    // A further camera of the frame: fill the queue it returns (its screen canvas is not
+    // drawn), then EndCamera draws it at once: into its target texture, or over the screen in
+    // its rect, cleared as its clear flags say.
+    RenderQueue& BeginCamera(const Camera& camera);
+    void EndCamera();
+    // The frame's camera if not drawn yet, then the screen canvas (and the overlay) on top.
     void EndFrame();
+    // The texture a render texture's camera draws into, made on first use and clear until
+    // drawn; its rows run bottom to top, as GL draws them. Null for a null target.
+    const Texture* TextureOf(const std::shared_ptr<RenderTexture>& target);
 
     bool showStats = false;  // the frame-time overlay, toggled by F3 in the window
     void RecordFrameTime(float seconds);
@@ -116,6 +131,22 @@ public:
 private:
     friend class RenderQueue;
     struct Impl;
+    struct Pass;
+    // The steps of one camera's draw, in order.
+    static ivec4 ViewportOf(const Camera& camera, ivec2 target);
+    void DrawWorld(Pass& p);
+    void PlaceShadowMap(Pass& p);
+    void UploadInstances(Pass& p);
+    void UploadWorldBatches(RenderQueue& q);
+    void ShadowPass(Pass& p);
+    void ClearPass(Pass& p);
+    void OpaquePass(Pass& p);
+    void SkyPass(Pass& p);
+    void TransparentPass(Pass& p);
+    // After every camera.
+    void DrawStatsOverlay();
+    void ScreenPass();
+
     std::unique_ptr<Impl> _impl;
     std::array<std::unique_ptr<Mesh>, 9> _primitives;
     std::vector<std::unique_ptr<Mesh>> _meshes;
@@ -123,6 +154,7 @@ private:
     std::unique_ptr<Texture> _white, _softDot, _panel;
     std::unique_ptr<Font> _regular, _bold;
     std::unique_ptr<RenderQueue> _queue;
+    std::unique_ptr<RenderQueue> _cameraQueue;  // further cameras', one at a time
     FrameStats _stats;
 };
 

@@ -40,6 +40,15 @@ bool ParseSprite(std::string_view path, SpriteRef& out) {
     return true;
 }
 
+// As for templates and data assets: a picture that is not there, or a path that the assets'
+// resolver refuses, is named with its field.
+void CheckTexture(ValidationContext& ctx, std::string_view field, const std::string& path) {
+    if (path.empty() || IsBuiltinTexture(path)) return;
+    std::string why;
+    if (ctx.assets().ResolveFile(path, ".png", &why)) return;
+    ctx.Error(field, why.empty() ? fmt::format("no texture \"{}\"", path) : why);
+}
+
 }  // namespace
 
 void MaterialAsset::OnLoaded() {
@@ -117,7 +126,11 @@ void RegisterRenderDataTypes(TypeRegistry& reg) {
     reg.AddValidator<MaterialAsset>([](const MaterialAsset& m, ValidationContext& ctx) {
         if (std::find(kShaders.begin(), kShaders.end(), m.shader) == kShaders.end())
             ctx.Error("shader", fmt::format("unknown shader \"{}\" (Lit, Unlit, Particle, Sprite or UI)", m.shader));
+        CheckTexture(ctx, "mainTexture", m.mainTexture);
     });
+    // Here rather than with the sprite's fields, which are registered twice.
+    reg.AddValidator<SpriteAsset>(
+        [](const SpriteAsset& sprite, ValidationContext& ctx) { CheckTexture(ctx, "texture", sprite.texture); });
     // Fields name materials by resource path.
     reg.Custom<std::shared_ptr<Material>>("Material", ParseMaterial);
     RegisterSpriteTypes(reg);

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/math.h"
 
@@ -20,6 +21,12 @@ struct Sprite {
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;
+
+// Textures the renderer makes itself; any other texture path names a picture file in the assets
+// folder (".png" when it has no extension).
+inline bool IsBuiltinTexture(std::string_view path) {
+    return path == "builtin/white" || path == "builtin/soft_dot" || path == "builtin/rounded_panel";
+}
 
 inline SpriteRef MakeSprite(std::string name, std::string texture = {}, color tint = {}) {
     auto s = std::make_shared<Sprite>();

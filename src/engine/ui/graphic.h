@@ -10,7 +10,7 @@ namespace eng {
 
 class RectTransform;
 
-enum class GraphicKind : uint8_t { Image, Text };
+enum class GraphicKind : uint8_t { Image, Text, RawImage };
 
 class Graphic : public Component {
 public:

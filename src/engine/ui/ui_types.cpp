@@ -11,6 +11,7 @@
 #include "ui/image.h"
 #include "ui/joystick.h"
 #include "ui/layout_group.h"
+#include "ui/raw_image.h"
 #include "ui/rect_transform.h"
 #include "ui/safe_area.h"
 #include "ui/selectable.h"
@@ -109,6 +110,10 @@ void RegisterUiTypes(TypeRegistry& reg) {
         .Field("fillClockwise", &Image::fillClockwise)
         .Field("preserveAspect", &Image::preserveAspect)
         .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
+    reg.Component<RawImage>("RawImage")
+        .Base<Graphic>()
+        .Field("texture", &RawImage::texture)
+        .Field("uvRect", &RawImage::uvRect);
     reg.Component<Text>("Text")
         .Base<Graphic>()
         .Field("font", &Text::font)

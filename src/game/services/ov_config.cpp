@@ -6,14 +6,6 @@
 
 namespace menagerie {
 
-std::string ServicesAssetFolder(std::string_view resourcePath) {
-    if (resourcePath.empty() || resourcePath.front() == '/' || resourcePath.find("..") != std::string_view::npos ||
-        resourcePath.find('\\') != std::string_view::npos)
-        return "";
-    const eng::AssetDatabase* db = eng::AssetDatabase::Active();
-    return ((db ? db->root() : eng::AssetDatabase::DefaultRoot()) / std::string(resourcePath)).string();
-}
-
 void OVConfig::LogWarning(std::string_view text) { eng::Log::Warning("[Tessera][CONFIG]" + std::string(text)); }
 
 void OVConfig::Log(int category, std::string_view text) {

@@ -53,8 +53,4 @@ public:
     static eng::AssetRef<OVConfig> Load(std::string_view path = kAssetPath);
 };
 
-// The folder of a resource path inside the open asset database's folder (or the default one), or
-// "" when the path could leave it.
-std::string ServicesAssetFolder(std::string_view resourcePath);
-
 }  // namespace menagerie

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "core/time.h"
 #include "game/services/ov_data_manager.h"
@@ -18,8 +19,7 @@ void SoundResourcesManager::Load() {
     if (_loaded) return;
     _loaded = true;
     for (auto [path, dict] : {std::pair{&effectsPath, &effects}, std::pair{&musicsPath, &musics}}) {
-        const std::string folder = ServicesAssetFolder(*path);
-        if (!folder.empty()) *dict = eng::LoadAudioClips(folder);
+        if (eng::AssetDatabase* db = eng::AssetDatabase::Active()) *dict = eng::LoadAudioClips(db->FolderFiles(*path));
         LogLoad(fmt::format("[{}] : {} AudioClip load !", *path, dict->size()));
     }
 }
