@@ -98,9 +98,35 @@ TEST(GameFlow, ComponentWithoutServicesRootLogsInsteadOfCrashing) {
     eng::Scene scene;
     eng::GameObject& g = scene.CreateObject("Game");
     Game& game = g.AddComponent<Game>();
-    game.SetState(States::Playing);  // reports the start to a root that does not exist
+    game.SetState(States::Playing);  // nobody follows the flow
     EXPECT_EQ(game.state(), States::Playing);
+    EXPECT_EQ(OVBehaviour::ovManager(), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "OVManager is not created yet"));
+}
+
+// The services root follows the game flow whichever of the two wakes first, and follows a game
+// that replaces the first one.
+TEST(GameFlow, ServicesRootRecordsGamesOfAGameMadeBeforeOrAfterIt) {
+    for (const bool rootFirst : {true, false}) {
+        SCOPED_TRACE(rootFirst ? "root first" : "game first");
+        auto store = eng::PrefStore::OpenInMemory();
+        eng::Prefs::Scope scope(*store);
+        eng::Scene scene;
+        auto addRoot = [&] { scene.CreateObject("OVManager").AddComponent<OVManager>(); };
+        if (rootFirst) addRoot();
+        Game* game = &scene.CreateObject("Game").AddComponent<Game>();
+        if (!rootFirst) addRoot();
+        game->SetState(States::Playing);
+        game->Win();
+        scene.Destroy(game->gameObject());
+        game = &scene.CreateObject("Game2").AddComponent<Game>();
+        game->SetState(States::Playing);
+        game->Lose();
+        std::vector<std::string> seen;
+        for (const auto& e : OVManager::Instance->session()) seen.push_back(e.what);
+        EXPECT_EQ(seen, (std::vector<std::string>{"START", "WIN", "START", "LOSE"}));
+        EXPECT_EQ(store->GetInt(OVManager::GAME_COUNT), 2);
+    }
 }
 
 TEST(GameFlow, QuittingSkipsCleanUpButDestructionWithoutQuitRunsIt) {

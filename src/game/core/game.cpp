@@ -2,7 +2,6 @@
 
 #include "game/core/data_manager.h"
 #include "game/core/resources_manager.h"
-#include "game/services/ov_manager.h"
 #include "game/ui/menus.h"
 #include "scene/scene.h"
 #include "ui/joystick.h"
@@ -33,6 +32,7 @@ static eng::GameObject* FindDescendant(eng::Transform& t, std::string_view name)
 void Game::Awake() {
     OVBehaviour::Awake();
     SetGame(this);
+    onAwake.Invoke(*this);
     if (!joystick) {
         if (auto* stick = gameObject().GetComponentInChildren<eng::Joystick>(true))
             joystick = stick->gameObject();
@@ -72,18 +72,15 @@ void Game::SetState(States value) {
             SetState(States::Playing);
             break;
         case States::Playing:
-            if (OVManager* ov = ovManager()) ov->OnGameStarted(DATAMANAGER ? DATAMANAGER->GetLevel() : 1);
             HideAllMenus();
             DisplayMenu(menuGame);
             break;
         case States::Lose:
-            if (OVManager* ov = ovManager()) ov->OnGameFinished(false, 0.0f);
             HideAllMenus();
             DisplayMenu(menuLose);
             break;
         case States::Win:
             if (RESOURCESMANAGER) RESOURCESMANAGER->mapLast.Reset();
-            if (OVManager* ov = ovManager()) ov->OnGameFinished(true, 0.0f);
             if (DATAMANAGER) DATAMANAGER->NextLevel();
             HideAllMenus();
             DisplayMenu(menuWin);

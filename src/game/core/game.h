@@ -38,7 +38,9 @@ public:
     eng::Ref<eng::GameObject> joystick;  // found among the children on creation
     eng::Ref<MergeGrid> mergeGridMonsterTeam;
     eng::Ref<NewMonPopup> newMonPopup;
-    eng::Event<States> onStateChange;
+    eng::Event<States> onStateChange;  // before the menus change
+    // Every game as it wakes, so a root made before it (the services root) can follow its flow.
+    static inline eng::Event<Game&> onAwake;
     eng::Ref<Map> map;
     eng::Ref<HavreBag> havreBag;
 

@@ -1,12 +1,10 @@
 #include "game/core/ov_behaviour.h"
 
 #include "core/log.h"
-#include "game/services/ov_manager.h"
 
 namespace menagerie {
 
 OVManager* OVBehaviour::ovManager() {
-    if (!OVMANAGER) OVMANAGER = OVManager::Instance;
     if (!OVMANAGER) {
         if (!s_warnedMissingRoot) {
             s_warnedMissingRoot = true;
@@ -16,9 +14,7 @@ OVManager* OVBehaviour::ovManager() {
     return OVMANAGER;
 }
 
-void OVBehaviour::Awake() {
-    if (!OVMANAGER) OVMANAGER = OVManager::Instance;
-}
+void OVBehaviour::Awake() {}
 
 eng::RoutineId OVBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme) {
     return StartRoutine(eng::DelayedInvoke(delay, std::move(lambda), unscaleTIme));

@@ -26,11 +26,17 @@ public:
     static inline Player* PLAYER = nullptr;
     static inline Cam* CAM = nullptr;
 
+    // Log categories the services configuration turns on (the services root sets them); every
+    // component that logs by category reads them here.
+    enum LogCategory : int { GUResourceLoad = 1, GURequests = 2, GUMediation = 4 };
+    static inline int activeLogs = 0;
+    static bool LogCategoryActive(LogCategory c) { return (activeLogs & c) != 0; }
+
     static Game* game() { return GAME; }
     static DataManager* dataManager() { return DATAMANAGER; }
     static ResourcesManager* resourcesManager() { return RESOURCESMANAGER; }
-    // Resolved on demand as well: a component created before the services root still finds it
-    // once it exists; until then this logs once and returns null.
+    // The services root registers itself as it wakes, so a component created before it still
+    // finds it once it exists; until then this logs once and returns null.
     static OVManager* ovManager();
     static Player* player() { return PLAYER; }
     static Cam* cam() { return CAM; }

@@ -4,7 +4,6 @@
 #include "core/random.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
-#include "game/services/ov_manager.h"
 
 namespace menagerie {
 
@@ -22,7 +21,7 @@ void AResourcesManager::LogLoaded(const std::string& path, size_t count, const c
 }
 
 void AResourcesManager::LogLoad(const std::string& text) {
-    if (OVManager::LogCategoryActive(OVManager::GUResourceLoad)) eng::Log::Info("[Tessera - Ressource Loader] " + text);
+    if (LogCategoryActive(GUResourceLoad)) eng::Log::Info("[Tessera - Ressource Loader] " + text);
 }
 
 void ResourcesManager::Awake() {

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "game/core/data_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics.h"
 #include "game/services/gdpr_manager.h"
@@ -68,6 +69,10 @@ void OVManager::Awake() {
     store.SetInt(LAUNCH_COUNT, store.GetInt(LAUNCH_COUNT, 0) + 1);
     if (!store.HasKey(SAMPLE)) store.SetString(SAMPLE, DrawSample());
     OVBehaviour::Awake();
+    OVMANAGER = this;
+    // The game flow lives below the services: the root follows it rather than being called.
+    _gameAwake = Game::onAwake.Connect([this](Game& game) { FollowGame(game); });
+    if (GAME) FollowGame(*GAME);
     eng::GameObject& g = gameObject();
     _ovDataManager = FindOrAdd<OVDataManager>(g);
     _analyticsManager = FindOrAdd<AnalyticsManager>(g);
@@ -95,6 +100,8 @@ void OVManager::Awake() {
 }
 
 void OVManager::OnDestroy() {
+    _gameAwake.Disconnect();
+    _gameState.Disconnect();
     if (Instance == this) Instance = nullptr;
     if (OVMANAGER == this) OVMANAGER = nullptr;
     OVBehaviour::OnDestroy();
@@ -119,6 +126,20 @@ void OVManager::CheckRetention() {
     if (FirstDay() != yesterday) return;
     store.SetInt(key, 1);
     if (_analyticsManager) _analyticsManager->LogEvent("ov_retention_d1");
+}
+
+void OVManager::FollowGame(Game& game) {
+    _gameState = game.onStateChange.Connect([this](States state) { OnGameState(state); });
+}
+
+void OVManager::OnGameState(States state) {
+    switch (state) {
+        case States::Playing: OnGameStarted(DATAMANAGER ? DATAMANAGER->GetLevel() : 1); break;
+        case States::Lose: OnGameFinished(false, 0.0f); break;
+        case States::Win: OnGameFinished(true, 0.0f); break;
+        case States::Home:
+        case States::None: break;
+    }
 }
 
 void OVManager::OnGameStarted(int level) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "assets/handles.h"
+#include "core/event.h"
+#include "game/core/game.h"
 #include "game/core/ov_behaviour.h"
 #include "game/services/ov_config.h"
 #include "scene/object.h"
@@ -30,12 +32,6 @@ class SettingManager;
 class OVManager : public OVBehaviour {
 public:
     static inline OVManager* Instance = nullptr;
-
-    // Log categories of the services configuration.
-    enum LogCategory : int { GUResourceLoad = 1, GURequests = 2, GUMediation = 4 };
-    // Which categories print; set from the services configuration.
-    static inline int activeLogs = 0;
-    static bool LogCategoryActive(LogCategory c) { return (activeLogs & c) != 0; }
 
     static constexpr const char* LAUNCH_COUNT = "OV_PLAYER_LAUNCH_COUNT";
     static constexpr const char* GAME_COUNT = "OV_PLAYER_GAME_COUNT";
@@ -79,6 +75,9 @@ public:
 
 private:
     void CheckRetention();
+    // Follows the game flow: a game starts when it enters Playing and ends on Win or Lose.
+    void FollowGame(Game& game);
+    void OnGameState(States state);
 
     bool _hasGameStarted = false;
     int _currentLevel = 0;
@@ -95,6 +94,8 @@ private:
     eng::Ref<NoInternetManager> _noInternetManager;
     eng::Ref<PushNotificationManager> _pushNotificationManager;
     eng::Ref<SettingManager> _settingManager;
+    eng::ScopedConnection _gameAwake;
+    eng::ScopedConnection _gameState;
 };
 
 }  // namespace menagerie
