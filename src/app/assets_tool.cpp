@@ -10,8 +10,8 @@
 #include "game/core/core_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
-#include "game/player/player_types.h"
 #include "game/services/services_types.h"
+#include "game/world/world_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
 #include "renderdata/renderdata_types.h"
@@ -35,7 +35,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterServicesTypes(types);
     menagerie::RegisterMergeTypes(types);
     menagerie::RegisterMonsterTypes(types);
-    menagerie::RegisterPlayerTypes(types);
+    menagerie::RegisterWorldTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

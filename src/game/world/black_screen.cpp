@@ -1,4 +1,4 @@
-#include "game/player/black_screen.h"
+#include "game/world/black_screen.h"
 
 #include "game/core/game.h"
 #include "scene/game_object.h"

@@ -66,7 +66,7 @@ public:
     void OnDestroy() override;
 
 private:
-    friend void RegisterPlayerTypes(eng::TypeRegistry&);
+    friend void RegisterWorldTypes(eng::TypeRegistry&);
     void LoadMaxHealth();
     void EnterGridAfterStart();
 

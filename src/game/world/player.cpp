@@ -1,4 +1,4 @@
-#include "game/player/player.h"
+#include "game/world/player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 #include "game/core/game.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
-#include "game/monster/monster_behaviour.h"
-#include "game/player/black_screen.h"
-#include "game/player/go_button.h"
-#include "game/player/player_movement.h"
-#include "game/player/return_to_grid_trigger.h"
+#include "game/world/black_screen.h"
+#include "game/world/go_button.h"
+#include "game/world/monster_behaviour.h"
+#include "game/world/player_movement.h"
+#include "game/world/return_to_grid_trigger.h"
 #include "nav/nav_mesh_agent.h"
 #include "physics/rigidbody.h"
 #include "scene/transform.h"

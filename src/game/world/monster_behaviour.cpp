@@ -1,4 +1,4 @@
-#include "game/monster/monster_behaviour.h"
+#include "game/world/monster_behaviour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
-#include "game/player/go_button.h"
-#include "game/player/player.h"
-#include "game/player/return_to_grid_trigger.h"
+#include "game/world/go_button.h"
+#include "game/world/player.h"
+#include "game/world/return_to_grid_trigger.h"
 #include "nav/nav_mesh_agent.h"
 #include "nav/nav_system.h"
 #include "physics/collider.h"

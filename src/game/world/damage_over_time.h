@@ -31,7 +31,7 @@ public:
     void OnTriggerExit(eng::Collider& other) override;
 
 private:
-    friend void RegisterMonsterTypes(eng::TypeRegistry&);
+    friend void RegisterWorldTypes(eng::TypeRegistry&);
     struct Chain {
         eng::Ref<EntityDamageable> target;
         eng::RoutineId routine;

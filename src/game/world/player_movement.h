@@ -32,7 +32,7 @@ public:
     void FixedUpdate() override;
 
 private:
-    friend void RegisterPlayerTypes(eng::TypeRegistry&);
+    friend void RegisterWorldTypes(eng::TypeRegistry&);
     // The camera steering is relative to: the world camera, or the scene's main camera.
     const eng::Transform* CameraTransform() const;
 

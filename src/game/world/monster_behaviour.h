@@ -124,7 +124,7 @@ public:
     void OnCollisionEnter(const eng::Collision& collision) override;
 
 private:
-    friend void RegisterMonsterTypes(eng::TypeRegistry&);
+    friend void RegisterWorldTypes(eng::TypeRegistry&);
     eng::Routine RoamRoutine();
     eng::Routine MoveRoutine();
     eng::Routine DespawnRoutine();

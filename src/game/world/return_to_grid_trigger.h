@@ -30,7 +30,7 @@ public:
     void OnTriggerExit(eng::Collider& other) override;
 
 private:
-    friend void RegisterPlayerTypes(eng::TypeRegistry&);
+    friend void RegisterWorldTypes(eng::TypeRegistry&);
     void SetupEvent();
 
     bool _canEnter = false;

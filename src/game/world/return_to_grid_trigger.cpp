@@ -1,8 +1,8 @@
-#include "game/player/return_to_grid_trigger.h"
+#include "game/world/return_to_grid_trigger.h"
 
 #include "game/core/game.h"
-#include "game/player/go_button.h"
-#include "game/player/player.h"
+#include "game/world/go_button.h"
+#include "game/world/player.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 #include "scene/game_object.h"

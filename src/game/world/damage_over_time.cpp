@@ -1,9 +1,9 @@
-#include "game/monster/damage_over_time.h"
+#include "game/world/damage_over_time.h"
 
 #include <algorithm>
 
-#include "game/monster/monster_behaviour.h"
-#include "game/player/player.h"
+#include "game/world/monster_behaviour.h"
+#include "game/world/player.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 

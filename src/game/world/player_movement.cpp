@@ -1,11 +1,11 @@
-#include "game/player/player_movement.h"
+#include "game/world/player_movement.h"
 
 #include "anim/animator.h"
 #include "camera/camera.h"
 #include "core/log.h"
 #include "core/time.h"
 #include "game/core/game.h"
-#include "game/player/player.h"
+#include "game/world/player.h"
 #include "physics/rigidbody.h"
 #include "scene/transform.h"
 #include "ui/joystick.h"
