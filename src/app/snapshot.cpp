@@ -71,7 +71,7 @@ Json PlayerState(const Player& p) {
 
 Json Monsters(eng::Scene& scene) {
     Json all = Json::array();
-    for (MonsterBehaviour* m : scene.FindObjectsOfType<MonsterBehaviour>()) {
+    for (MonsterBehaviour* m : scene.ObjectsOfType<MonsterBehaviour>()) {
         Json j;
         j["path"] = m->gameObject().Path();
         j["family"] = ToString(m->family);
