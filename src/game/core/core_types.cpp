@@ -43,7 +43,10 @@ void RegisterCoreTypes(eng::TypeRegistry& reg) {
         .Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom)
         .Field("numberMaps", &ResourcesManager::numberMaps);
     reg.Component<CurrencyManager>("CurrencyManager").Base<OVBehaviour>();
-    reg.Component<CurrencyItem>("CurrencyItem").Base<OVBehaviour>().Field("currencyType", &CurrencyItem::currencyType);
+    reg.Component<CurrencyItem>("CurrencyItem")
+        .Base<OVBehaviour>()
+        .Field("currencyType", &CurrencyItem::currencyType)
+        .Field("iconCurrency", &CurrencyItem::iconCurrency);
 
     reg.Component<MenuGame>("MenuGame").Base<OVBehaviour>();
     reg.Component<MenuHome>("MenuHome").Base<OVBehaviour>();
