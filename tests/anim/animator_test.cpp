@@ -106,6 +106,10 @@ TEST(AnimatorController, BrokenDocumentsAreRefusedNamingTheField) {
         {R"({"states": [{"name": "A"}], "parameters": [{"name": "p", "type": "bool"}, {"name": "p", "type": "int"}]})",
          "parameters[1]: the parameter \"p\" is declared twice"},
         {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})", "transitions[0] has no \"from\""},
+        {R"({"states": [{"name": "A", "curves": []}]})", "the state \"A\".curves must be an object"},
+        {R"({"states": [{"name": "A", "curves": {"position": [{"time": 0, "value": [0, 1]}]}}]})",
+         "the state \"A\" position[0].value must be three numbers"},
+        {R"({"states": [{"name": "A", "motion": {"bob": "high"}}]})", "the state \"A\" motion.bob must be a number"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -471,4 +475,27 @@ TEST_F(AnimatorTest, ChildrenHearEventsTooAndTheMonsterAttackStillHitsAtHalfTime
     EXPECT_NEAR(animator.normalizedTime(), 0.5f, 0.03f);
     EXPECT_GT(furthest, 0.3f) << "the attack lunges";
     EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+}
+
+TEST(AnimatorController, FlawedCurvesAndMotionAreLeftOutAsProblems) {
+    LogCapture log;
+    const auto c = AnimatorController::FromJson(R"({"states": [
+        {"name": "A", "curves": {"position": [{"time": 1.5, "value": [0, 1, 0]}, {"time": 0.5, "value": [0, 2, 0]}],
+                                 "colour": []},
+         "motion": {"bob": -1, "squash": 2}}]})",
+                                                "flawed.controller.json");
+    ASSERT_NE(c, nullptr);
+    const AnimatorStateDesc& a = c->states()[0];
+    ASSERT_EQ(a.position.keys.size(), 1u);
+    EXPECT_EQ(a.position.keys[0].time, 0.5f);
+    EXPECT_EQ(a.bob, 0.0f);
+    EXPECT_EQ(a.squash, 0.0f);
+    EXPECT_TRUE(c->moves());
+    const std::vector<std::string> expected = {
+        "the state \"A\" curves has the unknown field \"colour\"; it is ignored",
+        "the state \"A\" position[0] is at time 1.5, outside 0..1; the key is left out",
+        "the state \"A\" has bob -1; 0 is used",
+        "the state \"A\" has squash 2, outside 0..0.9; 0 is used",
+    };
+    EXPECT_EQ(c->problems(), expected);
 }
