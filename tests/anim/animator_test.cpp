@@ -499,3 +499,55 @@ TEST(AnimatorController, FlawedCurvesAndMotionAreLeftOutAsProblems) {
     };
     EXPECT_EQ(c->problems(), expected);
 }
+
+// An any-state transition whose condition comes true during a cross-fade waits for the fade to
+// end, its trigger kept, and then starts from the state the fade reached.
+TEST_F(AnimatorTest, AnAnyStateTransitionArrivingMidFadeWaitsForTheFade) {
+    Use(kCombat);
+    animator.SetBool("walk", true);
+    animator.Step(0.125f);
+    ASSERT_EQ(animator.currentStateName(), "Walk");
+    animator.SetBool("walk", false);
+    animator.Step(0.125f);  // the 0.25 s fade Walk -> Idle starts
+    ASSERT_TRUE(animator.IsInTransition());
+    animator.SetTrigger("die");
+    animator.Step(0.0625f);  // mid-fade
+    EXPECT_TRUE(animator.IsInTransition());
+    EXPECT_EQ(animator.nextStateName(), "Idle");
+    EXPECT_TRUE(animator.IsTriggerSet("die"));
+    animator.Step(0.1875f);  // the fade ends in Idle
+    EXPECT_EQ(animator.currentStateName(), "Idle");
+    EXPECT_FALSE(animator.IsInTransition());
+    animator.Step(0.125f);
+    EXPECT_EQ(animator.currentStateName(), "Dead");
+    EXPECT_FALSE(animator.IsTriggerSet("die"));
+    EXPECT_NEAR(animator.normalizedTime(), 0.0f, 1e-5f);
+}
+
+// A transition with an exit time and a duration starts its fade at the exit time; the source
+// plays on (firing its events) and the destination plays from the start of the fade.
+TEST_F(AnimatorTest, ExitTimeWithADurationFadesFromThatTime) {
+    Use(R"({
+      "states": [
+        {"name": "Swing", "length": 1.0, "loop": false, "events": [{"time": 0.9, "handler": "Step"}]},
+        {"name": "Recover", "length": 2.0, "loop": true}
+      ],
+      "transitions": [{"from": "Swing", "to": "Recover", "exitTime": 0.75, "duration": 0.5}]
+    })");
+    Run(0.625f);
+    EXPECT_FALSE(animator.IsInTransition());
+    animator.Step(0.125f);  // 0.75: the fade starts
+    EXPECT_TRUE(animator.IsInTransition());
+    EXPECT_EQ(animator.currentStateName(), "Swing");
+    EXPECT_EQ(animator.nextStateName(), "Recover");
+    EXPECT_TRUE(handler.heard.empty());
+    Run(0.375f);  // Swing at 1.125: its event at 0.9 fired during the fade
+    EXPECT_TRUE(animator.IsInTransition());
+    EXPECT_EQ(handler.heard, std::vector<std::string>{"Step"});
+    animator.Step(0.125f);  // 0.5 s of fade
+    EXPECT_FALSE(animator.IsInTransition());
+    EXPECT_EQ(animator.currentStateName(), "Recover");
+    EXPECT_NEAR(animator.normalizedTime(), 0.25f, 1e-5f);  // 0.5 s into a 2 s clip
+    Run(1.0f);
+    EXPECT_EQ(animator.currentStateName(), "Recover") << "the exit time does not fire again";
+}
