@@ -6,10 +6,12 @@
 #include "game/core/game.h"
 #include "game/core/resources_manager.h"
 #include "game/ui/menus.h"
+#include "renderdata/renderdata_types.h"
 
 namespace menagerie {
 
 void RegisterCoreTypes(eng::TypeRegistry& reg) {
+    eng::RegisterSpriteTypes(reg);  // a currency's icon is a sprite
     reg.Enum<States>("States", {{"None", States::None},
                                 {"Home", States::Home},
                                 {"Playing", States::Playing},
