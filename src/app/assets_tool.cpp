@@ -7,6 +7,7 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "camera/camera_types.h"
+#include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
@@ -33,6 +34,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterCoreTypes(types);
     menagerie::RegisterServicesTypes(types);
     menagerie::RegisterMergeTypes(types);
+    menagerie::RegisterGameCameraTypes(types);
     menagerie::RegisterMonsterTypes(types);
 }
 

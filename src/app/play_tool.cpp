@@ -220,6 +220,7 @@ public:
         so.scene = o.scene;
         so.storePath = o.store;
         so.seed = o.seed;
+        so.holder = "menagerie play";
         if (const int rc = _session.Open(so)) return rc;
         // On a device the player closes ads, sound goes to the speakers and links open a browser.
         menagerie::LocalMediation::playerClosesAds = true;

@@ -189,6 +189,7 @@ bool ReadAll(const std::string& path, std::string& out) {
 
 int RunSimTool(const std::vector<std::string>& args) {
     SimOptions o;
+    o.session.holder = "menagerie sim";
     if (int rc = ParseArgs(args, o)) return rc;
 
     std::vector<ScriptCommand> script;

@@ -354,3 +354,121 @@ TEST_F(AnimatorTest, TheSystemStepsEnabledAnimatorsOnGameTime) {
     EXPECT_EQ(handler.heard, (std::vector<std::string>{"Step"}));
     EXPECT_EQ(AnimatorSystem::Of(scene).animatorCount(), 1u);
 }
+
+// --- Clips that move ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kMoves = R"({
+  "parameters": [{"name": "jump", "type": "trigger"}, {"name": "walk", "type": "bool"}, {"name": "land", "type": "trigger"}],
+  "states": [
+    {"name": "Idle"},
+    {"name": "Jump", "length": 1.0, "loop": false,
+     "curves": {"position": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 2, 1]}, {"time": 1, "value": [0, 0, 0]}],
+                "rotation": [{"time": 0.5, "value": [0, 0, 90]}]}},
+    {"name": "Walk", "length": 1.0, "motion": {"bob": 0.2, "squash": 0.1}}
+  ],
+  "transitions": [
+    {"from": "Idle", "to": "Jump", "conditions": [{"parameter": "jump"}]},
+    {"from": "Jump", "to": "Idle", "exitTime": 1.0, "duration": 0.5},
+    {"from": "Jump", "to": "Idle", "conditions": [{"parameter": "land"}], "duration": 0.5},
+    {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "walk"}]}
+  ]
+})";
+
+void ExpectNear(const vec3& a, const vec3& b, float tolerance = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+}  // namespace
+
+TEST_F(AnimatorTest, CurvesMoveTheObjectAboutItsRestPoseAlongItsFacing) {
+    Use(kMoves, "moves.controller.json");
+    Transform& t = object.transform();
+    t.SetLocalPosition({3, 0, 0});
+    t.SetLocalEulerAngles({0, 90, 0});  // facing +x
+    animator.SetTrigger("jump");
+    Run(0.125f);  // into the jump at once
+    ASSERT_TRUE(animator.IsName("Jump"));
+    Run(0.5f);  // mid-jump: 2 up and 1 ahead, where it faces, rolled a quarter turn
+    ExpectNear(t.localPosition(), {4, 2, 0});
+    ExpectNear(t.forward(), {1, 0, 0});
+    EXPECT_NEAR(glm::dot(t.up(), vec3(0, 1, 0)), 0.0f, 1e-3f);
+
+    // Game code moves the object mid-clip: the rest pose goes along, the clip plays on about it.
+    t.SetLocalPosition(t.localPosition() + vec3(0, 0, 5));
+    Run(0.25f);
+    EXPECT_NEAR(t.localPosition().z, 5.0f, 1e-3f);
+    EXPECT_GT(t.localPosition().y, 0.5f);
+    // The clip ends and fades into Idle, which holds still: the object comes back to rest.
+    Run(1.0f);
+    EXPECT_TRUE(animator.IsName("Idle"));
+    ExpectNear(t.localPosition(), {3, 0, 5});
+    ExpectNear(t.forward(), {1, 0, 0});
+    ExpectNear(t.up(), {0, 1, 0});
+}
+
+TEST_F(AnimatorTest, ACrossFadeBlendsThePosesOfBothStates) {
+    Use(kMoves, "moves.controller.json");
+    Transform& t = object.transform();
+    animator.Play("Jump", 0.5f);
+    animator.Step(1e-4f);
+    EXPECT_NEAR(t.localPosition().y, 2.0f, 1e-3f);
+    animator.SetTrigger("land");
+    animator.Step(1e-4f);  // the half-second fade to Idle starts at the top
+    ASSERT_TRUE(animator.IsInTransition());
+    animator.Step(0.25f);
+    // Half way: the jump, at 0.75 of its clip, stands 1 high; Idle at rest; half of each.
+    EXPECT_NEAR(t.localPosition().y, 0.5f, 1e-3f);
+    animator.Step(0.3f);
+    EXPECT_FALSE(animator.IsInTransition());
+    EXPECT_NEAR(t.localPosition().y, 0.0f, 1e-3f);
+}
+
+TEST_F(AnimatorTest, AWalkWithoutCurvesBobsAndSquashes) {
+    Use(kMoves, "moves.controller.json");
+    Transform& t = object.transform();
+    animator.SetBool("walk", true);
+    float lowest = 1e9f, highest = -1e9f, tallest = 0.0f, flattest = 9.0f;
+    for (int i = 0; i < 64; ++i) {
+        animator.Step(1.0f / 32.0f);
+        lowest = std::min(lowest, t.localPosition().y);
+        highest = std::max(highest, t.localPosition().y);
+        tallest = std::max(tallest, t.localScale().y);
+        flattest = std::min(flattest, t.localScale().y);
+        const vec3 s = t.localScale();
+        EXPECT_NEAR(s.x * s.y * s.z, 1.0f, 1e-3f) << "squash keeps the volume";
+    }
+    EXPECT_NEAR(lowest, 0.0f, 1e-3f);
+    EXPECT_NEAR(highest, 0.2f, 1e-3f);
+    EXPECT_NEAR(tallest, 1.1f, 1e-3f);
+    EXPECT_NEAR(flattest, 0.9f, 1e-3f);
+
+    animator.SetEnabled(false);  // back at rest
+    ExpectNear(t.localPosition(), vec3(0.0f));
+    ExpectNear(t.localScale(), vec3(1.0f));
+}
+
+TEST_F(AnimatorTest, ChildrenHearEventsTooAndTheMonsterAttackStillHitsAtHalfTime) {
+    animator.controller = AnimatorController::LoadFile(AssetPath("monster.controller.json"));
+    ASSERT_NE(animator.controller, nullptr);
+    GameObject& model = scene.CreateObject("Model", &object.transform());
+    Handler& weapon = model.AddComponent<Handler>(std::vector<std::string>{"HitTarget"});
+    handler.handles.clear();
+    LogCapture log;
+    const vec3 rest = object.transform().localPosition();
+    animator.SetTrigger("attack");
+    float furthest = 0.0f;
+    for (int i = 0; i < 40 && weapon.heard.empty(); ++i) {
+        animator.Step(1.0f / 64.0f);
+        furthest = std::max(furthest, glm::distance(object.transform().localPosition(), rest));
+    }
+    ASSERT_EQ(weapon.heard, std::vector<std::string>{"HitTarget"});
+    EXPECT_EQ(handler.heard, weapon.heard) << "the object's own components first, then its children";
+    EXPECT_TRUE(animator.IsName("Attack"));
+    EXPECT_NEAR(animator.normalizedTime(), 0.5f, 0.03f);
+    EXPECT_GT(furthest, 0.3f) << "the attack lunges";
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+}

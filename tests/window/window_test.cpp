@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include "anim/animator.h"
 #include "app/app.h"
 #include "camera/camera.h"
 #include "camera/camera_brain.h"
@@ -475,6 +476,60 @@ TEST_F(WindowTest, InterfaceLabelsDrawAtTheirRectsAndATweenedScaleBakesNoNewGlyp
         Render(scene);
     }
     EXPECT_EQ(renderer.font(true)->bakedSizes() + renderer.font(false)->bakedSizes(), baked);
+}
+
+// The monster's jump clip lifts it off the ground on screen and sets it down again.
+TEST_F(WindowTest, AJumpClipVisiblyLiftsTheMonster) {
+    Scene scene("Showcase");
+    App app(scene);
+    const ShowcaseLandmarks marks = BuildShowcaseScene(scene, /*animate=*/false);
+    Transform& blue = marks.blueMonster->transform();
+    Animator& animator = marks.blueMonster->AddComponent<Animator>();
+    animator.controller =
+        AnimatorController::LoadFile(std::string(MENAGERIE_ASSETS_DIR) + "/anim/monster.controller.json");
+    ASSERT_NE(animator.controller, nullptr);
+    // The share of blue pixels in a small square of the screen around a world point.
+    auto blueShare = [&](const vec3& world) {
+        const vec3 c = Camera::main()->WorldToScreenPoint(world);
+        int blueCount = 0, all = 0;
+        for (float dy = -8; dy <= 8; dy += 2)
+            for (float dx = -8; dx <= 8; dx += 2, ++all) blueCount += bool(Dominant(At({c.x + dx, c.y + dy}), 'b'));
+        return float(blueCount) / float(all);
+    };
+    for (int i = 0; i < 3; ++i) {
+        app.Frame(1.0f / 60.0f);
+        Render(scene);
+    }
+    const vec3 rest = blue.position();
+    const vec3 body{0.0f, 0.44f, 0.0f};  // the middle of the body, at the monster's size
+    EXPECT_GT(blueShare(rest + body), 0.5f);
+    std::string error;
+    EXPECT_TRUE(
+        renderer.SaveScreenshot((std::filesystem::temp_directory_path() / "menagerie-jump-rest.png").string(), error))
+        << error;
+
+    animator.SetTrigger("jump");
+    for (int i = 0; i < 120 && !(animator.IsName("Jump") && animator.normalizedTime() >= 0.5f); ++i) {
+        app.Frame(1.0f / 60.0f);
+        Render(scene);
+    }
+    ASSERT_TRUE(animator.IsName("Jump"));
+    const vec3 top = blue.position();
+    EXPECT_GT(top.y - rest.y, 1.0f);
+    EXPECT_NEAR(glm::length(vec2(top.x - rest.x, top.z - rest.z)), 0.0f, 1e-3f);
+    EXPECT_TRUE(
+        renderer.SaveScreenshot((std::filesystem::temp_directory_path() / "menagerie-jump-top.png").string(), error))
+        << error;
+    EXPECT_GT(blueShare(top + body), 0.5f) << "drawn where the clip lifted it";
+    EXPECT_LT(blueShare(rest + body), 0.2f) << "and no longer on the ground";
+
+    // Back on the ground once the clip ends.
+    for (int i = 0; i < 60; ++i) {
+        app.Frame(1.0f / 60.0f);
+        Render(scene);
+    }
+    EXPECT_TRUE(animator.IsName("Idle"));
+    EXPECT_GT(blueShare(rest + body), 0.5f);
 }
 
 TEST_F(WindowTest, AMinimapCameraDrawsItsLayersIntoAnInterfaceImage) {

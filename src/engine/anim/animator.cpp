@@ -28,6 +28,7 @@ bool Animator::Bind() {
     _keepAlive = controller;
     _bound = controller.get();
     _warned.clear();
+    if (!_bound || !_bound->moves()) Unpose();
     if (!_bound) {
         _values.clear();
         _state = _next = -1;
@@ -349,7 +350,56 @@ void Animator::Step(float deltaTime) {
         if (chosen) BeginTransition(*chosen);
     }
     _inStep = false;
+    if (_bound->moves()) Pose();
     if (!fired.empty()) Dispatch(fired, *playing);
+}
+
+void Animator::Pose() {
+    const auto& states = _bound->states();
+    ClipPose pose = states[_state].Sample(_time);
+    if (_next >= 0 && _fadeLength > 0.0f)
+        pose = ClipPose::Blend(pose, states[_next].Sample(_nextTime), _fade / _fadeLength);
+    Transform& t = transform();
+    if (!_posed) {
+        _restPosition = t.localPosition();
+        _restRotation = t.localRotation();
+        _restScale = t.localScale();
+        _posed = true;
+    } else {
+        FollowOutsideMoves();
+    }
+    _applied = pose;
+    // Offsets follow the object's own facing, so a lunge goes the way it looks.
+    t.SetLocalPosition(_restPosition + _restRotation * pose.position);
+    t.SetLocalRotation(_restRotation * pose.rotation);
+    t.SetLocalScale(_restScale * pose.scale);
+    _wrotePosition = t.localPosition();
+    _wroteRotation = t.localRotation();
+    _wroteScale = t.localScale();
+}
+
+// Someone else moved the object since our last write: the rest pose goes along.
+void Animator::FollowOutsideMoves() {
+    const Transform& t = transform();
+    if (t.localPosition() != _wrotePosition) _restPosition += t.localPosition() - _wrotePosition;
+    if (t.localRotation() != _wroteRotation) _restRotation = t.localRotation() * glm::inverse(_applied.rotation);
+    if (t.localScale() != _wroteScale) {
+        vec3 by = _applied.scale;
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(by[k]) < 1e-4f) by[k] = 1.0f;  // a clip that scaled to nothing: keep what was set
+        _restScale = t.localScale() / by;
+    }
+}
+
+void Animator::Unpose() {
+    if (!_posed) return;
+    FollowOutsideMoves();
+    _posed = false;
+    _applied = {};
+    Transform& t = transform();
+    t.SetLocalPosition(_restPosition);
+    t.SetLocalRotation(_restRotation);
+    t.SetLocalScale(_restScale);
 }
 
 void Animator::Dispatch(const std::vector<Fired>& fired, const AnimatorController& playing) {
@@ -359,8 +409,7 @@ void Animator::Dispatch(const std::vector<Fired>& fired, const AnimatorControlle
         if (IsDestroyed() || owner.IsDestroyed() || !owner.activeInHierarchy()) return;
         const AnimatorStateDesc& state = playing.states()[f.state];
         const std::string& handler = state.events[f.event].handler;
-        targets.clear();
-        for (const auto& c : owner.components()) targets.push_back(c.get());
+        targets = owner.GetComponentsInChildren<Component>();  // the object's own first
         bool handled = false;
         for (Component* c : targets)
             if (!c->IsDestroyed() && c->OnAnimationEvent(handler)) handled = true;
@@ -380,6 +429,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    Unpose();
     if (AnimatorSystem* s = scene().FindSystem<AnimatorSystem>()) std::erase(s->_animators, this);
 }
 

@@ -6,7 +6,13 @@
 // conditions hold (and whose exit time has come) starts. Triggers stay set until a transition
 // that tests them starts, or until reset. During a cross-fade no other transition starts.
 // An event fires once each time its state's clip passes its time (once per loop), calling
-// OnAnimationEvent on every component of the object; when none handles it, one line is logged.
+// OnAnimationEvent on every component of the object and of its active children; when none
+// handles it, one line is logged.
+// When a state of the controller has curves or motion, the animator poses its object every step:
+// the pose of the current state, blended into the next one over a cross-fade, about the rest
+// pose (see AnimatorController). A move of the object by anyone else (a tween, game code) moves
+// the rest pose with it. Put the animator on the model, a child of what walks or flies, so that
+// its offsets ride on that movement. Disabling the animator puts the object back at rest.
 // The state is kept while the animator is disabled or its object inactive.
 #pragma once
 #include <memory>
@@ -100,6 +106,10 @@ private:
     float Advance(int state, float time, float dt, bool fromStart, std::vector<Fired>& fired) const;
     void Dispatch(const std::vector<Fired>& fired, const AnimatorController& playing);
     float DampTowards(Value& v, float target, float dampTime, float dt) const;
+    // Writes the pose of the playing states to the object.
+    void Pose();
+    void Unpose();
+    void FollowOutsideMoves();
 
     const AnimatorController* _bound = nullptr;
     std::shared_ptr<const AnimatorController> _keepAlive;
@@ -114,6 +124,13 @@ private:
     float _fadeLength = 0.0f;
     std::unordered_set<std::string> _warned;
     bool _inStep = false;
+    // The object's pose without the clip, and what the clip last wrote over it.
+    bool _posed = false;
+    vec3 _restPosition{0.0f}, _restScale{1.0f};
+    quat _restRotation{1, 0, 0, 0};
+    ClipPose _applied;
+    vec3 _wrotePosition{0.0f}, _wroteScale{1.0f};
+    quat _wroteRotation{1, 0, 0, 0};
 };
 
 class AnimatorSystem final : public SceneSystem {

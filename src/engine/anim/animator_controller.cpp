@@ -81,6 +81,32 @@ const Json& List(const Json& object, const char* key, const std::string& where) 
     return *v;
 }
 
+// One curve: a list of {"time", "value": [x, y, z]} keys.
+ClipCurve ReadCurve(const Json& curves, const char* key, const std::string& where, std::vector<std::string>& problems) {
+    ClipCurve curve;
+    const Json& keys = List(curves, key, where);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const std::string kw = fmt::format("{} {}[{}]", where, key, k);
+        CheckFields(keys[k], {"time", "value"}, kw, problems);
+        ClipKey ak;
+        ak.time = Number(keys[k], "time", kw, 0.0f);
+        const Json* v = Member(keys[k], "value");
+        if (!v || !v->is_array() || v->size() != 3 || !std::all_of(v->begin(), v->end(), [](const Json& n) {
+                return n.is_number() && std::isfinite(n.get<double>());
+            }))
+            throw Refused{fmt::format("{}.value must be three numbers", kw)};
+        ak.value = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+        if (ak.time < 0.0f || ak.time > 1.0f) {
+            problems.push_back(fmt::format("{} is at time {}, outside 0..1; the key is left out", kw, ak.time));
+            continue;
+        }
+        curve.keys.push_back(ak);
+    }
+    std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                     [](const ClipKey& a, const ClipKey& b) { return a.time < b.time; });
+    return curve;
+}
+
 bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
     using M = AnimatorConditionMode;
     using T = AnimatorParameterType;
@@ -94,6 +120,44 @@ bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
 }
 
 }  // namespace
+
+vec3 ClipCurve::Evaluate(float t) const {
+    if (keys.empty()) return vec3(0.0f);
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = 1;
+    while (keys[i].time < t) ++i;
+    const ClipKey& a = keys[i - 1];
+    const ClipKey& b = keys[i];
+    const float span = b.time - a.time;
+    const float u = span > 0.0f ? (t - a.time) / span : 1.0f;
+    return glm::mix(a.value, b.value, u * u * (3.0f - 2.0f * u));
+}
+
+ClipPose ClipPose::Blend(const ClipPose& a, const ClipPose& b, float weight) {
+    const float w = std::clamp(weight, 0.0f, 1.0f);
+    return {glm::mix(a.position, b.position, w), glm::slerp(a.rotation, b.rotation, w), glm::mix(a.scale, b.scale, w)};
+}
+
+ClipPose AnimatorStateDesc::Sample(float normalizedTime) const {
+    const float t = loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.0f, 1.0f);
+    ClipPose pose;
+    // Two hops a loop: 0 on each footfall, 1 at the top between.
+    const float hop = std::abs(std::sin(glm::two_pi<float>() * t));
+    if (!position.empty())
+        pose.position = position.Evaluate(t);
+    else if (bob > 0.0f)
+        pose.position.y = bob * hop;
+    if (!rotation.empty()) pose.rotation = EulerDegrees(rotation.Evaluate(t));
+    if (!scale.empty()) {
+        pose.scale = scale.Evaluate(t);
+    } else if (squash > 0.0f) {
+        const float stretch = 1.0f + squash * (2.0f * hop - 1.0f);
+        const float across = 1.0f / std::sqrt(stretch);
+        pose.scale = {across, stretch, across};
+    }
+    return pose;
+}
 
 int AnimatorController::FindState(std::string_view name) const {
     for (size_t i = 0; i < _states.size(); ++i)
@@ -170,7 +234,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
             const std::string where = fmt::format("states[{}]", i);
             state.name = Text(s, "name", where, true);
             const std::string named = fmt::format("the state \"{}\"", state.name);
-            CheckFields(s, {"name", "length", "speed", "loop", "events"}, named, problems);
+            CheckFields(s, {"name", "length", "speed", "loop", "events", "curves", "motion"}, named, problems);
             if (state.name == kAnyStateName || c->FindState(state.name) >= 0)
                 throw Refused{fmt::format("{}: the name \"{}\" is taken", where, state.name)};
             state.length = Number(s, "length", named, 1.0f);
@@ -200,6 +264,28 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
             }
             std::stable_sort(state.events.begin(), state.events.end(),
                              [](const AnimationEventDesc& a, const AnimationEventDesc& b) { return a.time < b.time; });
+            if (const Json* curves = Member(s, "curves")) {
+                if (!curves->is_object()) throw Refused{fmt::format("{}.curves must be an object", named)};
+                CheckFields(*curves, {"position", "rotation", "scale"}, named + " curves", problems);
+                state.position = ReadCurve(*curves, "position", named, problems);
+                state.rotation = ReadCurve(*curves, "rotation", named, problems);
+                state.scale = ReadCurve(*curves, "scale", named, problems);
+            }
+            if (const Json* motion = Member(s, "motion")) {
+                if (!motion->is_object()) throw Refused{fmt::format("{}.motion must be an object", named)};
+                CheckFields(*motion, {"bob", "squash"}, named + " motion", problems);
+                state.bob = Number(*motion, "bob", named + " motion", 0.0f);
+                state.squash = Number(*motion, "squash", named + " motion", 0.0f);
+                if (state.bob < 0.0f) {
+                    problems.push_back(fmt::format("{} has bob {}; 0 is used", named, state.bob));
+                    state.bob = 0.0f;
+                }
+                if (state.squash < 0.0f || state.squash > 0.9f) {
+                    problems.push_back(fmt::format("{} has squash {}, outside 0..0.9; 0 is used", named, state.squash));
+                    state.squash = 0.0f;
+                }
+            }
+            c->_moves = c->_moves || state.Moves();
             c->_states.push_back(std::move(state));
         }
         if (Member(doc, "defaultState")) {
