@@ -630,10 +630,10 @@ TEST_F(PrefStoreTest, ALogOfAnotherDatabaseIsSetAsideNotReplayed) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, "belongs to another database"));
         store.reset();
         int setAside = 0;
-        for (const auto& e : fs::directory_iterator(dir.Path()))
+        for (const auto& e : fs::directory_iterator(dir.path()))
             setAside += e.path().filename().string().starts_with("save.db-wal.foreign-") ? 1 : 0;
         EXPECT_GE(setAside, 1);
-        for (const auto& e : fs::directory_iterator(dir.Path()))
+        for (const auto& e : fs::directory_iterator(dir.path()))
             if (e.path().filename().string().starts_with("save.db-wal.foreign-")) fs::remove(e.path());
     }
     sqlite3_close(photos);

@@ -159,9 +159,9 @@ TEST(SimProcess, StoreToolReadsAClosedSaveWithoutWritingBesideIt) {
 // Two games on one save would each overwrite the other's progress: the second is refused, naming
 // the first; editing is refused too, reading is not.
 TEST(SimProcess, ASecondGameOnTheSameSaveIsRefusedNamingTheFirst) {
-    TempDir dir, io;
-    const std::string save = dir.path + "/save.db";
-    const pid_t first = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path);
+    TempFolder dir, io;
+    const std::string save = dir.File("save.db");
+    const pid_t first = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path().string());
     // Running once the save counts the launch.
     for (int i = 0; i < 500 && RunGame({"store", "--store", save, "get", "OV_PLAYER_LAUNCH_COUNT"}).out != "1\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
