@@ -178,6 +178,7 @@ public:
                         PrintLine(R"({"cmd":"query"})");
                     break;
                 case K::Locate: PrintLine(LocateLine(target.scene(), c)); break;
+                case K::Warp: Warp(target.scene(), c); break;
                 case K::Pause: controls.RequestPause(true); return true;
                 case K::Resume: controls.RequestPause(false); return true;
                 case K::Clock: eng::Clock::Advance(c.seconds); break;

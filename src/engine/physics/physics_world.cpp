@@ -952,7 +952,7 @@ struct PhysicsWorld::Impl {
                 if ((layers >> child->layer) & 1u) TestTriggerPair(t, tt, *child, bt * child->offset, events);
         });
         // Another trigger or a static collider pairs only if one side has a body.
-        auto standalone = [&](const void* data, bool triggers) {
+        auto standalone = [&](const void* data, bool fromTriggerWorld) {
             const auto* proxy = static_cast<const btBroadphaseProxy*>(data);
             if (proxy == own || !(uint32_t(proxy->m_collisionFilterGroup) & layers) ||
                 !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
@@ -961,7 +961,7 @@ struct PhysicsWorld::Impl {
             if (!tag || tag->isBodyObject || !PairAllowed(&t.tag, tag)) return;
             ColliderRec* c = tag->collider;
             // Two triggers: the one with the lower id tests the pair.
-            if (triggers && c->id < t.id) return;
+            if (fromTriggerWorld && c->id < t.id) return;
             TestTriggerPair(t, tt, *c, c->object->getWorldTransform(), events);
         };
         if (layers & triggerLayers)
