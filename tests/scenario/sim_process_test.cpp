@@ -207,7 +207,7 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
         {{"sim", "--clock", "2030-01-01T12:00:00+14:30"}, "", "--clock"},
         {{"sim", "--clock", "2030-01-01T12:00:00-15:00"}, "", "--clock"},
         {{"sim", "--clock", "2030-01-01T12:00:00+01:60"}, "", "--clock"},
-        {{"sim", "--store", save, "--script", dir.path}, "", "is a folder"},
+        {{"sim", "--store", save, "--script", dir.path().string()}, "", "is a folder"},
         {{"sim", "--store", save, "--script", "/dev/zero"}, "", "/dev/zero\" is a device"},
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"clock\",\"advanceSeconds\":3155760001}\n", "line 1"},
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"clock\",\"advanceSeconds\":-4e9}\n", "100 years"},
@@ -229,7 +229,7 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
     }
     // Real dates at the edges are taken.
     for (const char* clock : {"2028-02-29T12:00:00Z", "2030-01-01T12:00:00+14:00", "2030-01-01T12:00:00-14:00"})
-        EXPECT_EQ(RunGame({"sim", "--store", dir.path + "/c.db", "--quiet", "--clock", clock}).status, 0) << clock;
+        EXPECT_EQ(RunGame({"sim", "--store", dir.File("c.db"), "--quiet", "--clock", clock}).status, 0) << clock;
     // A line past 1 MB is refused unread, and a bad line is shown only by its start.
     const std::string longLine = "{\"cmd\":\"query\",\"pad\":\"" + std::string(1100 * 1024, 'x') + "\"}\n";
     const std::string junk = "{" + std::string(5000, 'y') + "\n";
