@@ -5,6 +5,7 @@
 // Counters: "allocs" is heap allocations per iteration (operator new and Bullet's allocator).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -283,7 +284,7 @@ BENCHMARK(BM_RaycastMask)->Unit(benchmark::kMicrosecond);
 // Six zones of 60 m side by side, each a subtree under its own root with 951 props (static
 // boxes on the Default layer) and 8 dynamic crates; zone 0 also holds the 240 monsters: a
 // kinematic body with a capsule hull on the monster's root, a sight sphere (trigger, radius 5)
-// on a "Sight" child, an empty "Model" child, all walking small circles within a 33 m square,
+// on a "Sight" child, an empty "Model" child, all walking small circles within a 31.5 m square,
 // and 20 pick-up volumes that act on every stay. The sight child is on the "Sight" layer. Zone 0
 // is 1 700 objects; its sight spheres hold about 5 000 touching pairs.
 struct Probe {
@@ -291,7 +292,7 @@ struct Probe {
     static constexpr int kPropsPerZone = 951;
     static constexpr int kCrates = 8;
     static constexpr float kZoneSize = 60.0f;
-    static constexpr float kHerdSize = 33.0f;
+    static constexpr float kHerdSize = 31.5f;
 
     Scene scene{"Probe"};
     PhysicsSystem& physics = PhysicsSystem::Of(scene);
@@ -388,29 +389,40 @@ size_t SubtreeSize(const Transform& t) {
     return n;
 }
 
-// Zone 0 off, the next step; on again, the next step. The time is per way; off_ms and on_ms
-// say each.
+// Zone 0 off, then on again, each with the next step. The time is the toggle's own cost per
+// way: the toggle and its next step, less a step of the same world without the toggle (the step
+// before it in the same state). off_ms and on_ms say each way; step_ms is that steady step with
+// the zone on.
 void BM_ZoneToggle(benchmark::State& state) {
     Probe probe;
     GameObject& zone = *probe.zones[0];
-    double off = 0, on = 0;
+    double off = 0, on = 0, steadyOn = 0;
     const size_t pairs = probe.Pairs();
+    auto timed = [](auto&& f) {
+        const auto t0 = Clock::now();
+        f();
+        return Seconds(t0);
+    };
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        zone.SetActive(false);
-        probe.Step();
-        const double a = Seconds(t0);
-        t0 = Clock::now();
-        zone.SetActive(true);
-        probe.Step();
-        const double b = Seconds(t0);
-        off += a;
-        on += b;
-        state.SetIterationTime((a + b) * 0.5);
+        const double stepOn = timed([&] { probe.Step(); });
+        const double a = timed([&] {
+            zone.SetActive(false);
+            probe.Step();
+        });
+        const double stepOff = timed([&] { probe.Step(); });
+        const double b = timed([&] {
+            zone.SetActive(true);
+            probe.Step();
+        });
+        off += a - stepOff;
+        on += b - stepOn;
+        steadyOn += stepOn;
+        state.SetIterationTime(std::max(0.0, (a - stepOff + b - stepOn) * 0.5));
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["off_ms"] = off / n * 1e3;
     state.counters["on_ms"] = on / n * 1e3;
+    state.counters["step_ms"] = steadyOn / n * 1e3;
     state.counters["pairs"] = static_cast<double>(pairs);
     state.counters["objects"] = static_cast<double>(SubtreeSize(zone.transform()));
 }

@@ -247,9 +247,34 @@ def grid_object(component):
             "children": [{"name": "Visual"}]}
 
 
+def resource_object():
+    """The resource template: the grid object and its tier badge, three groups of three stars
+    (silver, gold, ruby) floating above the visual; the object shows the stars of its tier."""
+    groups = [("Silver", "#D9DDE3"), ("Gold", COMMON["Gold"]), ("Rubis", "#E0115F")]
+    stars, fields = [], {}
+    for group, colour in groups:
+        mat = material("Star" + group, colour, emission=True)
+        names = []
+        for j in range(3):
+            name = f"{group}{j}"
+            star = part(name, sphere(0.06), mat, ((j - 1) * 0.16, 0, 0))
+            star["active"] = False
+            stars.append(star)
+            names.append(f"Badge/Stars/{name}")
+        fields[f"_arrStars{group}"] = names
+    fields["canvas"] = "Badge/Stars"
+    badge = {"name": "Badge", "position": [0, 0.95, -0.3],
+             "components": [{"type": "UIResourceStar", "fields": fields}],
+             "children": [{"name": "Stars", "children": stars}]}
+    o = grid_object("MergeGridObjectMergeable_Resource")
+    o["components"][0]["fields"]["_uiResourceStar"] = "Badge"
+    o["children"].append(badge)
+    return o
+
+
 def main():
     write(f"{PREFABS}/GridObject.prefab.json", grid_object("MergeGridObjectMergeable"))
-    write(f"{PREFABS}/ResourceObject.prefab.json", grid_object("MergeGridObjectMergeable_Resource"))
+    write(f"{PREFABS}/ResourceObject.prefab.json", resource_object())
     tile = lambda mat: part("Tile", {"kind": "RoundedBox", "size": [0.92, 0.08, 0.92], "radius": 0.03}, mat, (0, -0.04, 0))
     write(f"{PREFABS}/slots/GridSlot.prefab.json", {
         "components": [{"type": "MergeGridSlot", "fields": {"_visualSelf": "Tile"}}],

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the monster designer data: every monster family's base stats, the rank table (as the
-rank manager's template), the weighted rank tables of zone 0 and of eggs.
+"""Writes the monster and avatar designer data: every monster family's base stats, the rank
+table (as the rank manager's template), the weighted rank tables of zone 0 and of eggs, one
+animator controller per monster family and one for the avatar, the wild monster templates of
+zone 0 and the avatar's template (a procedural character).
 
 Run it from the repository root after changing the tables below: the files it writes are the
 ones the game loads, and they are committed as written.
@@ -64,6 +66,126 @@ def write(rel, obj):
         f.write(text + "\n")
 
 
+PLAYER_PREFABS = "prefabs/player"
+ANIM = "anim"
+
+# Wild monsters of zone 0: tier 0, 10 health, slow enough to outrun (the avatar walks at 5).
+WILD = dict(maxHealth=10, speed=1.8, sightRange=5.0, roamingRadius=4.0, roamingMoveMin=0.5, roamingMoveMax=2.5,
+            roamingRate=2.0, roamingRateRandom=1.0, maxMoveRange=3.0, delayUpdateDestination=0.2, despawnDelay=10.0)
+
+# The avatar: skin, shirt, trousers, shoes, cap and backpack.
+AVATAR_COLOURS = {"Skin": "#F2C7A0", "Shirt": "#E8553D", "Trousers": "#36508C", "Shoes": "#3B2A22",
+                  "Cap": "#F2B630", "Backpack": "#6B8E3A", "Eye": "#1A1A1F"}
+
+
+def monster_controller():
+    # Idle, walk, run; attack with its hit frame; stunned until captured; captured plays once.
+    return {
+        "parameters": [{"name": "walk", "type": "bool"}, {"name": "run", "type": "bool"},
+                       {"name": "attack", "type": "trigger"}, {"name": "stunned", "type": "bool"},
+                       {"name": "captured", "type": "trigger"}],
+        "defaultState": "Idle",
+        "states": [
+            {"name": "Idle", "length": 1.2, "loop": True},
+            {"name": "Walk", "length": 0.8, "loop": True},
+            {"name": "Run", "length": 0.5, "loop": True},
+            {"name": "Attack", "length": 0.8, "loop": False, "events": [{"time": 0.5, "handler": "HitTarget"}]},
+            {"name": "Stunned", "length": 1.0, "loop": True},
+            {"name": "Captured", "length": 0.6, "loop": False}],
+        "transitions": [
+            {"from": "Any State", "to": "Stunned", "conditions": [{"parameter": "stunned", "mode": "if"}], "duration": 0.1},
+            {"from": "Any State", "to": "Captured", "conditions": [{"parameter": "captured"}], "duration": 0.05},
+            {"from": "Captured", "to": "Idle", "exitTime": 1.0, "duration": 0.1},
+            {"from": "Stunned", "to": "Idle", "conditions": [{"parameter": "stunned", "mode": "ifNot"}], "duration": 0.1},
+            {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "walk", "mode": "if"}], "duration": 0.1},
+            {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "walk", "mode": "ifNot"}], "duration": 0.1},
+            {"from": "Walk", "to": "Run", "conditions": [{"parameter": "run", "mode": "if"}], "duration": 0.1},
+            {"from": "Run", "to": "Walk", "conditions": [{"parameter": "run", "mode": "ifNot"}], "duration": 0.1},
+            {"from": "Idle", "to": "Attack", "conditions": [{"parameter": "attack"}], "duration": 0.05},
+            {"from": "Walk", "to": "Attack", "conditions": [{"parameter": "attack"}], "duration": 0.05},
+            {"from": "Run", "to": "Attack", "conditions": [{"parameter": "attack"}], "duration": 0.05},
+            {"from": "Attack", "to": "Idle", "exitTime": 1.0, "duration": 0.1}]}
+
+
+def avatar_controller():
+    return {
+        "parameters": [{"name": "SpeedX", "type": "float", "default": 0}, {"name": "SpeedY", "type": "float", "default": 0},
+                       {"name": "Die", "type": "trigger"}, {"name": "Reset", "type": "trigger"}],
+        "defaultState": "Idle",
+        "states": [{"name": "Idle", "length": 1.5, "loop": True}, {"name": "Walk", "length": 0.7, "loop": True},
+                   {"name": "Run", "length": 0.5, "loop": True}, {"name": "Dead", "length": 1.5, "loop": False},
+                   {"name": "Respawn", "length": 0.5, "loop": False}],
+        "transitions": [
+            {"from": "Any State", "to": "Dead", "conditions": [{"parameter": "Die"}], "duration": 0.1},
+            {"from": "Dead", "to": "Respawn", "conditions": [{"parameter": "Reset"}]},
+            {"from": "Respawn", "to": "Idle", "exitTime": 1.0, "duration": 0.1},
+            {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "SpeedY", "mode": "greater", "threshold": 0.2}], "duration": 0.1},
+            {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "SpeedY", "mode": "less", "threshold": 0.2}], "duration": 0.1},
+            {"from": "Walk", "to": "Run", "conditions": [{"parameter": "SpeedY", "mode": "greater", "threshold": 3.5}], "duration": 0.1},
+            {"from": "Run", "to": "Walk", "conditions": [{"parameter": "SpeedY", "mode": "less", "threshold": 3.5}], "duration": 0.1}]}
+
+
+def part(name, mesh, mat, pos, rot=None, children=None):
+    o = {"name": name, "position": list(pos),
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "sharedMaterials": [mat]}}]}
+    if rot:
+        o["rotation"] = list(rot)
+    if children:
+        o["children"] = children
+    return o
+
+
+def avatar_body():
+    m = {k: f"player/materials/{k}" for k in AVATAR_COLOURS}
+    cap = lambda r, h: {"kind": "Capsule", "radius": r, "height": h, "segments": 16}
+    sphere = lambda r: {"kind": "Sphere", "radius": r, "segments": 20}
+    box = lambda size, r: {"kind": "RoundedBox", "size": size, "radius": r}
+    # Faces +z (the avatar's forward); about 1.6 units tall.
+    return {"name": "Body", "children": [
+        part("LegL", cap(0.1, 0.55), m["Trousers"], (-0.12, 0.3, 0)),
+        part("LegR", cap(0.1, 0.55), m["Trousers"], (0.12, 0.3, 0)),
+        part("ShoeL", box([0.17, 0.09, 0.27], 0.04), m["Shoes"], (-0.12, 0.045, 0.04)),
+        part("ShoeR", box([0.17, 0.09, 0.27], 0.04), m["Shoes"], (0.12, 0.045, 0.04)),
+        part("Torso", box([0.46, 0.5, 0.28], 0.1), m["Shirt"], (0, 0.8, 0)),
+        part("ArmL", cap(0.075, 0.5), m["Shirt"], (-0.31, 0.78, 0), (0, 0, -12)),
+        part("ArmR", cap(0.075, 0.5), m["Shirt"], (0.31, 0.78, 0), (0, 0, 12)),
+        part("HandL", sphere(0.075), m["Skin"], (-0.36, 0.53, 0)),
+        part("HandR", sphere(0.075), m["Skin"], (0.36, 0.53, 0)),
+        part("Head", sphere(0.2), m["Skin"], (0, 1.25, 0), children=[
+            part("EyeL", sphere(0.03), m["Eye"], (-0.07, 0.03, 0.18)),
+            part("EyeR", sphere(0.03), m["Eye"], (0.07, 0.03, 0.18)),
+            part("Cap", {"kind": "Cylinder", "radius": 0.21, "height": 0.1, "segments": 20}, m["Cap"], (0, 0.13, 0)),
+            part("Visor", box([0.3, 0.03, 0.18], 0.01), m["Cap"], (0, 0.09, 0.2))]),
+        part("Backpack", box([0.36, 0.4, 0.16], 0.06), m["Backpack"], (0, 0.85, -0.21))]}
+
+
+def avatar():
+    return {
+        "name": "Player", "tag": "Player", "layer": "Player",
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": 60, "constraints": "FreezeRotationX|FreezeRotationZ"}},
+            {"type": "CapsuleCollider", "fields": {"radius": 0.35, "height": 1.6, "center": [0, 0.8, 0]}},
+            {"type": "Animator", "fields": {"controller": f"{ANIM}/player/Avatar"}},
+            {"type": "Player", "fields": {"maxHealth": 100, "entityBody": "Body", "spaceBetweenMonster": 4}},
+            {"type": "PlayerMovement", "fields": {"playerSpeed": 5}}],
+        "children": [avatar_body()]}
+
+
+def wild_monster(family):
+    return {
+        "name": family, "tag": "Monster", "layer": "Monster",
+        "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+            {"type": "SphereCollider", "fields": {"radius": 0.35, "center": [0, 0.35, 0]}},
+            {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}},
+            {"type": "NavMeshAgent", "fields": {"speed": WILD["speed"], "radius": 0.4, "height": 1.0,
+                                                "acceleration": 10, "angularSpeed": 360, "stoppingDistance": 0.1}},
+            {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
+            {"type": "MonsterBehaviour", "fields": dict(
+                {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True)}],
+        "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"}]}
+
+
 def main():
     for family, (attack, contact) in BASE_STATS.items():
         write(f"{DATA}/stats/{family}.asset.json", {"type": "SO_BaseStatsMonster", "fields": {
@@ -80,6 +202,15 @@ def main():
                                      for r, lo, hi in RANKS],
             "tableRank_Wild": f"{DATA}/ranks/WildZone0",
             "tableRank_EggResult": f"{DATA}/ranks/Egg"}}]})
+    for family in BASE_STATS:
+        write(f"{ANIM}/monster/{family}.controller.json", monster_controller())
+        write(f"{PREFABS}/wild/{family}.prefab.json", wild_monster(family))
+    write(f"{ANIM}/player/Avatar.controller.json", avatar_controller())
+    for name, colour in AVATAR_COLOURS.items():
+        write(f"player/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})
+    write(f"{PLAYER_PREFABS}/Player.prefab.json", avatar())
+    for name, colour in {"Rock": "#8C8A80", "CampMarker": "#F2D98C"}.items():
+        write(f"{DATA}/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})
 
 
 if __name__ == "__main__":

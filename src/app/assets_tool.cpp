@@ -12,6 +12,7 @@
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/services/services_types.h"
+#include "game/world/world_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
 #include "renderdata/renderdata_types.h"
@@ -36,6 +37,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterMergeTypes(types);
     menagerie::RegisterGameCameraTypes(types);
     menagerie::RegisterMonsterTypes(types);
+    menagerie::RegisterWorldTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -178,6 +178,7 @@ public:
                         PrintLine(R"({"cmd":"query"})");
                     break;
                 case K::Locate: PrintLine(LocateLine(target.scene(), c)); break;
+                case K::Warp: Warp(target.scene(), c); break;
                 case K::Pause: controls.RequestPause(true); return true;
                 case K::Resume: controls.RequestPause(false); return true;
                 case K::Clock: eng::Clock::Advance(c.seconds); break;
@@ -220,6 +221,7 @@ public:
         so.scene = o.scene;
         so.storePath = o.store;
         so.seed = o.seed;
+        so.holder = "menagerie play";
         if (const int rc = _session.Open(so)) return rc;
         // On a device the player closes ads, sound goes to the speakers and links open a browser.
         menagerie::LocalMediation::playerClosesAds = true;

@@ -96,6 +96,9 @@ ScriptCommand ParseLine(const Json& j) {
         c.kind = K::Ad;
         c.action = String(j, "action");
         if (c.action != "close") throw LineError{"\"action\" must be \"close\""};
+    } else if (cmd == "warp") {
+        c.kind = K::Warp;
+        c.at = {static_cast<float>(Number(j, "x")), static_cast<float>(Number(j, "z"))};
     } else if (cmd == "network") {
         c.kind = K::Network;
         if (!j.contains("online") || !j.at("online").is_boolean()) throw LineError{"\"online\" must be true or false"};

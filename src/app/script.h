@@ -21,7 +21,8 @@ struct ScriptCommand {
         Clock,
         Quit,
         Ad,
-        Network
+        Network,
+        Warp
     };
     Kind kind = Kind::Query;
     int line = 0;

@@ -25,7 +25,9 @@ int Session::Open(const SessionOptions& options) {
     eng::Log::SetMinimumLevel(options.quiet ? eng::LogLevel::Warning : eng::LogLevel::Info);
     const std::string path = options.storePath.empty() ? eng::DefaultSavePath() : options.storePath;
     std::string error;
-    _store = eng::PrefStore::Open(path, &error);
+    eng::PrefOpenOptions storeOptions;
+    storeOptions.holder = options.holder;
+    _store = eng::PrefStore::Open(path, &error, storeOptions);
     if (!_store) {
         std::fprintf(stderr, "menagerie: %s\n", error.c_str());
         return 1;

@@ -26,6 +26,7 @@ struct SessionOptions {
     double dt = 1.0 / 60.0;
     std::optional<eng::DateTime> clock;  // empty: now
     bool quiet = false;
+    std::string holder = "menagerie";  // who holds the save, as a second game is told
 };
 
 class Session {

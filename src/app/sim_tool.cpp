@@ -144,6 +144,7 @@ public:
                 break;
             case K::Joystick: in.Joystick(c.at.x, c.at.y); break;
             case K::Locate: Print(LocateLine(_s.scene(), c)); break;
+            case K::Warp: Warp(_s.scene(), c); break;
             case K::Query: Print(Snapshot(_s)); break;
             case K::Pause: _s.Pause(); break;
             case K::Resume: _s.Resume(); break;
@@ -189,6 +190,7 @@ bool ReadAll(const std::string& path, std::string& out) {
 
 int RunSimTool(const std::vector<std::string>& args) {
     SimOptions o;
+    o.session.holder = "menagerie sim";
     if (int rc = ParseArgs(args, o)) return rc;
 
     std::vector<ScriptCommand> script;

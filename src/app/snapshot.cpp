@@ -1,23 +1,30 @@
 #include "snapshot.h"
 
+#include <cmath>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "camera/camera.h"
 #include "core/log.h"
+#include "core/screen.h"
 #include "core/time.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
 #include "game/merge/merge_query.h"
+#include "game/monster/monster_rank.h"
 #include "game/services/ads_manager.h"
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/ui/menus.h"
+#include "game/world/monster_behaviour.h"
+#include "game/world/player.h"
+#include "physics/physics_system.h"
 #include "scene/scene.h"
 #include "script.h"
 #include "session.h"
+#include "ui/rect_transform.h"
 
 using namespace menagerie;
 using Json = nlohmann::ordered_json;
@@ -47,7 +54,63 @@ Json Menus(eng::Scene& scene) {
     return menus;
 }
 
+// Millimetres are plenty, and keep the lines short.
+double Round3(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0 + 0.0; }
+Json Vec3(const eng::vec3& v) { return Json::array({Round3(v.x), Round3(v.y), Round3(v.z)}); }
+
+Json PlayerState(const Player& p) {
+    Json j;
+    j["position"] = Vec3(p.transform().position());
+    j["health"] = p.currentHealthPoint();
+    j["maxHealth"] = p.maxHealth;
+    j["inGrid"] = p.isInGrid();
+    j["inHavreBag"] = false;  // no haven bag in this build yet
+    j["dead"] = p.isDead();
+    return j;
+}
+
+Json Monsters(eng::Scene& scene) {
+    Json all = Json::array();
+    for (MonsterBehaviour* m : scene.FindObjectsOfType<MonsterBehaviour>()) {
+        Json j;
+        j["path"] = m->gameObject().Path();
+        j["family"] = ToString(m->family);
+        j["tier"] = m->familyTier;
+        j["state"] = ToString(m->state());
+        j["position"] = Vec3(m->transform().position());
+        j["health"] = m->currentHealthPoint();
+        const float mult = m->StatHandler().baseStatMultiplier();
+        j["rank"] = ToString(ManagerMonsterRank::GetRankFromStatMult(mult));
+        j["statMultiplier"] = mult;
+        all.push_back(std::move(j));
+    }
+    return all;
+}
+
+// A path ("/Root/Child") or a name alone: the first active object of that name.
+eng::GameObject* FindForLocate(eng::Scene& scene, const std::string& object) {
+    if (object.starts_with('/')) return scene.Find(object);
+    if (eng::GameObject* g = scene.FindByName(object, false)) return g;
+    return scene.Find(object);
+}
+
 }  // namespace
+
+void Warp(eng::Scene& scene, const ScriptCommand& c) {
+    Player* player = OVBehaviour::PLAYER;
+    if (!player) {
+        eng::Log::Warning("warp: no avatar in this scene");
+        return;
+    }
+    // Stand on whatever ground lies under the point.
+    eng::vec3 at(c.at.x, 0.0f, c.at.y);
+    eng::RaycastHit hit;
+    const eng::LayerMask ground = eng::LayerMask::Layer(eng::PhysicsLayers::NameToLayer("Ground"));
+    if (scene.GetSystem<eng::PhysicsSystem>().Raycast({{at.x, 100.0f, at.z}, {0.0f, -1.0f, 0.0f}}, hit, 200.0f, ground,
+                                                      eng::QueryTriggerInteraction::Ignore))
+        at.y = hit.point.y;
+    player->SetPosition(at);
+}
 
 std::string Snapshot(Session& session) {
     eng::Scene& scene = session.scene();
@@ -98,6 +161,11 @@ std::string Snapshot(Session& session) {
             j["held"] = nullptr;
         }
     }
+    if (Player* p = OVBehaviour::PLAYER) {
+        j["player"] = PlayerState(*p);
+        j["followers"] = p->monsters.size();
+    }
+    if (scene.FindObjectOfType<MonsterBehaviour>(true)) j["monsters"] = Monsters(scene);
     j["menus"] = Menus(scene);
     if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
         Json a;
@@ -115,9 +183,16 @@ std::string LocateLine(eng::Scene& scene, const ScriptCommand& c) {
     std::optional<eng::vec2> point;
     bool onScreen = false;
     if (!c.object.empty()) {
-        eng::GameObject* g = scene.Find(c.object);
+        eng::GameObject* g = FindForLocate(scene, c.object);
         eng::Camera* cam = eng::Camera::main();
-        if (g && cam) {
+        if (auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr) {
+            // A widget: the centre of its box on the screen.
+            const eng::Rect box = rect->GetScreenRect();
+            point = box.center();
+            onScreen = g->activeInHierarchy() && box.width > 0 && point->x >= 0 && point->y >= 0 &&
+                       point->x <= static_cast<float>(eng::Screen::width) &&
+                       point->y <= static_cast<float>(eng::Screen::height);
+        } else if (g && cam) {
             const eng::vec3 world = g->transform().position();
             const eng::vec3 p = cam->WorldToScreenPoint(world);
             point = eng::vec2(p.x, p.y);

@@ -13,3 +13,6 @@ std::string Snapshot(Session& session);
 // The answer to a `locate` command, as one JSON line: {"cmd":"locate","x":X,"y":Y,"onScreen":B}.
 // A grid cell or object that is not there answers (0, 0) off screen, with a warning.
 std::string LocateLine(eng::Scene& scene, const ScriptCommand& command);
+
+// The `warp` command: the avatar (and its followers) to the ground point (x, z) of `command.at`.
+void Warp(eng::Scene& scene, const ScriptCommand& command);

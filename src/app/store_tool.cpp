@@ -207,6 +207,8 @@ int RunStoreTool(const std::vector<std::string>& args, std::ostream& out, std::o
     eng::PrefOpenOptions options;
     options.readOnly = reads;
     options.repairDamaged = name == "reset";
+    // An edit made while the game runs would be lost when the game next saves that key.
+    if (!reads) options.holder = "menagerie store " + name;
     std::string error;
     bool damaged = false;
     auto store = eng::PrefStore::Open(path, &error, options, &damaged);

@@ -81,6 +81,11 @@ TEST(MergeAssets, TheCheckReportsBrokenSubFamiliesAndMissingPartners) {
                       "listMergeFamillies": ["merge/families/Crystal", "merge/families/Broken", "merge/families/Crystal"]}})");
     f.WriteTemplate("NoVisual", R"({"components": [{"type": "MergeGridObjectMergeable"}]})");
     f.WriteTemplate("NoCollider", R"({"components": [{"type": "MergeGridSlot_Collisionable"}]})");
+    f.WriteTemplate("NoBadge", R"({"components": [{"type": "MergeGridObjectMergeable_Resource",
+                                     "fields": {"_visualTransform": "Visual"}}], "children": [{"name": "Visual"}]})");
+    f.files.Write("merge/families/Flat.asset.json",
+                  R"({"type": "SO_MergeFamily", "fields": {"mergeFamilyType": "Egg",
+                      "listPrefabTier_obsolete": ["prefabs/test/Tier", "prefabs/test/Tier"]}})");
 
     const eng::AssetCheckReport report = eng::CheckAssets(f.types, f.files.root);
     const std::string lines = Lines(report);
@@ -103,6 +108,10 @@ TEST(MergeAssets, TheCheckReportsBrokenSubFamiliesAndMissingPartners) {
     EXPECT_THAT(lines, HasSubstr("MergeGridObjectMergeable._visualTransform: no visual parent"));
     EXPECT_THAT(lines, HasSubstr("NoCollider.prefab.json"));
     EXPECT_THAT(lines, HasSubstr("_collider: no collider on the cell"));
+    EXPECT_THAT(lines, HasSubstr("NoBadge.prefab.json"));
+    EXPECT_THAT(lines, HasSubstr("MergeGridObjectMergeable_Resource._uiResourceStar: no tier badge"));
+    EXPECT_THAT(lines, HasSubstr("Flat.asset.json: SO_MergeFamily.listPrefabTier_obsolete: the family's tiers are "
+                                 "only in the obsolete list"));
     EXPECT_THAT(lines, ::testing::Not(HasSubstr("Crystal.asset.json: SO_MergeFamily")))
         << "a sound family reports nothing";
 

@@ -182,6 +182,31 @@ struct GridTestSceneFile {
 
 }  // namespace
 
+TEST(MergeGameData, ResourcesStartWithTheStarsOfTheirTier) {
+    auto log = std::make_unique<eng::LogCapture>();
+    GridTestSceneFile s;
+    s.Frames(1);
+    EXPECT_EQ(log->Count("_uiMonsterStar is null."), 0);
+    int resources = 0;
+    for (MergeGridObject* o : s.scene->FindObjectsOfType<MergeGridObject>()) {
+        const auto* resource = dynamic_cast<MergeGridObjectMergeable_Resource*>(o);
+        if (!resource) continue;
+        ++resources;
+        const eng::Transform* stars = o->transform().Find("Badge/Stars");
+        ASSERT_NE(stars, nullptr);
+        // Tier t: group t / 3 shows stars 0 .. t % 3, every other star is hidden.
+        const char* groups[] = {"Silver", "Gold", "Rubis"};
+        for (int g = 0; g < 3; ++g)
+            for (int j = 0; j < 3; ++j) {
+                const eng::Transform* star = stars->Find(std::string(groups[g]) + std::to_string(j));
+                ASSERT_NE(star, nullptr);
+                EXPECT_EQ(star->gameObject().activeSelf(), g == o->tier() / 3 && j <= o->tier() % 3)
+                    << ToString(o->family()) << o->tier() << " " << groups[g] << j;
+            }
+    }
+    EXPECT_GE(resources, 1) << "the scene holds resources";
+}
+
 TEST(MergeGameData, TheGridTestSceneDragsMergesAndSnapsBack) {
     GridTestSceneFile s;
     const std::vector<GridState> grids = QueryGrids(*s.scene);

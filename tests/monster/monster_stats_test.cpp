@@ -7,12 +7,14 @@ using menagerie::test::RankFixture;
 
 namespace {
 
-eng::AssetRef<SO_BaseStatsMonster> Stats(std::vector<float> factors, float attack, float contact) {
-    auto s = std::make_shared<SO_BaseStatsMonster>();
+// Kept for the whole test run: handlers do not own their base stats.
+const SO_BaseStatsMonster* Stats(std::vector<float> factors, float attack, float contact) {
+    static std::vector<std::unique_ptr<SO_BaseStatsMonster>> kept;
+    auto& s = kept.emplace_back(std::make_unique<SO_BaseStatsMonster>());
     s->listMultiplierPerTierPerSubFamilly = std::move(factors);
     s->baseAttackMultiplier = attack;
     s->baseDamageOnContact = contact;
-    return eng::AssetRef<SO_BaseStatsMonster>(s);
+    return s.get();
 }
 
 }  // namespace

@@ -469,7 +469,7 @@ TEST_F(PrefStoreTest, ADatabaseOfAnotherProgramIsRefusedAndLeftAsItIs) {
         const std::string other = dir.File(std::string(c.name) + ".sqlite");
         Sql(other, c.sql);
         const std::string original = ReadFile(other);
-        for (const PrefOpenOptions options : {PrefOpenOptions{}, PrefOpenOptions{.readOnly = true}}) {
+        for (const PrefOpenOptions& options : {PrefOpenOptions{}, PrefOpenOptions{.readOnly = true}}) {
             std::string error;
             bool damaged = true;
             EXPECT_FALSE(PrefStore::Open(other, &error, options, &damaged));
@@ -588,6 +588,55 @@ TEST_F(PrefStoreTest, TheLogStaysSmallSoALongSessionSavesInLittleRoom) {
     auto store = OpenOrFail(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("FRAME1"), 800);
+}
+
+// A -wal lying beside the save that was written for another database (another save of the game,
+// another program's) is set aside, not replayed; the save opens as it was.
+TEST_F(PrefStoreTest, ALogOfAnotherDatabaseIsSetAsideNotReplayed) {
+    LogCapture log;
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+        store->SetInt("LEVEL1", 3);
+    }
+    // Logs of databases still open, so that their -wal is there to copy.
+    const std::string otherSave = dir.File("other.db"), otherProgram = dir.File("photos.sqlite");
+    auto other = OpenOrFail(otherSave);
+    ASSERT_TRUE(other);
+    other->SetInt("LEVEL1", 40);
+    for (int i = 0; i < 50; ++i) other->SetString("JUNK" + std::to_string(i), std::string(500, 'j'));
+    ASSERT_TRUE(other->CommitIfDirty());
+    sqlite3* photos = nullptr;
+    ASSERT_EQ(sqlite3_open(otherProgram.c_str(), &photos), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(photos,
+                           "PRAGMA journal_mode=WAL; CREATE TABLE photos(path TEXT); "
+                           "INSERT INTO photos VALUES('a.jpg'); UPDATE photos SET path='b.jpg'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    for (const std::string& source : {otherSave, otherProgram}) {
+        SCOPED_TRACE(source);
+        fs::copy_file(source + "-wal", path + "-wal", fs::copy_options::overwrite_existing);
+        {
+            auto reader = OpenOrFail(path, {.readOnly = true});  // reads the save alone
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(reader->GetInt("LEVEL1"), 3);
+        }
+        auto store = OpenOrFail(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("LEVEL1"), 3);
+        EXPECT_FALSE(store->HasKey("JUNK0"));
+        EXPECT_TRUE(store->CheckIntegrity().empty());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "belongs to another database"));
+        store.reset();
+        int setAside = 0;
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+            setAside += e.path().filename().string().starts_with("save.db-wal.foreign-") ? 1 : 0;
+        EXPECT_GE(setAside, 1);
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+            if (e.path().filename().string().starts_with("save.db-wal.foreign-")) fs::remove(e.path());
+    }
+    sqlite3_close(photos);
 }
 
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {

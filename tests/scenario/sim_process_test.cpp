@@ -156,6 +156,32 @@ TEST(SimProcess, StoreToolReadsAClosedSaveWithoutWritingBesideIt) {
     chmod(folder.c_str(), 0755);
 }
 
+// Two games on one save would each overwrite the other's progress: the second is refused, naming
+// the first; editing is refused too, reading is not.
+TEST(SimProcess, ASecondGameOnTheSameSaveIsRefusedNamingTheFirst) {
+    TempDir dir, io;
+    const std::string save = dir.path + "/save.db";
+    const pid_t first = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path);
+    // Running once the save counts the launch.
+    for (int i = 0; i < 500 && RunGame({"store", "--store", save, "get", "OV_PLAYER_LAUNCH_COUNT"}).out != "1\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string holder = "menagerie sim (process " + std::to_string(first) + ")";
+    ProcessResult second = RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find(save), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("in use by " + holder), std::string::npos) << second.err;
+    ProcessResult edit = RunGame({"store", "--store", save, "set", "LEVEL1", "9", "--int"});
+    EXPECT_EQ(edit.status, 1);
+    EXPECT_NE(edit.err.find(holder), std::string::npos) << edit.err;
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "OV_PLAYER_LAUNCH_COUNT"}).out, "1\n");
+    kill(first, SIGKILL);
+    Wait(first);
+    // The holder's end frees the save, however it ended.
+    EXPECT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}).status, 0);
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "OV_PLAYER_LAUNCH_COUNT"}).out, "2\n");
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "LEVEL1"}).status, 1);
+}
+
 TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
     struct Case {
         std::vector<std::string> args;

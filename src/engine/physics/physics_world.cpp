@@ -177,9 +177,14 @@ struct BodyRec {
     std::vector<ColliderRec*> children;  // compound order
     std::vector<ColliderRec*> triggers;
     bool compoundDirty = false;
+    // One collider sitting on the body's origin is the body's shape itself, not a compound of
+    // one: Bullet's compound pair algorithms allocate whenever two bodies' boxes meet.
+    bool direct = false;
     vec3 velocityBeforeStep{0.0f};
     ObjectTag tag;
     size_t slot = 0;
+    btDbvtNode* leaf = nullptr;  // in the world's tree of bodies, while it has colliders
+    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
 
     bool Dynamic() const { return desc.type == BodyType::Dynamic; }
 };
@@ -194,6 +199,7 @@ ColliderRec* Resolve(const btCollisionObject* object, int index) {
     if (!tag) return nullptr;
     if (!tag->isBodyObject) return tag->collider;
     const auto& children = tag->body->children;
+    if (tag->body->direct) return children.empty() ? nullptr : children.front();
     if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
     return children[index];
 }
@@ -430,6 +436,13 @@ struct PhysicsWorld::Impl {
     FlatMap<BodyRec*> bodyById;
     FlatMap<ColliderRec*> colliderById;
     std::vector<ColliderRec*> triggers;  // every trigger collider, each queried once a step
+    // What a trigger may meet, kept apart so a trigger walks only what it can pair with: the
+    // bodies (a tree of their boxes, refreshed each step), the other triggers (in triggerWorld)
+    // and the static colliders (in Bullet's broadphase), each skipped when no layer there meets.
+    btDbvt bodyTree;
+    std::array<int, 32> staticLayerCount{};
+    std::array<int, 32> triggerLayerCount{};
+    uint32_t staticLayers = 0, triggerLayers = 0;
     uint32_t nextBodyId = 1;
     uint32_t nextColliderId = 1;
     uint32_t layerVersion = 0;
@@ -451,18 +464,22 @@ struct PhysicsWorld::Impl {
         ColliderRec* c[2] = {nullptr, nullptr};
         uint32_t next[2] = {kNoSlot, kNoSlot};  // the next pair of c[s]
         uint32_t prev[2] = {kNoSlot, kNoSlot};
-        uint32_t live = kNoSlot;  // place in `live`; none while only a candidate
-        uint32_t stamp = 0;       // the step that last saw it touch
+        uint32_t live = kNoSlot;  // place in `live` while touching, else in `nearPairs`
+        uint32_t stamp = 0;       // the step that last saw it touch (or, near, have contacts)
         float distance = 0.0f;    // collision pairs: the nearest contact of that step
         const btPersistentManifold* manifold = nullptr;
+        // Collision pairs: the bodies' velocities before the step Bullet first saw them coming.
+        // Bullet already slows a body on a contact ahead of it, so that is the speed it hit with.
+        vec3 velocityA{0.0f}, velocityB{0.0f};
         bool flipped = false;  // the manifold's body0 is c[1]
         bool trigger = false;
+        bool touching = false;
     };
     std::vector<Pair> pairPool;
     std::vector<uint32_t> freePairs;
     std::vector<uint32_t> live;
     FlatMap<uint32_t> pairByKey;
-    std::vector<uint32_t> candidates;          // scratch: new collision pairs of a step
+    std::vector<uint32_t> nearPairs;           // collision pairs with contacts, not touching yet
     std::vector<const btDbvtNode*> nodeStack;  // scratch: broadphase walk
     uint32_t stamp = 0;
 
@@ -471,6 +488,8 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Many bodies move every step: finding their pairs in one pass beats one per move.
         broadphase.m_deferedcollide = true;
+        // The trigger world never collides its boxes with each other (not even as they move).
+        triggerBroadphase.m_deferedcollide = true;
         // Bullet would refresh every box every step, and a refreshed box leaves the broadphase's
         // set of resting objects: static colliders would be collided with each other each step.
         // Only moving things are refreshed; a static collider moved by hand refreshes its own.
@@ -629,7 +648,7 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodyRec& b) {
         if (b.Dynamic()) {
             btVector3 inertia(0, 0, 0);
-            if (!b.children.empty()) b.compound->calculateLocalInertia(b.desc.mass, inertia);
+            if (!b.children.empty()) b.rb->getCollisionShape()->calculateLocalInertia(b.desc.mass, inertia);
             b.rb->setMassProps(b.desc.mass, inertia);
         } else {
             b.rb->setMassProps(0, btVector3(0, 0, 0));
@@ -671,16 +690,26 @@ struct PhysicsWorld::Impl {
         b.rb->setDamping(Damping(b.desc.drag, dt), Damping(b.desc.angularDrag, dt));
     }
 
+    static bool IsIdentity(const btTransform& t) {
+        return t.getOrigin().length2() < 1e-12f && std::abs(t.getRotation().getW()) >= 1.0f - 1e-7f;
+    }
+
     void RebuildCompound(BodyRec& b) {
-        auto fresh = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
-        for (ColliderRec* c : b.children) fresh->addChildShape(c->offset, c->btShape.get());
         const bool inWorld = b.rb->getBroadphaseHandle() != nullptr;
         if (inWorld) RemoveBodyFromWorld(b);
-        b.rb->setCollisionShape(fresh.get());
-        b.compound = std::move(fresh);
+        b.direct = b.children.size() == 1 && IsIdentity(b.children.front()->offset);
+        if (b.direct) {
+            b.rb->setCollisionShape(b.children.front()->btShape.get());
+        } else {
+            auto fresh = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
+            for (ColliderRec* c : b.children) fresh->addChildShape(c->offset, c->btShape.get());
+            b.rb->setCollisionShape(fresh.get());
+            b.compound = std::move(fresh);
+        }
         ApplyMass(b);
         if (inWorld) AddBodyToWorld(b);
         b.compoundDirty = false;
+        DropFromBodyTree(b);  // measured afresh at the next step
     }
 
     void MoveAttachedTriggers(BodyRec& b) {
@@ -692,8 +721,52 @@ struct PhysicsWorld::Impl {
 
     static int Side(const Pair& p, const ColliderRec* c) { return p.c[0] == c ? 0 : 1; }
 
+    void CountLayer(const ColliderRec& c, int delta) {
+        if (c.InCompound()) return;
+        auto& count = c.isTrigger ? triggerLayerCount : staticLayerCount;
+        uint32_t& mask = c.isTrigger ? triggerLayers : staticLayers;
+        count[c.layer] += delta;
+        if (count[c.layer] > 0)
+            mask |= 1u << c.layer;
+        else
+            mask &= ~(1u << c.layer);
+    }
+
+    // The tree of bodies follows them; a body's box is measured where it is now.
+    void RefreshBodyTree() {
+        for (auto& bp : bodies) {
+            BodyRec& b = *bp;
+            if (b.children.empty() || !b.rb->getBroadphaseHandle()) {
+                if (b.leaf) bodyTree.remove(b.leaf);
+                b.leaf = nullptr;
+                continue;
+            }
+            if (b.leaf && b.rb->getActivationState() == ISLAND_SLEEPING) continue;
+            if (b.Dynamic()) {
+                b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), b.aabbMin, b.aabbMax);
+            } else {
+                // A kinematic body stays where the step found it: Bullet's box is fresh.
+                const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+                b.aabbMin = proxy->m_aabbMin;
+                b.aabbMax = proxy->m_aabbMax;
+            }
+            btDbvtVolume box = btDbvtVolume::FromMM(b.aabbMin, b.aabbMax);
+            // Leaves are padded so a walking body is re-filed only every few steps.
+            if (!b.leaf)
+                b.leaf = bodyTree.insert(box, &b);
+            else
+                bodyTree.update(b.leaf, box, btVector3(0, 0, 0), btScalar(0.5));
+        }
+    }
+
+    void DropFromBodyTree(BodyRec& b) {
+        if (b.leaf) bodyTree.remove(b.leaf);
+        b.leaf = nullptr;
+    }
+
     // Takes a collider out of Bullet and the world's lists; its pairs are already gone.
     void Forget(ColliderRec& c) {
+        CountLayer(c, -1);
         RemoveObject(c);
         if (c.triggerSlot != kNoSlot) {
             ColliderRec* last = triggers.back();
@@ -727,7 +800,7 @@ struct PhysicsWorld::Impl {
         return slot;
     }
 
-    // A candidate becomes a touching pair.
+    // Into its colliders' lists, so it leaves with either of them.
     void Link(uint32_t slot) {
         Pair& p = pairPool[slot];
         for (int s = 0; s < 2; ++s) {
@@ -740,8 +813,20 @@ struct PhysicsWorld::Impl {
             }
             c->firstPair = slot;
         }
+    }
+
+    void StartTouching(uint32_t slot) {
+        Pair& p = pairPool[slot];
+        p.touching = true;
         p.live = static_cast<uint32_t>(live.size());
         live.push_back(slot);
+    }
+
+    static void SwapRemove(std::vector<uint32_t>& list, std::vector<Pair>& pool, uint32_t at) {
+        const uint32_t last = list.back();
+        list[at] = last;
+        pool[last].live = at;
+        list.pop_back();
     }
 
     void FreePair(uint32_t slot) {
@@ -766,11 +851,7 @@ struct PhysicsWorld::Impl {
                 q.prev[Side(q, c)] = p.prev[s];
             }
         }
-        const uint32_t at = p.live;
-        const uint32_t last = live.back();
-        live[at] = last;
-        pairPool[last].live = at;
-        live.pop_back();
+        SwapRemove(p.touching ? live : nearPairs, pairPool, p.live);
         FreePair(slot);
     }
 
@@ -787,7 +868,7 @@ struct PhysicsWorld::Impl {
     void DropPairs(ColliderRec& c, bool reportExit, std::vector<ContactEvent>& events) {
         while (c.firstPair != kNoSlot) {
             const uint32_t slot = c.firstPair;
-            if (reportExit && pairPool[slot].trigger)
+            if (reportExit && pairPool[slot].trigger && pairPool[slot].touching)
                 events.push_back(TriggerEvent(ContactEvent::Kind::TriggerExit, pairPool[slot]));
             RemovePair(slot);
         }
@@ -806,10 +887,14 @@ struct PhysicsWorld::Impl {
             return;
         }
         const uint32_t slot = NewPair(ca, cb, false);
+        Link(slot);
         Pair& p = pairPool[slot];
         p.distance = distance;
         p.manifold = m;
-        candidates.push_back(slot);
+        p.velocityA = ca->body ? ca->body->velocityBeforeStep : vec3(0.0f);
+        p.velocityB = cb->body ? cb->body->velocityBeforeStep : vec3(0.0f);
+        p.live = static_cast<uint32_t>(nearPairs.size());
+        nearPairs.push_back(slot);
     }
 
     void TestTriggerPair(ColliderRec& t, const btTransform& tt, ColliderRec& c, const btTransform& tc,
@@ -825,10 +910,30 @@ struct PhysicsWorld::Impl {
         }
         const uint32_t slot = NewPair(&t, &c, true);
         Link(slot);
+        StartTouching(slot);
         events.push_back(TriggerEvent(ContactEvent::Kind::TriggerEnter, pairPool[slot]));
     }
 
-    // Every collider whose broadphase box meets the trigger's, tested as an overlap.
+    // Calls visit(leaf data) for every leaf of `tree` whose box meets `box`.
+    template <typename Visit>
+    void Walk(const btDbvtNode* root, const btDbvtVolume& box, Visit&& visit) {
+        if (!root) return;
+        nodeStack.clear();
+        nodeStack.push_back(root);
+        while (!nodeStack.empty()) {
+            const btDbvtNode* node = nodeStack.back();
+            nodeStack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                nodeStack.push_back(node->childs[0]);
+                nodeStack.push_back(node->childs[1]);
+            } else {
+                visit(node->data);
+            }
+        }
+    }
+
+    // Every collider whose box meets the trigger's, tested as an overlap.
     void QueryTrigger(ColliderRec& t, std::vector<ContactEvent>& events) {
         btBroadphaseProxy* own = t.object->getBroadphaseHandle();
         if (!own) return;
@@ -838,46 +943,38 @@ struct PhysicsWorld::Impl {
         const btVector3 hi = own->m_aabbMax + pad;
         const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
         const uint32_t layers = PhysicsLayers::CollisionMask(t.layer);
-        for (const btDbvtBroadphase* bp : {&broadphase, &triggerBroadphase})
-            for (const btDbvt& set : bp->m_sets) {
-                if (!set.m_root) continue;
-                nodeStack.clear();
-                nodeStack.push_back(set.m_root);
-                while (!nodeStack.empty()) {
-                    const btDbvtNode* node = nodeStack.back();
-                    nodeStack.pop_back();
-                    if (!Intersect(node->volume, box)) continue;
-                    if (node->isinternal()) {
-                        nodeStack.push_back(node->childs[0]);
-                        nodeStack.push_back(node->childs[1]);
-                        continue;
-                    }
-                    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-                    // Leaves are padded: the proxy's own box and its layers come first.
-                    if (proxy == own || !(uint32_t(proxy->m_collisionFilterGroup) & layers) ||
-                        !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
-                        continue;
-                    ObjectTag* tag = TagOfProxy(proxy);
-                    if (!tag || !PairAllowed(&t.tag, tag)) continue;
-                    if (tag->isBodyObject) {
-                        const btTransform bt = tag->body->rb->getWorldTransform();
-                        for (ColliderRec* child : tag->body->children)
-                            if ((layers >> child->layer) & 1u)
-                                TestTriggerPair(t, tt, *child, bt * child->offset, events);
-                        continue;
-                    }
-                    ColliderRec* c = tag->collider;
-                    // Two triggers: the one with the lower id tests the pair.
-                    if (c->isTrigger && c->id < t.id) continue;
-                    TestTriggerPair(t, tt, *c, c->object->getWorldTransform(), events);
-                }
-            }
+
+        Walk(bodyTree.m_root, box, [&](void* data) {
+            BodyRec& b = *static_cast<BodyRec*>(data);
+            if (&b == t.body || !TestAabbAgainstAabb2(lo, hi, b.aabbMin, b.aabbMax)) return;
+            const btTransform bt = b.rb->getWorldTransform();
+            for (ColliderRec* child : b.children)
+                if ((layers >> child->layer) & 1u) TestTriggerPair(t, tt, *child, bt * child->offset, events);
+        });
+        // Another trigger or a static collider pairs only if one side has a body.
+        auto standalone = [&](const void* data, bool fromTriggerWorld) {
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(data);
+            if (proxy == own || !(uint32_t(proxy->m_collisionFilterGroup) & layers) ||
+                !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+                return;
+            ObjectTag* tag = TagOfProxy(proxy);
+            if (!tag || tag->isBodyObject || !PairAllowed(&t.tag, tag)) return;
+            ColliderRec* c = tag->collider;
+            // Two triggers: the one with the lower id tests the pair.
+            if (fromTriggerWorld && c->id < t.id) return;
+            TestTriggerPair(t, tt, *c, c->object->getWorldTransform(), events);
+        };
+        if (layers & triggerLayers)
+            for (const btDbvt& set : triggerBroadphase.m_sets)
+                Walk(set.m_root, box, [&](void* data) { standalone(data, true); });
+        if (t.body && (layers & staticLayers))
+            for (const btDbvt& set : broadphase.m_sets)
+                Walk(set.m_root, box, [&](void* data) { standalone(data, false); });
     }
 
     void CollectPairs(std::vector<ContactEvent>& events) {
         ++stamp;
         // Solid pairs from Bullet's contacts.
-        candidates.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -890,17 +987,24 @@ struct PhysicsWorld::Impl {
                 NoteContact(ca, cb, pt.getDistance(), m);
             }
         }
-        for (uint32_t slot : candidates) {
+        for (size_t i = 0; i < nearPairs.size();) {
+            const uint32_t slot = nearPairs[i];
             Pair& p = pairPool[slot];
-            if (p.distance > kEnterDistance) {
-                FreePair(slot);
+            if (p.stamp != stamp) {
+                RemovePair(slot);  // its contacts are gone
                 continue;
             }
-            Link(slot);
-            events.push_back(CollisionEvent(p.c[0], p.c[1], *p.manifold, p.flipped));
+            if (p.distance > kEnterDistance) {
+                ++i;
+                continue;
+            }
+            SwapRemove(nearPairs, pairPool, static_cast<uint32_t>(i));
+            StartTouching(slot);
+            events.push_back(CollisionEvent(p));
         }
         // Trigger pairs, tested by the world itself on fresh trigger boxes.
         triggerWorld.updateAabbs();
+        RefreshBodyTree();
         for (ColliderRec* t : triggers) QueryTrigger(*t, events);
         // Whatever this step did not see touching has parted.
         for (size_t i = 0; i < live.size();) {
@@ -915,15 +1019,19 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    ContactEvent CollisionEvent(ColliderRec* ca, ColliderRec* cb, const btPersistentManifold& m, bool flipped) const {
+    static ContactEvent CollisionEvent(const Pair& p) {
+        const ColliderRec* ca = p.c[0];
+        const ColliderRec* cb = p.c[1];
+        const btPersistentManifold& m = *p.manifold;
+        const bool flipped = p.flipped;
         ContactEvent e;
         e.kind = ContactEvent::Kind::CollisionEnter;
         e.a = ca->id;
         e.b = cb->id;
         e.userA = ca->user;
         e.userB = cb->user;
-        e.velocityA = ca->body ? ca->body->velocityBeforeStep : vec3(0.0f);
-        e.velocityB = cb->body ? cb->body->velocityBeforeStep : vec3(0.0f);
+        e.velocityA = p.velocityA;
+        e.velocityB = p.velocityB;
         const int n = std::min(m.getNumContacts(), static_cast<int>(e.contacts.size()));
         for (int k = 0; k < n; ++k) {
             const btManifoldPoint& pt = m.getContactPoint(k);
@@ -992,6 +1100,7 @@ void PhysicsWorld::RemoveBody(BodyId id, bool reportExit) {
         _impl->Forget(*_impl->Collider(c));
     }
     b->triggers.clear();
+    _impl->DropFromBodyTree(*b);
     _impl->bodyById.Erase(id);
     const size_t slot = b->slot;
     auto& list = _impl->bodies;
@@ -1007,7 +1116,7 @@ void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
     if (!b || b->desc.type == type) return;
     b->desc.type = type;
     _impl->ApplyType(*b);
-    _impl->ReAddBody(*b);
+    _impl->RebuildCompound(*b);  // re-adds it; a kinematic body may take its one collider's shape
     for (ColliderRec* t : b->triggers) {
         _impl->RemoveObject(*t);
         _impl->AddObject(*t);
@@ -1181,6 +1290,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
         c.triggerSlot = static_cast<uint32_t>(_impl->triggers.size());
         _impl->triggers.push_back(&c);
     }
+    _impl->CountLayer(c, 1);
     c.slot = _impl->colliders.size();
     _impl->colliderById.Insert(c.id, &c);
     _impl->colliders.push_back(std::move(rec));
@@ -1225,10 +1335,15 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const ObjectPose& pose) {
         return;
     }
     if (c->InCompound()) {
-        const auto& kids = c->body->children;
-        const int index = static_cast<int>(std::find(kids.begin(), kids.end(), c) - kids.begin());
-        c->body->compound->updateChildTransform(index, c->offset, true);
-        _impl->world.updateSingleAabb(c->body->rb.get());  // the body may be asleep
+        BodyRec& b = *c->body;
+        if (b.direct || (b.children.size() == 1 && Impl::IsIdentity(c->offset))) {
+            _impl->RebuildCompound(b);
+        } else {
+            const auto& kids = b.children;
+            const int index = static_cast<int>(std::find(kids.begin(), kids.end(), c) - kids.begin());
+            b.compound->updateChildTransform(index, c->offset, true);
+            _impl->world.updateSingleAabb(b.rb.get());  // the body may be asleep
+        }
     } else if (c->body) {
         c->object->setWorldTransform(_impl->BodyTransform(*c->body) * c->offset);
     } else {
@@ -1263,7 +1378,9 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
     ColliderRec* c = _impl->Collider(id);
     layer = std::clamp(layer, 0, 31);
     if (!c || c->layer == layer) return;
+    _impl->CountLayer(*c, -1);
     c->layer = layer;
+    _impl->CountLayer(*c, 1);
     if (c->InCompound()) {
         _impl->ReAddBody(*c->body);
     } else {

@@ -1,7 +1,9 @@
 #include "prefs/pref_store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ constexpr int kFormatVersion = 1;
 // PRAGMA application_id of our saves ("MNGR"), so that another program's database given by
 // mistake is refused instead of being written into.
 constexpr int32_t kApplicationId = 0x4D4E4752;
-constexpr const char* kOurTables[] = {"prefs", "events", "event_params"};
+constexpr const char* kOurTables[] = {"prefs", "events", "event_params", "save_id", "wal_owner"};
 constexpr int kWalCheckpointPages = 64;
 constexpr int kWalSizeLimitBytes = 512 * 1024;
 
@@ -58,6 +60,9 @@ CREATE TABLE IF NOT EXISTS event_params(
     value,
     PRIMARY KEY (event_id, position)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS save_id(id TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS wal_owner(save TEXT NOT NULL, salt1 INTEGER NOT NULL, salt2 INTEGER NOT NULL);
+INSERT INTO save_id SELECT lower(hex(randomblob(16))) WHERE NOT EXISTS (SELECT 1 FROM save_id);
 )sql";
 
 bool IsDamage(int rc) {
@@ -159,6 +164,100 @@ bool IsSinkKind(std::string_view kind) {
     return kind == "int" || kind == "double" || kind == "string" || kind == "bool";
 }
 
+// The two salts of a WAL file's header: they change each time SQLite starts the log over, and
+// every valid frame repeats them.
+struct WalSalts {
+    uint32_t a = 0, b = 0;
+    bool valid = false;
+    bool operator==(const WalSalts&) const = default;
+};
+
+WalSalts ReadWalSalts(const std::string& walPath) {
+    const int fd = open(walPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    unsigned char h[32];
+    const ssize_t n = pread(fd, h, sizeof h, 0);
+    close(fd);
+    if (n != static_cast<ssize_t>(sizeof h)) return {};
+    auto be32 = [](const unsigned char* p) {
+        return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+    };
+    const uint32_t magic = be32(h);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return {};
+    return {be32(h + 16), be32(h + 20), true};
+}
+
+// The running game's hold on its save: an OFD write lock on `save.db.lock`, whose text names the
+// holder. The kernel drops it when the process ends, however it ends.
+class SaveLock {
+public:
+    SaveLock() = default;
+    ~SaveLock() { Release(); }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    // "" once held; otherwise why not.
+    std::string Acquire(const std::string& savePath, std::string_view holder) {
+        _path = savePath + ".lock";
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const int fd = open(_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd < 0) return fmt::format("cannot create its lock file {}: {}", _path, std::strerror(errno));
+            flock whole{};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+                const int e = errno;
+                char text[256] = {};
+                const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+                close(fd);
+                std::string who = n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+                while (!who.empty() && (who.back() == '\n' || who.back() == '\r')) who.pop_back();
+                if (e == EAGAIN || e == EACCES)
+                    return fmt::format("it is in use by {}; close that first",
+                                       who.empty() ? std::string("another game") : who);
+                return fmt::format("cannot lock {}: {}", _path, std::strerror(e));
+            }
+            // A holder that just quit removes the file: the lock must be on the one at the path.
+            struct stat held {
+            }, named{};
+            if (fstat(fd, &held) != 0 || stat(_path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+                held.st_dev != named.st_dev) {
+                close(fd);
+                continue;
+            }
+            const std::string text = fmt::format("{} (process {})\n", holder, getpid());
+            if (ftruncate(fd, 0) != 0 || pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+                Log::Warningf("PrefStore : could not write who holds {}", _path);
+            _fd = fd;
+            return {};
+        }
+        return fmt::format("cannot lock {}: it keeps being replaced", _path);
+    }
+
+    void Release() {
+        if (_fd < 0) return;
+        unlink(_path.c_str());  // while still held, so nobody locks the file on its way out
+        close(_fd);
+        _fd = -1;
+    }
+
+    // Whether some process holds the save now; readers use it to know that its log is live.
+    static bool HeldByAnyone(const std::string& savePath) {
+        const int fd = open((savePath + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return false;
+        flock probe{};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        const bool held = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        close(fd);
+        return held;
+    }
+
+private:
+    int _fd = -1;
+    std::string _path;
+};
+
 }  // namespace
 
 struct PrefStore::Impl {
@@ -172,6 +271,10 @@ struct PrefStore::Impl {
     std::set<std::string, std::less<>> dirtyKeys;
     bool clearAll = false;
     std::vector<RecordedEvent> pendingEvents;
+    std::unique_ptr<SaveLock> lock;
+    std::string saveId;      // this save's own random id (save_id), "" for a reader of an old save
+    WalSalts ownerSalts;     // the log generation last recorded in wal_owner
+    bool ignoreWal = false;  // a reader's view of the file alone: the -wal beside it is not its own
     bool failing = false;
     std::string commitError;
 
@@ -187,6 +290,7 @@ struct PrefStore::Impl {
         insertParam = {};
         if (db) sqlite3_close(db);
         db = nullptr;
+        lock.reset();  // after the close has folded the log in
     }
 
     std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -206,7 +310,7 @@ struct PrefStore::Impl {
     // was not closed, and that log has to be read (as has a rollback journal, which immutable
     // would ignore).
     int OpenReader(const std::string& file) {
-        if (Exists(file + "-wal") || Exists(file + "-journal"))
+        if (!ignoreWal && (Exists(file + "-wal") || Exists(file + "-journal")))
             return sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         std::string uri = "file:";
         for (const char c : file) {
@@ -226,6 +330,54 @@ struct PrefStore::Impl {
     // an older game, or one whose first launch was cut off) is rolled back first, as any writer
     // would; a reader cannot, and would find the file unreadable for ever. Not with a -wal beside
     // it: closing a writer would fold that into the file.
+    // A -wal is replayed into whatever database lies beside it, and SQLite has no way to tell
+    // whose it is. Every log generation this game writes records, early on, the save's id and
+    // the log's salts in wal_owner; a log whose salts are not the ones recorded, or recorded for
+    // another save, came from elsewhere. A save without an id (from before the record) is taken
+    // as SQLite would.
+    bool WalBelongs(const std::string& file) {
+        const WalSalts salts = ReadWalSalts(file + "-wal");
+        if (!salts.valid) return true;  // no frames: SQLite starts it over
+        // The id comes from the file alone: a log can rewrite any page of the view.
+        std::string id;
+        {
+            Impl alone;
+            alone.ignoreWal = true;
+            if (alone.OpenReader(file) != SQLITE_OK) return true;  // the damage probe will say why
+            Statement hasId(alone.db, "SELECT count(*) FROM sqlite_master WHERE name='save_id'");
+            if (!hasId.Ok() || sqlite3_step(hasId.get()) != SQLITE_ROW) return true;
+            if (sqlite3_column_int(hasId.get(), 0) == 0) return true;
+            Statement read(alone.db, "SELECT id FROM save_id LIMIT 1");
+            if (!read.Ok() || sqlite3_step(read.get()) != SQLITE_ROW) return true;
+            id = ColumnText(read.get(), 0);
+        }
+        Impl view;
+        if (sqlite3_open_v2(file.c_str(), &view.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_busy_timeout(view.db, 2000);
+        Statement owner(view.db, "SELECT save, salt1, salt2 FROM wal_owner WHERE rowid=1");
+        if (!owner.Ok() || sqlite3_step(owner.get()) != SQLITE_ROW) return false;
+        return ColumnText(owner.get(), 0) == id &&
+               static_cast<uint32_t>(sqlite3_column_int64(owner.get(), 1)) == salts.a &&
+               static_cast<uint32_t>(sqlite3_column_int64(owner.get(), 2)) == salts.b;
+    }
+
+    // Records the log generation the last commit went into, when it is a new one.
+    void RecordWalOwner() {
+        if (saveId.empty() || readOnly || !db) return;
+        for (int i = 0; i < 3; ++i) {
+            const WalSalts now = ReadWalSalts(path + "-wal");
+            if (!now.valid || now == ownerSalts) return;
+            Statement put(db, "INSERT OR REPLACE INTO wal_owner(rowid, save, salt1, salt2) VALUES(1, ?1, ?2, ?3)");
+            if (!put.Ok()) return;
+            put.BindText(1, saveId);
+            sqlite3_bind_int64(put.get(), 2, now.a);
+            sqlite3_bind_int64(put.get(), 3, now.b);
+            if (put.Run() != SQLITE_DONE) return;  // in autocommit: its own transaction
+            ownerSalts = now;
+        }
+    }
+
     static Attempt Probe(const std::string& file, bool recover) {
         if (recover && Exists(file + "-journal") && !Exists(file + "-wal")) {
             Impl writer;
@@ -302,6 +454,23 @@ struct PrefStore::Impl {
             const bool present = fs::exists(file, ec);
             const auto size = present ? fs::file_size(file, ec) : 0;
             if (ec) return {OpenStatus::Failed, fmt::format("cannot read the file: {}", ec.message())};
+            if (size > 0 && Exists(file + "-wal") && !(readOnly && SaveLock::HeldByAnyone(file)) && !WalBelongs(file)) {
+                if (readOnly) {
+                    Log::Warningf("PrefStore : {}-wal does not belong to the save; reading the save without it", file);
+                    ignoreWal = true;
+                } else {
+                    std::string moved = fmt::format("{}-wal.foreign-{}", file, LocalStamp());
+                    std::error_code moveError;
+                    fs::rename(file + "-wal", moved, moveError);
+                    if (moveError)
+                        return {OpenStatus::Failed, fmt::format("{}-wal does not belong to the save and could not be "
+                                                                "set aside: {}",
+                                                                file, moveError.message())};
+                    fs::remove(file + "-shm", moveError);  // the index of that log, nothing more
+                    Log::Errorf("PrefStore : {}-wal belongs to another database; it was moved to {} and not replayed",
+                                file, moved);
+                }
+            }
             if (size > 0) {
                 Attempt a = Probe(file, !readOnly);
                 if (a.status != OpenStatus::Ok) return a;
@@ -387,6 +556,11 @@ struct PrefStore::Impl {
         if (hasTables) {
             Attempt a = Load();
             if (a.status != OpenStatus::Ok) return a;
+        }
+        if (!memory && !readOnly) {
+            Statement id(db, "SELECT id FROM save_id LIMIT 1");
+            if (id.Ok() && sqlite3_step(id.get()) == SQLITE_ROW) saveId = ColumnText(id.get(), 0);
+            RecordWalOwner();
         }
         if (!readOnly) {
             upsert = Statement(db,
@@ -575,10 +749,18 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     impl->readOnly = options.readOnly;
-    Attempt a = impl->Connect(path, false);
+    Attempt a;
+    if (!options.holder.empty() && !options.readOnly) {
+        impl->lock = std::make_unique<SaveLock>();
+        if (std::string why = impl->lock->Acquire(path, options.holder); !why.empty())
+            a = {OpenStatus::Failed, std::move(why)};
+    }
+    if (a.status == OpenStatus::Ok) a = impl->Connect(path, false);
 
     if (a.status == OpenStatus::Damaged && options.repairDamaged && !options.readOnly) {
+        auto lock = std::move(impl->lock);
         impl = std::make_unique<Impl>();
+        impl->lock = std::move(lock);
         impl->path = path;
         std::string moved, moveError;
         if (!MoveAside(path, moved, moveError)) {
@@ -773,6 +955,7 @@ bool PrefStore::CommitIfDirty() {
         impl.commitError = message;
         return false;
     }
+    impl.RecordWalOwner();
     if (impl.failing) Log::Infof("PrefStore : saving to {} works again", impl.path);
     impl.failing = false;
     impl.commitError.clear();

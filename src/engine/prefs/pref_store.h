@@ -66,6 +66,10 @@ struct PrefOpenOptions {
     bool repairDamaged = true;
     // Never create, convert or change the file; Open fails when it does not exist.
     bool readOnly = false;
+    // Not empty: hold the save for as long as the store is open, so that no second game (or
+    // editing tool) writes it meanwhile; Open fails naming the holder when another has it. The
+    // text ("menagerie sim") is what such a refusal shows.
+    std::string holder{};
 };
 
 class PrefStore {

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_slot.h"
+#include "game/merge/ui_resource_star.h"
 #include "game/util/extensions.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
@@ -242,6 +243,8 @@ void MergeGridObjectMergeable_Resource::Start() {
         eng::Log::Error("_uiMonsterStar is null. " + gameObject().name());
         return;
     }
+    _uiResourceStar->SetTier(_tier);
+    _uiResourceStar->UpdateStars();
 }
 
 void MergeGridObjectMergeable_Resource::OnDestroy() {

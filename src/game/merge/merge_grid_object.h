@@ -98,6 +98,8 @@ protected:
 };
 
 // Resources (crystals, evolution resources, eggs) show a tier badge above them.
+class UIResourceStar;
+
 class MergeGridObjectMergeable_Resource : public MergeGridObjectMergeable {
 public:
     void Awake() override;
@@ -107,7 +109,7 @@ public:
 private:
     friend void RegisterMergeTypes(eng::TypeRegistry&);
 
-    eng::Ref<eng::Component> _uiResourceStar;  // the tier badge
+    eng::Ref<UIResourceStar> _uiResourceStar;  // the tier badge
     eng::ScopedConnection _mergeSpawnConnection;
 };
 

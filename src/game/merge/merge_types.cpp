@@ -14,6 +14,7 @@
 #include "game/merge/merge_grid_cursor_slot_collision.h"
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
+#include "game/merge/ui_resource_star.h"
 #include "physics/collider.h"
 #include "physics/layers.h"
 
@@ -66,9 +67,11 @@ void CheckFamilyAlone(const SO_MergeFamily& f, eng::ValidationContext& ctx) {
             if (!sub.listPrefabTier[t]) ctx.Error(fmt::format("{}.listPrefabTier[{}]", at, t), "no template");
         start += sub.Count();
     }
-    if (f.listSubFamilies.empty())
-        for (size_t t = 0; t < f.listPrefabTier_obsolete.size(); ++t)
-            if (!f.listPrefabTier_obsolete[t]) ctx.Error(fmt::format("listPrefabTier_obsolete[{}]", t), "no template");
+    // The rule reads sub-families only: tiers kept in the old flat list show but never merge.
+    if (f.listSubFamilies.empty() && !f.listPrefabTier_obsolete.empty())
+        ctx.Error("listPrefabTier_obsolete",
+                  "the family's tiers are only in the obsolete list, which the merge rule does not read: move them "
+                  "into listSubFamilies");
     if (f.hasNextFamily && f.nextFamily == MergeFamily::None)
         ctx.Error("nextFamily", "hasNextFamily is set but nextFamily is None");
 }
@@ -241,6 +244,13 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
     reg.Component<MergeGridObjectMergeable_Resource>("MergeGridObjectMergeable_Resource")
         .Base<MergeGridObjectMergeable>()
         .Field("_uiResourceStar", &MergeGridObjectMergeable_Resource::_uiResourceStar);
+    reg.Component<UIResourceStar>("UIResourceStar")
+        .Base<OVBehaviour>()
+        .Field("_arrStarsSilver", &UIResourceStar::_arrStarsSilver)
+        .Field("_arrStarsGold", &UIResourceStar::_arrStarsGold)
+        .Field("_arrStarsRubis", &UIResourceStar::_arrStarsRubis)
+        .Field("canvas", &UIResourceStar::canvas)
+        .Field("tier", &UIResourceStar::tier);
     reg.Component<EvolutionResource>("EvolutionResource")
         .Base<OVBehaviour>()
         .Field("type", &EvolutionResource::type)
@@ -274,6 +284,13 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
         if (!o._visualTransform)
             ctx.Error("_visualTransform", "no visual parent: the tier visual and its feedback need one");
     });
+    reg.AddValidator<MergeGridObjectMergeable_Resource>(
+        [](const MergeGridObjectMergeable_Resource& o, eng::ValidationContext& ctx) {
+            if (!o._uiResourceStar)
+                ctx.Error("_uiResourceStar",
+                          "no tier badge (a UIResourceStar): every resource made from it logs \"_uiMonsterStar is "
+                          "null.\" when it starts");
+        });
     reg.AddValidator<MergeGridSlot_Collisionable>(
         [](const MergeGridSlot_Collisionable& s, eng::ValidationContext& ctx) {
             if (!s._collider && !s.GetComponent<eng::Collider>())

@@ -10,9 +10,9 @@
 
 namespace menagerie {
 
-void MonsterStatHandler::Set_SoBaseStats(eng::AssetRef<SO_BaseStatsMonster> baseStats) {
-    _soBaseStats = std::move(baseStats);
-    UpdateStats(_monsterTier, _soBaseStats.get(), _baseStatMultiplier);
+void MonsterStatHandler::Set_SoBaseStats(const SO_BaseStatsMonster* baseStats) {
+    _soBaseStats = baseStats;
+    UpdateStats(_monsterTier, _soBaseStats, _baseStatMultiplier);
 }
 
 void MonsterStatHandler::Set_BaseStatMult(float newBaseStatMult) {
@@ -22,17 +22,14 @@ void MonsterStatHandler::Set_BaseStatMult(float newBaseStatMult) {
     _baseStatMultiplier = newBaseStatMult;
     _wasValueSetted_StatMult = true;
     onSetBaseStatMult();
-    if (_monsterTier != UNASSIGNED_TIER && _soBaseStats)
-        UpdateStats(_monsterTier, _soBaseStats.get(), _baseStatMultiplier);
+    if (_monsterTier != UNASSIGNED_TIER && _soBaseStats) UpdateStats(_monsterTier, _soBaseStats, _baseStatMultiplier);
 }
 
 void MonsterStatHandler::UpdateStats(float customStatMultiplierPerTier) {
-    UpdateStats(_monsterTier, _soBaseStats.get(), customStatMultiplierPerTier);
+    UpdateStats(_monsterTier, _soBaseStats, customStatMultiplierPerTier);
 }
 
-void MonsterStatHandler::UpdateStats(int currentTier) {
-    UpdateStats(currentTier, _soBaseStats.get(), _baseStatMultiplier);
-}
+void MonsterStatHandler::UpdateStats(int currentTier) { UpdateStats(currentTier, _soBaseStats, _baseStatMultiplier); }
 
 void MonsterStatHandler::UpdateStats(int currentTier, const SO_BaseStatsMonster* baseStats,
                                      float customStatMultiplierPerTier) {

@@ -48,10 +48,11 @@ public:
     float attackMultiplier() const { return stats.attackMultiplier; }
     float damageOnContact() const { return stats.damageOnContact; }
     bool wasValueSetted_StatMult() const { return _wasValueSetted_StatMult; }
-    const SO_BaseStatsMonster* soBaseStats() const { return _soBaseStats.get(); }
+    const SO_BaseStatsMonster* soBaseStats() const { return _soBaseStats; }
     int monsterTier() const { return _monsterTier; }
 
-    void Set_SoBaseStats(eng::AssetRef<SO_BaseStatsMonster> baseStats);
+    // Not owned: the family asset that names it keeps it loaded.
+    void Set_SoBaseStats(const SO_BaseStatsMonster* baseStats);
     void Set_BaseStatMult(float newBaseStatMult);
     void Set_MonsterTier(int tier) { _monsterTier = tier; }
     void UpdateStats(float customStatMultiplierPerTier);
@@ -66,7 +67,7 @@ public:
 private:
     float _baseStatMultiplier = 0.95f;
     bool _wasValueSetted_StatMult = false;
-    eng::AssetRef<SO_BaseStatsMonster> _soBaseStats;
+    const SO_BaseStatsMonster* _soBaseStats = nullptr;
     int _monsterTier = UNASSIGNED_TIER;
 };
 

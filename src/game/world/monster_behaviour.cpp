@@ -1,0 +1,507 @@
+#include "game/world/monster_behaviour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "anim/animator.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/time.h"
+#include "game/core/game.h"
+#include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_object.h"
+#include "game/merge/merge_grid_slot.h"
+#include "game/world/go_button.h"
+#include "game/world/player.h"
+#include "game/world/return_to_grid_trigger.h"
+#include "nav/nav_mesh_agent.h"
+#include "nav/nav_system.h"
+#include "physics/collider.h"
+#include "physics/collision.h"
+#include "physics/layers.h"
+#include "physics/rigidbody.h"
+#include "renderdata/particle_system.h"
+#include "scene/transform.h"
+#include "tween/tween.h"
+
+namespace menagerie {
+
+const int MonsterBehaviour::WALK = eng::Animator::StringToHash("walk");
+const int MonsterBehaviour::RUN = eng::Animator::StringToHash("run");
+const int MonsterBehaviour::ATTACK = eng::Animator::StringToHash("attack");
+const int MonsterBehaviour::STUNNED = eng::Animator::StringToHash("stunned");
+const int MonsterBehaviour::CAPTURED = eng::Animator::StringToHash("captured");
+
+namespace {
+
+constexpr float kFollowEase = 0.2f;         // of the way to the trail point per physics step
+constexpr float kFollowTurnDegrees = 5.0f;  // most a follower turns per physics step
+constexpr float kLookAtTime = 0.1f;         // seconds to face a new target direction
+constexpr float kContactReach = 0.6f;       // centre distance at which a chaser touches [Units: wu]
+constexpr float kMeshSnap = 1.0f;           // how far a chasing step may be moved onto the mesh [Units: wu]
+
+float Flat(const eng::vec3& a, const eng::vec3& b) { return glm::length(eng::vec2(a.x - b.x, a.z - b.z)); }
+
+}  // namespace
+
+const char* ToString(MonsterState state) {
+    switch (state) {
+        case MonsterState::Wild: return "Wild";
+        case MonsterState::Ally: return "Ally";
+        case MonsterState::Boss: return "Boss";
+        case MonsterState::Capturable: return "Capturable";
+    }
+    return "Wild";
+}
+
+CaptureDestination ChooseCaptureDestination(MergeGrid* teamGrid, MergeGrid* inventoryGrid) {
+    if (!teamGrid && !inventoryGrid) return CaptureDestination::FollowerOnly;
+    if (teamGrid && teamGrid->HasFreeSpace()) return CaptureDestination::TeamGrid;
+    if (inventoryGrid && inventoryGrid->HasFreeSpace()) return CaptureDestination::InventoryGrid;
+    return CaptureDestination::Refused;
+}
+
+// --- Set-up --------------------------------------------------------------------------------
+
+void MonsterBehaviour::Awake() {
+    EntityDamageable::Awake();
+    _agent = GetComponent<eng::NavMeshAgent>();
+    if (_agent && _isWild) _agent->speed = speed;
+    _colliderRange = nullptr;
+    for (eng::SphereCollider* s : gameObject().GetComponents<eng::SphereCollider>())
+        if (s->isTrigger) _colliderRange = s;
+    if (_colliderRange) _colliderRange->radius = sightRange;
+    _mergeGridObject.Reset(GetComponentInParent<MergeGridObject>(true));
+    _animator = GetComponentInChildren<eng::Animator>(true);
+    InitHandler();
+    _connections += onChangeTarget.Connect([this](EntityDamageable* t) { OnTargetChanged(t); });
+    _connections += onWildStateChange.Connect([this](bool) {
+        if (_agent && _agent->isOnNavMesh()) _agent->SetIsStopped(false);
+    });
+    _connections += ReturnToGridTrigger::onReturnToGrid.Connect([this] { ReturnToGrid(); });
+}
+
+void MonsterBehaviour::InitHandler() {
+    if (_hasInitHandlers) return;
+    _hasInitHandlers = true;
+    _statHandler.owner = this;
+    _statHandler.Set_MonsterTier(familyTier);
+    SO_MergeFamily_Monster* f = dynamic_cast<SO_MergeFamily_Monster*>(SO_MergeDatas::GetFamily_Static(family, true));
+    if (!f || !f->baseStat()) {
+        eng::Log::Error(fmt::format("MonsterBehaviour : {} ({}) has no base-stat asset; its stats stay 0",
+                                    gameObject().name(), ToString(family)));
+        return;
+    }
+    _statHandler.Set_SoBaseStats(f->baseStat());
+}
+
+MonsterStatHandler& MonsterBehaviour::StatHandler() {
+    InitHandler();
+    return _statHandler;
+}
+
+const MonsterStats& MonsterBehaviour::stats() {
+    if (_hasCustomizedStats) return _statsCustomized;
+    InitHandler();
+    return _statHandler.stats;
+}
+
+void MonsterBehaviour::Start() {
+    _started = true;
+    _spawnPos = transform().position();
+    if (PLAYER)
+        _newPointConnection = PLAYER->onNewPoint.Connect([this] {
+            if (!isFollowing || !PLAYER) return;
+            if (const eng::vec3* p = PLAYER->TrailPoint(monsterIndex)) followDest = *p;
+        });
+    if (_isWild) {
+        if (canMove) _connections += GoButton::onStartExploration.Connect([this] { MoveMonster(); });
+        if (canRoam) _connections += GoButton::onStartExploration.Connect([this] { RoamMonster(); });
+    }
+    // Target management.
+    _connections += onAddPotentialTarget.Connect([this](EntityDamageable* t) {
+        if (!currentTarget() && IsValidTarget(t)) SetCurrentTarget(t);
+    });
+    _connections += onRemovePotentialTarget.Connect([this](EntityDamageable* t) {
+        if (t && t == currentTarget()) SetCurrentTarget(nullptr);
+    });
+    _connections += onDeath.Connect([this] { SetCurrentTarget(nullptr); });
+    _connections += EntityDamageable::onAnyEntityDeath.Connect([this](EntityDamageable* e) {
+        if (!gameObject().activeInHierarchy()) return;
+        const auto it = std::find_if(_targetsInSight.begin(), _targetsInSight.end(),
+                                     [&](const eng::Ref<EntityDamageable>& r) { return r.get() == e; });
+        const bool wasInList = it != _targetsInSight.end();
+        if (wasInList) _targetsInSight.erase(it);
+        onRemovePotentialTarget(e);
+        if (wasInList && !currentTarget() && !_targetsInSight.empty()) SetCurrentTarget(GetNearestTarget());
+    });
+    // A wild monster the designer placed in the world starts as a spawned one would.
+    if (_isWild && !_statHandler.wasValueSetted_StatMult()) ForceStartWildMonster();
+}
+
+void MonsterBehaviour::OnEnable() {
+    if (_started && canRoam && !_roamCoroutine) RoamMonster();
+}
+
+void MonsterBehaviour::OnDisable() {
+    // Routines stop with the component; forget their handles.
+    _roamCoroutine = {};
+    _moveCoroutine = {};
+}
+
+void MonsterBehaviour::OnDestroy() {
+    _connections.Clear();
+    _newPointConnection.Disconnect();
+    if (PLAYER) PLAYER->RemoveMonsterFromFollowers(this);
+    eng::DOKill(transform());
+    EntityDamageable::OnDestroy();
+}
+
+void MonsterBehaviour::SetIsWild(bool value) {
+    if (value == _isWild) return;
+    _isWild = value;
+    onWildStateChange(value);
+}
+
+MonsterState MonsterBehaviour::state() const {
+    if (!_isWild) return MonsterState::Ally;
+    return isDead() ? MonsterState::Capturable : MonsterState::Wild;
+}
+
+void MonsterBehaviour::ForceStartWildMonster() {
+    _isWild = true;
+    if (_agent) {
+        _agent->SetEnabled(true);
+        _agent->speed = speed;
+    }
+    InitHandler();
+    _statHandler.GenerateRandomStat_Wild();
+    if (canRoam) RoamMonster();
+}
+
+// --- Roaming and chasing ------------------------------------------------------------------
+
+bool MonsterBehaviour::CanActInWorld() const {
+    // The zone the monster lives in comes with the world; until then its own object decides.
+    return _isWild && gameObject().activeInHierarchy();
+}
+
+void MonsterBehaviour::RoamMonster() {
+    if (!CanActInWorld()) return;
+    StopRoutine(_roamCoroutine);
+    _roamCoroutine = StartRoutine(RoamRoutine());
+}
+
+eng::Routine MonsterBehaviour::RoamRoutine() {
+    while (true) {
+        if (_agent && _agent->enabled() && canRoam && !currentTarget()) {
+            const eng::vec3 centre =
+                roamingCenter_Optional ? roamingCenter_Optional->transform().position() : _spawnPos;
+            const eng::vec3 position = transform().position();
+            if (roamingCenter_Optional && Flat(position, centre) > roamingRadius) {
+                const eng::vec3 s = eng::Random::InsideUnitSphere();
+                const float r = eng::Random::Range(roamingMoveMin, roamingMoveMax);
+                _agent->SetDestination({centre.x + s.x * r, centre.y, centre.z + s.y * r});
+            } else {
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    const eng::vec3 s = eng::Random::InsideUnitSphere();
+                    const float r = eng::Random::Range(roamingMoveMin, roamingMoveMax);
+                    const eng::vec3 candidate(position.x + s.x * r, position.y, position.z + s.y * r);
+                    if (Flat(candidate, centre) < roamingRadius) {
+                        if (_agent->enabled()) _agent->SetDestination(candidate);
+                        break;
+                    }
+                }
+            }
+        }
+        co_await eng::WaitSeconds{roamingRate + eng::Random::Range(0.0f, roamingRateRandom)};
+        if (isDead() || !_isWild) break;
+    }
+    _roamCoroutine = {};
+}
+
+void MonsterBehaviour::StopRoaming() {
+    if (!canRoam) return;
+    StopRoutine(_roamCoroutine);
+    _roamCoroutine = {};
+}
+
+void MonsterBehaviour::RoamAgain() {
+    if (canRoam && !_roamCoroutine) RoamMonster();
+}
+
+void MonsterBehaviour::MoveMonster() {
+    if (!CanActInWorld()) return;
+    StopRoutine(_moveCoroutine);
+    _moveCoroutine = StartRoutine(MoveRoutine());
+}
+
+eng::Routine MonsterBehaviour::MoveRoutine() {
+    while (true) {
+        if (currentTarget() && _agent && _agent->enabled() && canMove) {
+            eng::vec3 direction = transform().forward();
+            if (canStrafe) {
+                direction += _currentStrafeOffset;
+                _currentStrafeOffset = eng::vec3(0.0f);
+            }
+            // A step never goes past the target: the monster bumps into the avatar rather than
+            // shoving it across the world.
+            const eng::vec3 position = transform().position();
+            const float reach = std::max(0.0f, Flat(position, currentTarget()->transform().position()) - kContactReach);
+            const eng::vec3 wanted = position + direction * std::min(maxMoveRange, reach);
+            // Only ground the mesh holds: the edge of the world stops the chase without a fuss.
+            const eng::NavHit onMesh = scene().GetSystem<eng::NavSystem>().SamplePosition(wanted, kMeshSnap);
+            if (onMesh.found) _agent->SetDestination(onMesh.position);
+        }
+        co_await eng::WaitSeconds{delayUpdateDestination};
+        if (isDead() || !_isWild) break;
+    }
+    _moveCoroutine = {};
+}
+
+void MonsterBehaviour::OnTargetChanged(EntityDamageable* target) {
+    if (isDead()) return;
+    // While it has a target the monster faces it itself; otherwise it faces where it walks.
+    if (_agent) _agent->updateRotation = target == nullptr;
+    if (!target)
+        RoamMonster();
+    else
+        MoveMonster();
+}
+
+void MonsterBehaviour::FaceTarget(float dt) {
+    EntityDamageable* t = currentTarget();
+    if (!t) return;
+    eng::vec3 to = t->transform().position() - transform().position();
+    to.y = 0.0f;
+    if (glm::length(to) < 1e-4f) return;
+    const eng::quat goal = eng::LookRotation(glm::normalize(to));
+    transform().SetRotation(glm::slerp(transform().rotation(), goal, std::min(1.0f, dt / kLookAtTime)));
+}
+
+void MonsterBehaviour::Update() {
+    const float dt = eng::Time::deltaTime;
+    if (currentTarget() && !isDead()) {
+        if (canLookAtTarget) FaceTarget(dt);
+        if (canStrafe) {
+            _currentStrafeTimer += dt;
+            if (_currentStrafeTimer >= strafeRate) {
+                _currentStrafeTimer = 0.0f;
+                _currentStrafeOffset = eng::vec3(1.0f, 0.0f, 0.0f) * eng::Random::Range(-1.0f, 1.0f) * strafeMultiplier;
+            }
+        }
+    }
+    if (_animator) {
+        const bool walking = _agent && _agent->enabled() && glm::length(_agent->velocity()) > 0.1f;
+        _animator->SetBool(WALK, walking || (isFollowing && Flat(followDest, transform().position()) > 0.05f));
+        _animator->SetBool(RUN, walking && currentTarget() != nullptr);
+    }
+}
+
+// --- Targets ------------------------------------------------------------------------------
+
+EntityDamageable* MonsterBehaviour::DamageableOf(eng::Collider& other) {
+    if (auto* e = other.GetComponent<EntityDamageable>()) return e;
+    if (eng::Rigidbody* body = other.attachedRigidbody()) return body->GetComponent<EntityDamageable>();
+    return nullptr;
+}
+
+bool MonsterBehaviour::IsValidTarget(EntityDamageable* target) const {
+    if (!target || target->isDead() || target == this) return false;
+    if (_isWild) return target->isPlayer;
+    if (auto* m = dynamic_cast<MonsterBehaviour*>(target)) return m->isWild() && !m->isDead();
+    return false;
+}
+
+EntityDamageable* MonsterBehaviour::GetNearestTarget() const {
+    EntityDamageable* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const eng::Ref<EntityDamageable>& r : _targetsInSight) {
+        EntityDamageable* t = r.get();
+        if (!IsValidTarget(t)) continue;
+        const float d = glm::length(t->transform().position() - transform().position());
+        if (!best || d < bestDistance) {
+            best = t;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void MonsterBehaviour::SetCurrentTarget(EntityDamageable* target) {
+    _currentTarget.Reset(target);
+    onChangeTarget(_currentTarget.get());
+}
+
+void MonsterBehaviour::ClearAllTargets() {
+    _currentTarget.Reset(nullptr);
+    _targetsInSight.clear();
+    if (_agent) _agent->updateRotation = true;
+}
+
+void MonsterBehaviour::OnTriggerEnter(eng::Collider& other) {
+    if (other.isTrigger) return;
+    EntityDamageable* e = DamageableOf(other);
+    if (!e || !IsValidTarget(e)) return;
+    for (const eng::Ref<EntityDamageable>& r : _targetsInSight)
+        if (r.get() == e) return;
+    _targetsInSight.emplace_back(e);
+    onAddPotentialTarget(e);
+}
+
+void MonsterBehaviour::OnTriggerExit(eng::Collider& other) {
+    if (other.isTrigger) return;
+    EntityDamageable* e = DamageableOf(other);
+    if (!e) return;
+    std::erase_if(_targetsInSight, [&](const eng::Ref<EntityDamageable>& r) { return !r || r.get() == e; });
+    onRemovePotentialTarget(e);
+}
+
+// --- Damage, stun, capture ----------------------------------------------------------------
+
+void MonsterBehaviour::TakeDamage(EntityDamageable* damager, float damage, std::optional<eng::vec3> hitPosition) {
+    EntityDamageable::TakeDamage(damager, damage, hitPosition);
+}
+
+void MonsterBehaviour::Die() {
+    EntityDamageable::Die();
+    if (!_isWild) return;
+    if (stunVFX) stunVFX->Play();
+    canMove = false;
+    canStrafe = false;
+    if (_agent && _agent->enabled() && _agent->isOnNavMesh()) _agent->SetIsStopped(true);
+    StopRoutine(_moveCoroutine);
+    _moveCoroutine = {};
+    StopRoutine(_despawnCoroutine);
+    _despawnCoroutine = StartRoutine(DespawnRoutine());
+    if (_animator) {
+        _animator->ResetTrigger(ATTACK);
+        _animator->SetBool(STUNNED, true);
+    }
+}
+
+eng::Routine MonsterBehaviour::DespawnRoutine() {
+    co_await eng::WaitSeconds{despawnDelay};
+    if (isDead()) {
+        Poof();
+        gameObject().SetActive(false);
+    }
+}
+
+void MonsterBehaviour::Poof() {
+    if (!poofVFXPrefab) return;
+    eng::Transform* parent = GAME ? &GAME->transform() : nullptr;
+    if (eng::GameObject* puff = poofVFXPrefab.Instantiate(scene(), parent))
+        puff->transform().SetPosition(transform().position() + eng::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void MonsterBehaviour::OnCollisionEnter(const eng::Collision& collision) {
+    if (!collision.gameObject || collision.gameObject->tag != "Player" || !_isWild) return;
+    if (isDead()) {
+        CatchMonster();
+        return;
+    }
+    // A stunned monster never hurts, and a dead avatar takes nothing more.
+    if (PLAYER && !PLAYER->isDead()) PLAYER->TakeDamage(this, damageOnContact());
+}
+
+void MonsterBehaviour::CatchMonster() {
+    MergeGrid* team = GAME ? GAME->mergeGridMonsterTeam.get() : nullptr;
+    // The inventory grid comes with the grid manager; until then only the team grid is known.
+    MergeGrid* inventory = nullptr;
+    CaptureDestination where = ChooseCaptureDestination(team, inventory);
+    if (where == CaptureDestination::Refused) return;
+    if (!_mergeGridObject && where != CaptureDestination::FollowerOnly) where = CaptureDestination::FollowerOnly;
+    onCatch(this);
+    SetIsWild(false);
+    gameObject().layer = eng::PhysicsLayers::NameToLayer("PlayerMonster");
+    StopRoutine(_despawnCoroutine);
+    _despawnCoroutine = {};
+    StopRoutine(_roamCoroutine);
+    _roamCoroutine = {};
+    if (_agent) {
+        _agent->radius = 0.5f;
+        _agent->SetEnabled(false);
+    }
+    if (catchVFX) catchVFX->Play();
+    if (confettiVFX) confettiVFX->Play();
+    if (stunVFX) stunVFX->gameObject().SetActive(false);
+    FullHeal();
+    ClearAllTargets();
+    if (_animator) {
+        _animator->SetBool(STUNNED, false);
+        _animator->SetTrigger(CAPTURED);
+    }
+    switch (where) {
+        case CaptureDestination::TeamGrid:
+            if (PLAYER) PLAYER->AddMonsterToFollowPlayer(this);
+            isFollowing = true;
+            if (MergeGridSlot* slot = team ? team->GetEmptyGridSlot(false) : nullptr)
+                slot->SetGridObject(_mergeGridObject.get(), false, true);
+            break;
+        case CaptureDestination::InventoryGrid:
+            if (MergeGridSlot* slot = inventory ? inventory->GetEmptyGridSlot(false) : nullptr)
+                slot->SetGridObject(_mergeGridObject.get(), true, true);
+            break;
+        case CaptureDestination::FollowerOnly:
+            if (PLAYER) PLAYER->AddMonsterToFollowPlayer(this);
+            isFollowing = true;
+            break;
+        case CaptureDestination::Refused: break;
+    }
+}
+
+// --- Following ----------------------------------------------------------------------------
+
+void MonsterBehaviour::AddMonsterToPlayerList(int index) {
+    if (_agent) _agent->SetEnabled(true);
+    gameObject().layer = eng::PhysicsLayers::NameToLayer("PlayerMonster");
+    monsterIndex = index;
+    isFollowing = true;
+}
+
+void MonsterBehaviour::FixedUpdate() {
+    if (!isFollowing || !PLAYER || !PLAYER->TrailPoint(monsterIndex)) return;
+    eng::Transform& t = transform();
+    const eng::vec3 position = t.position() + (followDest - t.position()) * kFollowEase;
+    t.SetPosition(position);
+    if (currentTarget()) return;
+    eng::vec3 to = followDest - position;
+    to.y = 0.0f;
+    if (glm::length(to) < 1e-4f) return;
+    const eng::quat goal = eng::LookRotation(glm::normalize(to));
+    const eng::quat now = t.rotation();
+    const float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(now) * goal)));
+    const float step = angle > kFollowTurnDegrees ? kFollowTurnDegrees / angle : 1.0f;
+    t.SetRotation(glm::slerp(now, goal, step));
+}
+
+void MonsterBehaviour::ReturnToGrid() {
+    if (_isWild) return;
+    eng::DOKill(transform());
+    isFollowing = false;
+    if (PLAYER) PLAYER->RemoveMonsterFromFollowers(this);
+}
+
+void MonsterBehaviour::TeleportToGrid() {
+    if (!isFollowing) return;
+    isFollowing = false;
+    if (_agent) _agent->SetEnabled(false);
+    Poof();
+    eng::vec3 home = transform().position();
+    if (_mergeGridObject && _mergeGridObject->transform().parent())
+        home = _mergeGridObject->transform().parent()->position();
+    else if (PLAYER && PLAYER->playerPoint)
+        home = PLAYER->playerPoint->transform().position();
+    transform().SetPosition(home);
+    transform().SetRotation(eng::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (_animator) _animator->SetBool(WALK, false);
+    if (_agent) {
+        _agent->SetEnabled(true);
+        if (_agent->isOnNavMesh()) _agent->SetDestination(home);
+    }
+}
+
+}  // namespace menagerie

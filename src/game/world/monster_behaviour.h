@@ -1,0 +1,160 @@
+// The component that makes a monster act in the world: a wild monster roams around its spawn
+// point and chases the avatar, a stunned one is captured by touch, an ally walks the avatar's
+// trail and goes back to its cell.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "assets/handles.h"
+#include "core/event.h"
+#include "core/math.h"
+#include "game/merge/merge_family.h"
+#include "game/monster/entity_damageable.h"
+#include "game/monster/monster_stats.h"
+#include "routine/routine.h"
+#include "scene/object.h"
+
+namespace eng {
+class Animator;
+class NavMeshAgent;
+class ParticleSystem;
+class SphereCollider;
+class TypeRegistry;
+}  // namespace eng
+
+namespace menagerie {
+
+class MergeGrid;
+class MergeGridObject;
+
+// The outward classification of a monster (the minimap and the snapshot use it).
+enum class MonsterState : int32_t { Wild = 0, Ally = 1, Boss = 2, Capturable = 3 };
+const char* ToString(MonsterState state);
+
+// Where a capture puts the monster. The one rule, kept here: the team grid first when it has a
+// free cell, else the inventory grid; a capture is refused only when neither has room. (A full
+// inventory does not refuse a capture the team grid can take.) In a scene without grids the
+// monster joins the followers without a cell.
+enum class CaptureDestination { Refused, TeamGrid, InventoryGrid, FollowerOnly };
+CaptureDestination ChooseCaptureDestination(MergeGrid* teamGrid, MergeGrid* inventoryGrid);
+
+class MonsterBehaviour : public EntityDamageable {
+public:
+    static const int WALK;
+    static const int RUN;
+    static const int ATTACK;
+    static const int STUNNED;
+    static const int CAPTURED;
+
+    eng::Event<MonsterBehaviour*> onCatch;
+    float despawnDelay = 10.0f;  // a stunned wild monster vanishes after this [Units: s]
+    eng::Event<EntityDamageable*> onAddPotentialTarget;
+    eng::Event<EntityDamageable*> onRemovePotentialTarget;
+    eng::Event<bool> onWildStateChange;
+    eng::Event<EntityDamageable*> onChangeTarget;
+
+    MergeFamily family = MergeFamily::None;
+    int familyTier = -1;
+
+    bool canRoam = true;
+    float roamingRadius = 3.0f;      // [Units: wu]
+    float roamingMoveMin = 0.0f;     // shortest roaming step [Units: wu]
+    float roamingMoveMax = 2.0f;     // longest roaming step [Units: wu]
+    float roamingRate = 2.0f;        // pause between roaming decisions [Units: s]
+    float roamingRateRandom = 0.5f;  // random extra pause, 0 to this [Units: s]
+    eng::Ref<eng::GameObject> roamingCenter_Optional;
+
+    bool canMove = true;
+    float speed = 1.0f;                   // navigation speed of a wild monster [Units: wu/s]
+    float maxMoveRange = 5.0f;            // one chasing step [Units: wu]
+    float delayUpdateDestination = 0.2f;  // period of the chasing steps [Units: s]
+    bool canStrafe = false;
+    float strafeRate = 0.2f;        // [Units: s]
+    float strafeMultiplier = 1.0f;  // [Units: wu]
+    float sightRange = 5.0f;        // radius of the sight volume [Units: wu]
+    bool canLookAtTarget = true;
+
+    eng::Ref<eng::ParticleSystem> catchVFX, confettiVFX, stunVFX;
+    eng::TemplateRef<eng::GameObject> poofVFXPrefab;
+
+    bool isFollowing = false;
+    int monsterIndex = 0;  // the trail index it follows
+    eng::vec3 followDest{0.0f};
+
+    // Views.
+    bool isWild() const { return _isWild; }
+    void SetIsWild(bool value);
+    MonsterState state() const;
+    const MonsterStats& stats();
+    float attackMultiplier() { return stats().attackMultiplier; }
+    // What a touch of the avatar costs it: contact damage times the attack multiplier.
+    float damageOnContact() { return stats().damageOnContact * stats().attackMultiplier; }
+    MonsterStatHandler& StatHandler();
+    EntityDamageable* currentTarget() const { return _currentTarget.get(); }
+    void SetCurrentTarget(EntityDamageable* target);
+    void ClearAllTargets();
+    eng::NavMeshAgent* agent() const { return _agent; }
+    MergeGridObject* mergeGridObject() const { return _mergeGridObject.get(); }
+    const std::vector<eng::Ref<EntityDamageable>>& targetsInSight() const { return _targetsInSight; }
+    eng::vec3 spawnPos() const { return _spawnPos; }
+
+    void InitHandler();
+    void ForceStartWildMonster();
+    void RoamMonster();
+    void MoveMonster();
+    void RoamAgain();
+    void StopRoaming();
+    void AddMonsterToPlayerList(int index);
+    void TeleportToGrid();
+    void CatchMonster();
+
+    void TakeDamage(EntityDamageable* damager, float damage, std::optional<eng::vec3> hitPosition = {}) override;
+    // For a wild monster: the stun. An ally only dies.
+    void Die() override;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+
+private:
+    friend void RegisterWorldTypes(eng::TypeRegistry&);
+    eng::Routine RoamRoutine();
+    eng::Routine MoveRoutine();
+    eng::Routine DespawnRoutine();
+    bool CanActInWorld() const;
+    bool IsValidTarget(EntityDamageable* target) const;
+    EntityDamageable* GetNearestTarget() const;
+    void OnTargetChanged(EntityDamageable* target);
+    void ReturnToGrid();
+    void FaceTarget(float dt);
+    void Poof();
+    static EntityDamageable* DamageableOf(eng::Collider& other);
+
+    bool _hasCustomizedStats = false;
+    MonsterStats _statsCustomized;
+    bool _isWild = true;
+    MonsterStatHandler _statHandler;
+    eng::vec3 _spawnPos{0.0f};
+    float _currentStrafeTimer = 0.0f;
+    eng::vec3 _currentStrafeOffset{0.0f};
+    std::vector<eng::Ref<EntityDamageable>> _targetsInSight;
+    eng::Ref<EntityDamageable> _currentTarget;
+    bool _hasInitHandlers = false;
+    eng::Ref<MergeGridObject> _mergeGridObject;
+    eng::NavMeshAgent* _agent = nullptr;
+    eng::Animator* _animator = nullptr;
+    eng::SphereCollider* _colliderRange = nullptr;
+    eng::RoutineId _roamCoroutine{}, _moveCoroutine{}, _despawnCoroutine{};
+    eng::ConnectionBag _connections;
+    eng::ScopedConnection _newPointConnection;
+    bool _started = false;
+};
+
+}  // namespace menagerie

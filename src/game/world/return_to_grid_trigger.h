@@ -1,0 +1,41 @@
+// The base camp's volume that brings the avatar back to the grid: stepping in after having left
+// it once, and staying `enterDelay` seconds, enters the grid; the avatar also enters it at the
+// start of every run and after death.
+#pragma once
+#include "core/event.h"
+#include "game/core/ov_behaviour.h"
+
+namespace eng {
+class Collider;
+class TypeRegistry;
+}  // namespace eng
+
+namespace menagerie {
+
+class ReturnToGridTrigger : public OVBehaviour {
+public:
+    static inline ReturnToGridTrigger* Instance = nullptr;
+    static inline eng::Event<> onReturnToGrid;
+
+    float enterDelay = 1.5f;  // seconds inside before the grid opens [Limit: >= 0]
+    bool isPlayerInGrid = false;
+
+    // Joystick hidden, avatar reset at the grid's player point, on the grid.
+    void EnterGrid();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+
+private:
+    friend void RegisterWorldTypes(eng::TypeRegistry&);
+    void SetupEvent();
+
+    bool _canEnter = false;
+    eng::RoutineId _entering{};
+    eng::ScopedConnection _startConnection;
+};
+
+}  // namespace menagerie

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "game/world/damage_over_time.h"
+#include "physics/collision.h"
+#include "player_fixture.h"
+
+using namespace menagerie;
+using menagerie::test::World;
+
+namespace {
+
+// A touch of the avatar, as the physics reports it to the monster.
+void Touch(MonsterBehaviour& m, Player& p) {
+    eng::Collision c;
+    c.gameObject = &p.gameObject();
+    c.transform = &p.transform();
+    m.OnCollisionEnter(c);
+}
+
+}  // namespace
+
+TEST(MonsterBehaviour, AWildMonsterHurtsOnEveryTouchAStunnedOneIsCapturedAndAnAllyNever) {
+    World w;
+    MonsterBehaviour& wild = w.Monster("Wild", {2, 0, 2}, true);
+    MonsterBehaviour& ally = w.Monster("Ally", {-2, 0, 2}, false);
+    w.Frames(1);
+    wild.StatHandler().stats = {2.0f, 1.5f};
+    ASSERT_FLOAT_EQ(wild.damageOnContact(), 3.0f) << "contact damage times the attack multiplier";
+    Touch(wild, *w.player);
+    Touch(wild, *w.player);
+    EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 94.0f);
+    Touch(ally, *w.player);
+    EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 94.0f);
+
+    wild.TakeDamage(nullptr, 100.0f);
+    EXPECT_EQ(wild.state(), MonsterState::Capturable);
+    int caught = 0;
+    auto c = wild.onCatch.Connect([&](MonsterBehaviour*) { ++caught; });
+    Touch(wild, *w.player);
+    EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 94.0f) << "a stunned monster never hurts";
+    EXPECT_EQ(caught, 1);
+    EXPECT_EQ(wild.state(), MonsterState::Ally);
+    EXPECT_FLOAT_EQ(wild.currentHealthPoint(), 10.0f);
+    EXPECT_TRUE(w.player->GetIfMonsterIsWithPlayer(&wild)) << "no grids in this world: it follows at once";
+    EXPECT_EQ(wild.gameObject().layer, eng::PhysicsLayers::NameToLayer("PlayerMonster"));
+}
+
+TEST(MonsterBehaviour, ADeadAvatarTakesNoContactDamageAndAStunnedMonsterVanishesAfterItsDelay) {
+    World w;
+    MonsterBehaviour& wild = w.Monster("Wild", {2, 0, 2}, true);
+    w.Frames(1);
+    wild.StatHandler().stats = {1.0f, 1.0f};
+    int deaths = 0;
+    auto c = w.player->onDeath.Connect([&] { ++deaths; });
+    w.player->TakeDamage(nullptr, 100.0f);
+    Touch(wild, *w.player);
+    EXPECT_EQ(deaths, 1);
+
+    wild.despawnDelay = 1.0f;
+    wild.TakeDamage(nullptr, 10.0f);
+    w.Seconds(0.9f);
+    EXPECT_TRUE(wild.gameObject().activeSelf());
+    w.Seconds(0.2f);
+    EXPECT_FALSE(wild.gameObject().activeSelf());
+}
+
+TEST(DamageOverTime, AWildOwnersAreaHurtsOnlyTheAvatarAndStopsWhenItLeaves) {
+    World w;
+    MonsterBehaviour& caster = w.Monster("Caster", {8, 0, 8}, true);
+    MonsterBehaviour& bystander = w.Monster("Bystander", {0, 0, 0}, true);
+    w.Frames(10);  // past the avatar's entry on the grid, which heals it
+    eng::GameObject& a = w.scene.CreateObject("Area");
+    auto& sphere = a.AddComponent<eng::SphereCollider>();
+    sphere.isTrigger = true;
+    auto& area = a.AddComponent<DamageOverTime>();
+    area.SetupDot(2.0f, 1.0f, -1.0f, 2.0f, &caster);
+    w.Frames(2);
+    EXPECT_FLOAT_EQ(sphere.radius, 2.0f);
+    EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 98.0f) << "at once on entering";
+    w.Seconds(1.05f);
+    EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 96.0f) << "and every second";
+    EXPECT_FLOAT_EQ(bystander.currentHealthPoint(), 10.0f) << "wild monsters are not its victims";
+    w.player->transform().SetPosition({20, 0, 20});
+    w.Seconds(2.5f);
+    EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 96.0f) << "stepping out stops it";
+    EXPECT_TRUE(a.activeSelf()) << "no life span: it stays until its owner removes it";
+}
+
+TEST(DamageOverTime, AnAllysAreaHurtsOnlyLiveWildMonstersAndEndsWithItsLifeSpan) {
+    World w;
+    MonsterBehaviour& ally = w.Monster("Ally", {8, 0, 8}, false);
+    MonsterBehaviour& wild = w.Monster("Wild", {0.5f, 0, 0}, true);
+    MonsterBehaviour& friendOf = w.Monster("Friend", {-0.5f, 0, 0}, false);
+    eng::GameObject& a = w.scene.CreateObject("Area");
+    a.AddComponent<eng::SphereCollider>().isTrigger = true;
+    auto& area = a.AddComponent<DamageOverTime>();
+    area.SetupDot(4.0f, 0.5f, 2.0f, 2.0f, &ally);
+    w.Seconds(1.1f);
+    EXPECT_EQ(wild.state(), MonsterState::Capturable) << "4, 4 and the last 2";
+    EXPECT_FLOAT_EQ(friendOf.currentHealthPoint(), 10.0f);
+    EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 100.0f);
+    w.Seconds(1.0f);
+    EXPECT_EQ(w.scene.Find("/Area"), nullptr) << "gone after its life span";
+}
