@@ -103,3 +103,21 @@ static void BM_TemplateInstantiate(benchmark::State& state) {
     std::filesystem::remove_all(dir.parent_path());
 }
 BENCHMARK(BM_TemplateInstantiate);
+
+// A template asked for again by path, as every spawn and every reference to it does: the path is
+// answered from memory, not looked up on disk again.
+static void BM_AssetLookupAgain(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("menagerie-bench-lookup-" + std::to_string(::getpid())) / "assets";
+    std::filesystem::create_directories(dir / "prefabs" / "monsters" / "zone0");
+    std::ofstream(dir / "prefabs" / "monsters" / "zone0" / "Monster.prefab.json") << MonsterTemplate();
+    eng::TypeRegistry types;
+    RegisterBenchTypes(types);
+    {
+        eng::AssetDatabase db(types, dir);
+        if (!db.LoadTemplate<Body>("prefabs/monsters/zone0/Monster")) state.SkipWithError("the template did not load");
+        for (auto _ : state) benchmark::DoNotOptimize(db.LoadTemplate<Body>("prefabs/monsters/zone0/Monster"));
+    }
+    std::filesystem::remove_all(dir.parent_path());
+}
+BENCHMARK(BM_AssetLookupAgain);

@@ -9,6 +9,7 @@
 #include "assets/resources.h"
 #include "assets_tool.h"
 #include "core/log.h"
+#include "scene/scene.h"
 #include "scratch.h"
 #include "test_types.h"
 
@@ -189,6 +190,31 @@ TEST(AssetsToolApp, TheResolverKeepsEveryKindOfFileInsideTheAssetsFolder) {
     log.Clear();
     EXPECT_TRUE(db.LoadTemplate("prefabs/Music"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, R"(AudioSource.clip: unknown AudioClip "sounds/Out.wav")"));
+}
+
+TEST(AssetsToolApp, APathFoundOnceIsAnsweredFromMemoryAndStillChecked) {
+    TypeRegistry types;
+    RegisterAppTypes(types);
+    AssetDatabase db(types);
+    LogCapture log;
+    Scene first("first"), second("second");
+    ASSERT_TRUE(db.LoadScene("GridTest", first).ok);
+    const size_t lookups = db.diskLookups();
+    // Every file of the scene, its templates and data assets is looked up on disk once.
+    EXPECT_GT(lookups, 0u);
+    EXPECT_TRUE(db.LoadScene("GridTest", second).ok);
+    EXPECT_EQ(db.diskLookups(), lookups);
+    const auto before = db.diskLookups();
+    EXPECT_TRUE(db.ResolveFile("services/Sounds/Effects/Click.wav"));
+    EXPECT_TRUE(db.ResolveFile("services/Sounds/Effects/Click.wav"));
+    EXPECT_EQ(db.diskLookups(), before + 1);
+    // What is refused is never kept: it is refused every time, before the disk is asked.
+    for (int i = 0; i < 2; ++i) {
+        std::string why;
+        EXPECT_FALSE(db.ResolveFile("../assets/services/Sounds/Effects/Click.wav", {}, &why));
+        EXPECT_THAT(why, ::testing::HasSubstr("leads out of the assets folder"));
+    }
+    EXPECT_EQ(db.diskLookups(), before + 1);
 }
 
 TEST(AssetsToolApp, TheAppRegistryIsComplete) {

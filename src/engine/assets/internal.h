@@ -203,6 +203,11 @@ struct AssetDatabase::Impl {
     // `named`: the path as the designer wrote it, for the messages (default: `path`).
     Found Resolve(std::string_view path, std::string_view suffix, Resolved& out, std::string& why,
                   std::string_view named = {}) const;
+    // Paths found before, by what was asked (path and suffix): a scene start asks for the same
+    // few files hundreds of times, and each first answer costs several file-system calls. Only
+    // answers that passed every check are kept, so a kept path is as safe as a fresh one.
+    mutable std::unordered_map<std::string, Resolved> resolved;
+    mutable size_t diskLookups = 0;
 
     // Loaders shared by the public calls and by references inside other files. They report
     // their own errors; a reference reports its own "missing" line with `where`.

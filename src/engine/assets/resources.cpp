@@ -81,6 +81,14 @@ void AssetDatabase::Impl::Report(std::string line) {
 
 AssetDatabase::Impl::Found AssetDatabase::Impl::Resolve(std::string_view path, std::string_view suffix, Resolved& out,
                                                         std::string& why, std::string_view named) const {
+    std::string key;
+    key.reserve(path.size() + suffix.size() + 1);
+    key.append(path).push_back('\n');
+    key.append(suffix);
+    if (auto it = resolved.find(key); it != resolved.end()) {
+        out = it->second;
+        return Found::Yes;
+    }
     std::string p(path);
     if (named.empty()) named = path;
     if (p.empty()) {
@@ -102,6 +110,7 @@ AssetDatabase::Impl::Found AssetDatabase::Impl::Resolve(std::string_view path, s
     if (!suffix.empty() && !p.ends_with(suffix)) p += suffix;
     const fs::path relative = fs::path(p).lexically_normal();
     std::error_code ec;
+    ++diskLookups;
     const fs::path full = canonicalRoot / relative;
     if (!fs::exists(fs::symlink_status(full, ec))) return Found::Missing;
     const fs::path canonical = fs::canonical(full, ec);
@@ -114,6 +123,7 @@ AssetDatabase::Impl::Found AssetDatabase::Impl::Resolve(std::string_view path, s
     out.file = canonical;
     out.relative = relative.generic_string();
     out.display = displayRoot + "/" + out.relative;
+    resolved.emplace(std::move(key), out);
     return Found::Yes;
 }
 
@@ -338,6 +348,7 @@ const fs::path& AssetDatabase::root() const { return _impl->root; }
 const std::vector<std::string>& AssetDatabase::errors() const { return _impl->errors; }
 void AssetDatabase::ClearErrors() { _impl->errors.clear(); }
 void AssetDatabase::SetLogErrors(bool log) { _impl->logErrors = log; }
+size_t AssetDatabase::diskLookups() const { return _impl->diskLookups; }
 std::string AssetDatabase::DisplayPath(std::string_view relative) const {
     return fmt::format("{}/{}", _impl->displayRoot, relative);
 }

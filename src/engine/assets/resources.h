@@ -104,6 +104,8 @@ public:
     void ClearErrors();
     // Off: problems are only collected (the asset check prints them itself).
     void SetLogErrors(bool log);
+    // How many paths were looked up on disk; a path found once is answered from memory after.
+    size_t diskLookups() const;
     // "assets/prefabs/Grid.prefab.json": the assets folder's name and the path inside it.
     std::string DisplayPath(std::string_view relative) const;
 
