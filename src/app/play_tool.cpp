@@ -63,19 +63,6 @@ bool ParseWhole(const std::string& text, uint64_t& out) {
     return true;
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-    std::ostringstream ss;
-    if (path == "-") {
-        ss << std::cin.rdbuf();
-    } else {
-        std::ifstream f(path, std::ios::binary);
-        if (!f) return false;
-        ss << f.rdbuf();
-    }
-    out = ss.str();
-    return true;
-}
-
 void PrintLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -295,6 +282,10 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
                 return false;
             }
         } else if (a == "--store") {
+            if (!o.store.empty()) {
+                error = "--store is given twice";
+                return false;
+            }
             if (!value(o.store)) return false;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
@@ -345,8 +336,8 @@ int RunPlayTool(const std::vector<std::string>& args) {
     if (!options.script.empty()) {
         std::string text;
         std::vector<ScriptCommand> commands;
-        if (!ReadAll(options.script, text)) {
-            std::fprintf(stderr, "menagerie play: --script: cannot read \"%s\"\n", options.script.c_str());
+        if (!ReadScriptFile(options.script, text, &error)) {
+            std::fprintf(stderr, "menagerie play: %s\n", error.c_str());
             return 2;
         }
         if (!ParseScript(text, commands, &error)) {

@@ -36,5 +36,13 @@ struct ScriptCommand {
     bool online = true;
 };
 
-// Parses every line; on the first bad one returns false with "script line N: ..." in *error.
+// Longer lines are refused before they are parsed.
+inline constexpr size_t kMaxScriptLineBytes = 1024 * 1024;
+
+// Reads a whole script: "-" is standard input; a folder, a device or a socket is refused (false,
+// the reason naming the path in *error) before anything is read from it.
+bool ReadScriptFile(const std::string& path, std::string& out, std::string* error);
+
+// Parses every line; on the first bad one returns false with "script line N: ..." in *error,
+// the line shown cut to 200 bytes.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error);

@@ -43,6 +43,21 @@ bool ParseNumber(const std::string& text, double& out) {
     return !text.empty() && end && *end == '\0' && std::isfinite(out);
 }
 
+// The parser takes any day up to 31 and any offset of two digits; only real dates and the
+// offsets zones use (up to 14:00 either way) make a clock.
+bool RealDate(const std::string& text) {
+    const int year = std::atoi(text.substr(0, 4).c_str()), month = std::atoi(text.substr(5, 2).c_str()),
+              day = std::atoi(text.substr(8, 2).c_str());
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+    const size_t sign = text.find_first_of("+-", 19);
+    if (sign == std::string::npos) return true;
+    const int hours = std::atoi(text.substr(sign + 1, 2).c_str()),
+              minutes = std::atoi(text.substr(sign + 4, 2).c_str());
+    return minutes < 60 && hours * 60 + minutes <= 14 * 60;
+}
+
 // 0 when parsed; otherwise prints the problem and returns 2.
 int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
     auto fail = [](const std::string& why) {
@@ -68,6 +83,7 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
                 return fail(fmt::format("--scene: \"{}\" is not a scene name", v));
             o.session.scene = v;
         } else if (a == "--store") {
+            if (!o.session.storePath.empty()) return fail("--store is given twice");
             if (!value(v) || v.empty()) return fail("--store needs a path");
             o.session.storePath = v;
         } else if (a == "--seed") {
@@ -93,7 +109,8 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
         } else if (a == "--clock") {
             if (!value(v)) return fail("--clock needs a date and time");
             auto t = eng::DateTime::ParseIso8601(v);
-            if (!t) return fail(fmt::format("--clock: \"{}\" is not an ISO 8601 date and time", v));
+            if (!t || !RealDate(v))
+                return fail(fmt::format("--clock: \"{}\" is not an ISO 8601 date and time that exists", v));
             // Without an offset the time is the machine's local time.
             const bool hasOffset = v.back() == 'Z' || (v.size() > 19 && v.find_first_of("+-", 19) != std::string::npos);
             if (!hasOffset) t->offsetMinutes = eng::Clock::SystemOffsetMinutes();
@@ -171,21 +188,6 @@ private:
     Session& _s;
 };
 
-bool ReadAll(const std::string& path, std::string& out) {
-    if (path == "-") {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        out = ss.str();
-        return true;
-    }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 }  // namespace
 
 int RunSimTool(const std::vector<std::string>& args) {
@@ -196,8 +198,8 @@ int RunSimTool(const std::vector<std::string>& args) {
     std::vector<ScriptCommand> script;
     if (!o.script.empty()) {
         std::string text, error;
-        if (!ReadAll(o.script, text)) {
-            std::fprintf(stderr, "menagerie sim: --script: cannot read \"%s\"\n", o.script.c_str());
+        if (!ReadScriptFile(o.script, text, &error)) {
+            std::fprintf(stderr, "menagerie sim: %s\n", error.c_str());
             return 2;
         }
         if (!ParseScript(text, script, &error)) {

@@ -118,6 +118,12 @@ std::optional<eng::PrefValue> ParseValue(const std::string& text, eng::PrefKind 
             return eng::PrefValue{v};
         }
         case eng::PrefKind::String: return eng::PrefValue{text};
+        case eng::PrefKind::Int64: {
+            int64_t v = 0;
+            const auto r = std::from_chars(text.data(), end, v);
+            if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+            return eng::PrefValue{v};
+        }
     }
     return std::nullopt;
 }
@@ -125,6 +131,8 @@ std::optional<eng::PrefValue> ParseValue(const std::string& text, eng::PrefKind 
 void AppendValue(std::string& out, const eng::PrefValue& value) {
     if (const auto* i = std::get_if<int32_t>(&value.value))
         eng::AppendJsonInt(out, *i);
+    else if (const auto* wide = std::get_if<int64_t>(&value.value))
+        eng::AppendJsonInt(out, *wide);
     else if (const auto* f = std::get_if<float>(&value.value))
         eng::AppendJsonFloat(out, *f);
     else
@@ -264,17 +272,7 @@ int RunStoreTool(const std::vector<std::string>& args, std::ostream& out, std::o
 
     const std::string key = command.operands.empty() ? std::string() : command.operands[0];
     if (name == "set") {
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>)
-                    store->SetInt(key, v);
-                else if constexpr (std::is_same_v<T, float>)
-                    store->SetFloat(key, v);
-                else
-                    store->SetString(key, v);
-            },
-            value->value);
+        store->Set(key, *value);
     } else if (name == "delete") {
         store->DeleteKey(key);
     } else {

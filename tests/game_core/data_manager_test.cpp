@@ -139,12 +139,52 @@ TEST(OVDataManager, SwitchesConsentRevenueAndTimestamp) {
     eng::Prefs::Current().SetString("COBALT_REVENUE1", "{broken");
     EXPECT_TRUE(ov.GetCobaltRevenue().empty());
 
-    // Past 2038 the seconds no longer fit 32 bits: the 64-bit computation must not wrap negative
-    // before the narrowing the stored integer needs.
+    // Past 2038 the seconds no longer fit 32 bits: they are kept whole, in the store as well.
     const int64_t expected = eng::Clock::UnixTimeMilliseconds() / 1000;
-    EXPECT_EQ(static_cast<int64_t>(static_cast<uint32_t>(OVDataManager::GetTimestamp())), expected);
-    EXPECT_TRUE(eng::Prefs::Current().HasKey("TIMESTAMP1"));
+    EXPECT_GT(expected, INT32_MAX);
+    EXPECT_EQ(OVDataManager::GetTimestamp(), expected);
+    EXPECT_EQ(eng::Prefs::Current().GetInt64("TIMESTAMP1"), expected);
+    eng::Clock::Advance(100);
+    EXPECT_EQ(ov.GetDiffTimestamp(), 100);
     eng::Clock::UseSystemClock();
+}
+
+// A first launch before 2038 stores the time in the 32-bit form older readers know; the difference
+// read after 2038 is still the time that passed.
+TEST(OVDataManager, TimestampDifferenceAcrossTheYear2038) {
+    eng::Clock::SetManual(eng::DateTime::FromCivil(2037, 12, 31, 0, 0, 0, 0, 0));
+    GameFixture f;
+    OVDataManager& ov = *OVManager::Instance->ovDataManager();
+    const int64_t first = eng::Clock::UnixTimeMilliseconds() / 1000;
+    const auto stored = eng::Prefs::Current().Find("TIMESTAMP1");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Kind(), eng::PrefKind::Int);
+    EXPECT_EQ(eng::Prefs::Current().GetInt("TIMESTAMP1"), first);
+    eng::Clock::Advance(2 * 365 * 86400.0);
+    EXPECT_EQ(ov.GetDiffTimestamp(), 2 * 365 * 86400);
+    eng::Clock::UseSystemClock();
+}
+
+// Counters stop at the largest 32-bit integer; they never wrap negative.
+TEST(OVDataManager, CountersSaturateInsteadOfWrapping) {
+    GameFixture f;
+    OVDataManager& ov = *OVManager::Instance->ovDataManager();
+    DataManager& dm = *OVBehaviour::DATAMANAGER;
+    eng::PrefStore& store = eng::Prefs::Current();
+    for (const char* key : {"INTERSTITIALS_NB1", "REWARDEDS_NB1", "LEVEL_PLAYED1", "LEVEL_WON1", "LEVEL1",
+                            "OV_PLAYER_LAUNCH_COUNT", "OV_PLAYER_GAME_COUNT"})
+        store.SetInt(key, INT32_MAX);
+    ov.IncrementInterstitialsNb();
+    ov.IncrementRewardedsNb();
+    ov.IncrementLevelPlayed(true);
+    EXPECT_EQ(dm.NextLevel(), INT32_MAX);
+    OVManager::Instance->OnGameStarted(1);
+    f.Restart();  // a launch
+    for (const char* key : {"INTERSTITIALS_NB1", "REWARDEDS_NB1", "LEVEL_PLAYED1", "LEVEL_WON1", "LEVEL1",
+                            "OV_PLAYER_LAUNCH_COUNT", "OV_PLAYER_GAME_COUNT"})
+        EXPECT_EQ(store.GetInt(key), INT32_MAX) << key;
+    EXPECT_EQ(eng::CountUp(INT32_MAX - 1), INT32_MAX);
+    EXPECT_EQ(eng::CountUp(-5), -4);
 }
 
 TEST(OVManager, FirstDayAndDayOneRetention) {

@@ -56,24 +56,14 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
         {"it's; DROP TABLE prefs; --", {std::string("'); DELETE FROM prefs; --")}},
         {"NUL1", {std::string("a\0b", 3)}},
         {"BIG1", {big}},
+        {"AFTER2038", {int64_t{4'102'444'800}}},  // 2100-01-01: wider than 32 bits
+        {"WIDEMIN1", {int64_t{INT64_MIN}}},
     };
     {
         auto store = OpenOrFail(path);
         ASSERT_TRUE(store);
         for (const auto& entry : cases) {
-            const auto& key = entry.first;  // lambdas cannot capture structured bindings in C++20
-            const auto& value = entry.second;
-            std::visit(
-                [&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, int32_t>)
-                        store->SetInt(key, v);
-                    else if constexpr (std::is_same_v<T, float>)
-                        store->SetFloat(key, v);
-                    else
-                        store->SetString(key, v);
-                },
-                value.value);
+            store->Set(entry.first, entry.second);
         }
         store->SetString("GONE1", "soon");
         ASSERT_TRUE(store->CommitIfDirty());
@@ -106,6 +96,10 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningTheFile) {
     EXPECT_EQ(store->GetFloat("LEVEL1", 2.5f), 2.5f);
     EXPECT_EQ(store->GetString("LEVEL1", "d"), "d");
     EXPECT_EQ(store->GetInt("ABSENT1", 42), 42);
+    // A wide integer is not a 32-bit one; every stored integer reads as a 64-bit one.
+    EXPECT_EQ(store->GetInt("AFTER2038", -1), -1);
+    EXPECT_EQ(store->GetInt64("AFTER2038"), 4'102'444'800);
+    EXPECT_EQ(store->GetInt64("MIN1"), INT32_MIN);
     EXPECT_EQ(store->Entries().size(), cases.size() + 2);
 }
 

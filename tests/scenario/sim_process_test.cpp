@@ -201,12 +201,49 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"warp\"}\n", "line 1"},
         {{"sim", "--store", save, "--script", dir.path + "/none.jsonl"}, "", "none.jsonl"},
         {{"frobnicate"}, "", "frobnicate"},
+        {{"sim", "--store", save, "--store", save}, "", "--store is given twice"},
+        {{"sim", "--clock", "2030-02-30T12:00:00Z"}, "", "--clock"},
+        {{"sim", "--clock", "2029-02-29T12:00:00Z"}, "", "--clock"},
+        {{"sim", "--clock", "2030-01-01T12:00:00+14:30"}, "", "--clock"},
+        {{"sim", "--clock", "2030-01-01T12:00:00-15:00"}, "", "--clock"},
+        {{"sim", "--clock", "2030-01-01T12:00:00+01:60"}, "", "--clock"},
+        {{"sim", "--store", save, "--script", dir.path}, "", "is a folder"},
+        {{"sim", "--store", save, "--script", "/dev/zero"}, "", "/dev/zero\" is a device"},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"clock\",\"advanceSeconds\":3155760001}\n", "line 1"},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"clock\",\"advanceSeconds\":-4e9}\n", "100 years"},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"frames\",\"n\":35551e256}\n", "\"n\""},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"frames\",\"n\":1.5}\n", "\"n\""},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"tap\",\"x\":1e300,\"y\":0}\n", "\"x\""},
+        {{"sim", "--store", save, "--script", "-"},
+         "{\"cmd\":\"locate\",\"grid\":\"team\",\"cell\":[1e300,0]}\n",
+         "\"cell\""},
+        {{"sim", "--store", save, "--script", "-"},
+         "{\"cmd\":\"locate\",\"grid\":\"team\",\"cell\":[0.5,0]}\n",
+         "\"cell\""},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"drag\",\"from\":[0,0],\"to\":[-3e38,0]}\n", "\"to\""},
     };
     for (const Case& c : cases) {
         ProcessResult r = RunGame(c.args, c.script);
         EXPECT_EQ(r.status, 2) << c.mention;
         EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
     }
+    // Real dates at the edges are taken.
+    for (const char* clock : {"2028-02-29T12:00:00Z", "2030-01-01T12:00:00+14:00", "2030-01-01T12:00:00-14:00"})
+        EXPECT_EQ(RunGame({"sim", "--store", dir.path + "/c.db", "--quiet", "--clock", clock}).status, 0) << clock;
+    // A line past 1 MB is refused unread, and a bad line is shown only by its start.
+    const std::string longLine = "{\"cmd\":\"query\",\"pad\":\"" + std::string(1100 * 1024, 'x') + "\"}\n";
+    const std::string junk = "{" + std::string(5000, 'y') + "\n";
+    for (const std::string& script :
+         {"{\"cmd\":\"frames\",\"n\":1}\n" + longLine, "{\"cmd\":\"frames\",\"n\":1}\n" + junk}) {
+        ProcessResult r = RunGame({"sim", "--store", save, "--script", "-"}, script);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find(script.substr(24, 150)), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 1000u) << r.err.substr(0, 300);
+    }
+    EXPECT_NE(RunGame({"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"frames\",\"n\":1}\n" + longLine)
+                  .err.find("longer than 1 MB"),
+              std::string::npos);
     // A script is checked before anything runs: nothing was saved.
     EXPECT_FALSE(fs::exists(save));
 }

@@ -317,6 +317,7 @@ TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {
                        {{"--safe-area", "0,,0,34"}, "--safe-area needs four numbers"},
                        {{"--safe-area", "0,nan,0,34"}, "--safe-area needs four numbers"},
                        {{"--safe-area", "0,1e9,0,34"}, "--safe-area needs four numbers"},
+                       {{"--store", "a.db", "--store", "b.db"}, "--store is given twice"},
                        {{"--fullscreen"}, "unknown option \"--fullscreen\""}};
     for (const Bad& b : bad) {
         menagerie::PlayOptions ignored;

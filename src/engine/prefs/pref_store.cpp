@@ -621,11 +621,10 @@ struct PrefStore::Impl {
             switch (sqlite3_column_type(s.get(), 1)) {
                 case SQLITE_INTEGER: {
                     const int64_t v = sqlite3_column_int64(s.get(), 1);
-                    if (v < INT32_MIN || v > INT32_MAX) {
-                        Log::Warningf("PrefStore : key {} holds {}, which is not a 32-bit integer; ignored", key, v);
-                        continue;
-                    }
-                    values[std::move(key)] = PrefValue{static_cast<int32_t>(v)};
+                    if (v < INT32_MIN || v > INT32_MAX)
+                        values[std::move(key)] = PrefValue{v};
+                    else
+                        values[std::move(key)] = PrefValue{static_cast<int32_t>(v)};
                     break;
                 }
                 case SQLITE_FLOAT: {
@@ -662,6 +661,8 @@ struct PrefStore::Impl {
                 const auto& v = it->second.value;
                 if (const auto* i = std::get_if<int32_t>(&v))
                     sqlite3_bind_int(upsert.get(), 2, *i);
+                else if (const auto* wide = std::get_if<int64_t>(&v))
+                    sqlite3_bind_int64(upsert.get(), 2, *wide);
                 else if (const auto* f = std::get_if<float>(&v))
                     sqlite3_bind_double(upsert.get(), 2, *f);
                 else
@@ -858,6 +859,21 @@ void Put(Map& values, std::set<std::string, std::less<>>& dirty, std::string_vie
 
 void PrefStore::SetInt(std::string_view key, int32_t value) { Put(_impl->values, _impl->dirtyKeys, key, {value}); }
 
+int64_t PrefStore::GetInt64(std::string_view key, int64_t defaultValue) const {
+    const auto it = _impl->values.find(key);
+    if (it == _impl->values.end()) return defaultValue;
+    if (const auto* v = std::get_if<int32_t>(&it->second.value)) return *v;
+    const auto* wide = std::get_if<int64_t>(&it->second.value);
+    return wide ? *wide : defaultValue;
+}
+
+void PrefStore::SetInt64(std::string_view key, int64_t value) {
+    if (value >= INT32_MIN && value <= INT32_MAX)
+        Put(_impl->values, _impl->dirtyKeys, key, {static_cast<int32_t>(value)});
+    else
+        Put(_impl->values, _impl->dirtyKeys, key, {value});
+}
+
 void PrefStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
         Log::Warningf("PrefStore : SetFloat({}) was given {}; 0 was stored instead", key, value);
@@ -868,6 +884,22 @@ void PrefStore::SetFloat(std::string_view key, float value) {
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
     Put(_impl->values, _impl->dirtyKeys, key, {std::string(value)});
+}
+
+void PrefStore::Set(std::string_view key, const PrefValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t>)
+                SetInt(key, v);
+            else if constexpr (std::is_same_v<T, int64_t>)
+                SetInt64(key, v);
+            else if constexpr (std::is_same_v<T, float>)
+                SetFloat(key, v);
+            else
+                SetString(key, v);
+        },
+        value.value);
 }
 
 void PrefStore::DeleteKey(std::string_view key) {

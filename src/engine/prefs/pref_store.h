@@ -15,10 +15,12 @@
 
 namespace eng {
 
-enum class PrefKind { Int = 0, Float = 1, String = 2 };
+// Int64 holds only integers outside 32 bits (a Unix time after 2038): every value that fits is an
+// Int, stored exactly as a 32-bit reader expects.
+enum class PrefKind { Int = 0, Float = 1, String = 2, Int64 = 3 };
 
 struct PrefValue {
-    std::variant<int32_t, float, std::string> value;
+    std::variant<int32_t, float, std::string, int64_t> value;
 
     PrefKind Kind() const { return static_cast<PrefKind>(value.index()); }
     friend bool operator==(const PrefValue&, const PrefValue&) = default;
@@ -100,9 +102,15 @@ public:
     std::optional<PrefValue> Find(std::string_view key) const;
 
     void SetInt(std::string_view key, int32_t value);
+    // Any stored integer, 32-bit or wider; another kind reads as the default.
+    int64_t GetInt64(std::string_view key, int64_t defaultValue = 0) const;
+    // Stored as an Int when it fits 32 bits, so older readers still see it.
+    void SetInt64(std::string_view key, int64_t value);
     // NaN and infinities cannot be stored: they are written as 0 with a warning.
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // A value of any kind, through the setter of its kind (the same checks apply).
+    void Set(std::string_view key, const PrefValue& value);
     void DeleteKey(std::string_view key);
     // Erases every key. Recorded events stay.
     void DeleteAll();
@@ -135,6 +143,9 @@ private:
     explicit PrefStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;
 };
+
+// A counter's next value: it stays at the largest 32-bit integer instead of wrapping negative.
+inline int32_t CountUp(int32_t n) { return n == INT32_MAX ? n : n + 1; }
 
 // Where the player's save lives: $XDG_DATA_HOME/menagerie/save.db, or
 // ~/.local/share/menagerie/save.db when that is unset.

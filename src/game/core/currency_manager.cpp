@@ -43,7 +43,8 @@ std::string CurrencyManager::Key(CurrencyType type) { return PREFIX + Upper(ToSt
 
 int CurrencyManager::GetCurrency(CurrencyType type) const { return ReadInt(Key(type)); }
 
-void CurrencyManager::SetCurrency(CurrencyType type, int value) { WriteInt(Key(type), value); }
+// A balance is never negative: a wrong price or a bad reward must not leave the player in debt.
+void CurrencyManager::SetCurrency(CurrencyType type, int value) { Store(type, value); }
 
 void CurrencyManager::Store(CurrencyType type, int64_t value) {
     WriteInt(Key(type), static_cast<int>(std::clamp<int64_t>(value, 0, kMaxBalance)));

@@ -36,6 +36,10 @@ int ADataManager::GetInt(std::string_view key, int defaultValue) const {
     return eng::Prefs::Current().GetInt(GetKey(key), defaultValue);
 }
 void ADataManager::SetInt(std::string_view key, int value) { eng::Prefs::Current().SetInt(GetKey(key), value); }
+int64_t ADataManager::GetInt64(std::string_view key, int64_t defaultValue) const {
+    return eng::Prefs::Current().GetInt64(GetKey(key), defaultValue);
+}
+void ADataManager::SetInt64(std::string_view key, int64_t value) { eng::Prefs::Current().SetInt64(GetKey(key), value); }
 
 bool ADataManager::GetBool(std::string_view key, bool defaultValue) const {
     return eng::Prefs::Current().GetInt(GetKey(key), defaultValue ? 1 : 0) == 1;
@@ -74,7 +78,7 @@ void DataManager::OnApplicationQuit() {
 }
 
 int DataManager::NextLevel() {
-    const int level = GetLevel() + 1;
+    const int level = eng::CountUp(GetLevel());
     SetInt(LEVEL, level);
     return level;
 }

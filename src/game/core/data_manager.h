@@ -25,6 +25,8 @@ public:
 
     int GetInt(std::string_view key, int defaultValue) const;
     void SetInt(std::string_view key, int value);
+    int64_t GetInt64(std::string_view key, int64_t defaultValue) const;
+    void SetInt64(std::string_view key, int64_t value);
     bool GetBool(std::string_view key, bool defaultValue) const;
     void SetBool(std::string_view key, bool value);
     float GetFloat(std::string_view key, float defaultValue) const;

@@ -20,7 +20,7 @@ OVDataManager::OVDataManager()
 
 void OVDataManager::Awake() {
     ADataManager::Awake();
-    if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, GetTimestamp());
+    if (!HasKey(TIMESTAMP)) SetInt64(TIMESTAMP, GetTimestamp());
 }
 
 std::map<std::string, double> OVDataManager::GetCobaltRevenue() const {
@@ -40,23 +40,23 @@ std::map<std::string, double> OVDataManager::GetCobaltRevenue() const {
 }
 
 void OVDataManager::IncrementInterstitialsNb() {
-    const int v = GetInterstitialsNb() + 1;
+    const int v = eng::CountUp(GetInterstitialsNb());
     SetInt(INTERSTITIALS_NB, v);
     CheckMmpEvent(v, interstitialsWatchedMilestones, "_interstitials_watched");
 }
 
 void OVDataManager::IncrementRewardedsNb() {
-    const int v = GetRewardedsNb() + 1;
+    const int v = eng::CountUp(GetRewardedsNb());
     SetInt(REWARDEDS_NB, v);
     CheckMmpEvent(v, rewardedsWatchedMilestones, "_rewardeds_watched");
 }
 
 void OVDataManager::IncrementLevelPlayed(bool win) {
-    const int played = GetLevelPlayed() + 1;
+    const int played = eng::CountUp(GetLevelPlayed());
     SetInt(LEVEL_PLAYED, played);
     CheckMmpEvent(played, levelPlayedMilestones, "_level_played");
     if (win) {
-        const int won = GetLevelWon() + 1;
+        const int won = eng::CountUp(GetLevelWon());
         SetInt(LEVEL_WON, won);
         CheckMmpEvent(won, levelsReachedMilestones, "_level_reached");
     }
@@ -73,9 +73,6 @@ void OVDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones,
     if (AnalyticsManager* analytics = ov->analyticsManager()) analytics->LogEvent("ov_" + name);
 }
 
-int OVDataManager::GetTimestamp() {
-    const int64_t seconds = eng::Clock::UnixTimeMilliseconds() / 1000;
-    return static_cast<int>(seconds);
-}
+int64_t OVDataManager::GetTimestamp() { return eng::Clock::UnixTimeMilliseconds() / 1000; }
 
 }  // namespace menagerie

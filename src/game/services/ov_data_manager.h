@@ -77,9 +77,9 @@ public:
 
     void CheckMmpEvent(int value, const std::vector<int>& milestones, std::string_view endString);
 
-    // Unix time in seconds, computed in 64 bits and kept in the stored integer's format.
-    static int GetTimestamp();
-    int GetDiffTimestamp() const { return GetTimestamp() - GetInt(TIMESTAMP, 0); }
+    // Unix time in seconds. Stored 64-bit: it fits the 32-bit form (and older readers) until 2038.
+    static int64_t GetTimestamp();
+    int64_t GetDiffTimestamp() const { return GetTimestamp() - GetInt64(TIMESTAMP, 0); }
 
 protected:
     const char* _className() const override { return "OVDataManager"; }

@@ -66,7 +66,7 @@ void OVManager::Awake() {
     activeLogs = config->activeLogs;
     // Counted before anything else reads it: every other component is created after the root.
     eng::PrefStore& store = eng::Prefs::Current();
-    store.SetInt(LAUNCH_COUNT, store.GetInt(LAUNCH_COUNT, 0) + 1);
+    store.SetInt(LAUNCH_COUNT, eng::CountUp(store.GetInt(LAUNCH_COUNT, 0)));
     if (!store.HasKey(SAMPLE)) store.SetString(SAMPLE, DrawSample());
     OVBehaviour::Awake();
     OVMANAGER = this;
@@ -148,7 +148,7 @@ void OVManager::OnGameStarted(int level) {
     _currentLevel = level;
     _session.push_back({"START", level, 0.0f});
     eng::PrefStore& store = eng::Prefs::Current();
-    store.SetInt(GAME_COUNT, store.GetInt(GAME_COUNT, 0) + 1);
+    store.SetInt(GAME_COUNT, eng::CountUp(store.GetInt(GAME_COUNT, 0)));
 }
 
 void OVManager::OnGameFinished(bool levelComplete, float score) {
