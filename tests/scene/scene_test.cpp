@@ -268,22 +268,22 @@ TEST(SceneLookup, RootsKeepTheirOrderThroughTeardownAndReparenting) {
 }
 
 TEST(SceneLookup, ObjectsOfTypeFollowsAddsActivationAndTeardown) {
-    struct Marker : Component {};
+    struct Kept : Component {};
     SceneFixture f;
     GameObject& a = f.scene.CreateObject("A");
-    a.AddComponent<Marker>();
-    const std::vector<Marker*>* first = &f.scene.ObjectsOfType<Marker>();
+    a.AddComponent<Kept>();
+    const std::vector<Kept*>* first = &f.scene.ObjectsOfType<Kept>();
     EXPECT_EQ(first->size(), 1u);
-    EXPECT_EQ(&f.scene.ObjectsOfType<Marker>(), first);  // kept, not rebuilt into a new list
+    EXPECT_EQ(&f.scene.ObjectsOfType<Kept>(), first);  // kept, not rebuilt into a new list
     GameObject& b = f.scene.CreateObject("B");
-    Marker& onB = b.AddComponent<Marker>();
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().size(), 2u);
+    Kept& onB = b.AddComponent<Kept>();
+    EXPECT_EQ(f.scene.ObjectsOfType<Kept>().size(), 2u);
     b.SetActive(false);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().size(), 1u);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>(true).size(), 2u);
+    EXPECT_EQ(f.scene.ObjectsOfType<Kept>().size(), 1u);
+    EXPECT_EQ(f.scene.ObjectsOfType<Kept>(true).size(), 2u);
     b.SetActive(true);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().back(), &onB);
+    EXPECT_EQ(f.scene.ObjectsOfType<Kept>().back(), &onB);
     f.scene.Destroy(a);
     f.Frames(1);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>(), (std::vector<Marker*>{&onB}));
+    EXPECT_EQ(f.scene.ObjectsOfType<Kept>(), (std::vector<Kept*>{&onB}));
 }
