@@ -268,22 +268,22 @@ TEST(SceneLookup, RootsKeepTheirOrderThroughTeardownAndReparenting) {
 }
 
 TEST(SceneLookup, ObjectsOfTypeFollowsAddsActivationAndTeardown) {
-    struct Kept : Component {};
+    struct KeptMarker : Component {};
     SceneFixture f;
     GameObject& a = f.scene.CreateObject("A");
-    a.AddComponent<Kept>();
-    const std::vector<Kept*>* first = &f.scene.ObjectsOfType<Kept>();
+    a.AddComponent<KeptMarker>();
+    const std::vector<KeptMarker*>* first = &f.scene.ObjectsOfType<KeptMarker>();
     EXPECT_EQ(first->size(), 1u);
-    EXPECT_EQ(&f.scene.ObjectsOfType<Kept>(), first);  // kept, not rebuilt into a new list
+    EXPECT_EQ(&f.scene.ObjectsOfType<KeptMarker>(), first);  // kept, not rebuilt into a new list
     GameObject& b = f.scene.CreateObject("B");
-    Kept& onB = b.AddComponent<Kept>();
-    EXPECT_EQ(f.scene.ObjectsOfType<Kept>().size(), 2u);
+    KeptMarker& onB = b.AddComponent<KeptMarker>();
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().size(), 2u);
     b.SetActive(false);
-    EXPECT_EQ(f.scene.ObjectsOfType<Kept>().size(), 1u);
-    EXPECT_EQ(f.scene.ObjectsOfType<Kept>(true).size(), 2u);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().size(), 1u);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>(true).size(), 2u);
     b.SetActive(true);
-    EXPECT_EQ(f.scene.ObjectsOfType<Kept>().back(), &onB);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().back(), &onB);
     f.scene.Destroy(a);
     f.Frames(1);
-    EXPECT_EQ(f.scene.ObjectsOfType<Kept>(), (std::vector<Kept*>{&onB}));
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>(), (std::vector<KeptMarker*>{&onB}));
 }
