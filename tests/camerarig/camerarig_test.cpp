@@ -19,28 +19,13 @@
 #include "core/screen.h"
 #include "core/time.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-// A throwaway assets folder, removed afterwards.
-struct ScratchAssets {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("menagerie-rig-" + std::to_string(::getpid())) / "assets";
-    ScratchAssets() { std::filesystem::create_directories(root); }
-    ~ScratchAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root.parent_path(), ec);
-    }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto p = root / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-};
 
 struct Rig {
     Rig() { Time::Reset(); }
@@ -451,7 +436,7 @@ TEST(CameraRig, LookAtTurnsTheCameraToItsTarget) {
 TEST(CameraRig, ARigLoadsFromASceneFile) {
     // The way the game's scene sets it up: a brain on the world camera, virtual cameras with a
     // framing body and a noise, their targets given as object paths.
-    ScratchAssets assets;
+    TempAssets assets{"rig"};
     assets.Write("scenes/Rig.scene.json", R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [
             {"type": "Camera"},
@@ -462,8 +447,12 @@ TEST(CameraRig, ARigLoadsFromASceneFile) {
             {"type": "VirtualCamera", "fields": {"priority": 20, "follow": "/Avatar", "fieldOfView": 45}},
             {"type": "FramingTransposer", "fields": {"xDamping": 0, "yDamping": 0, "zDamping": 0, "cameraDistance": 12}},
             {"type": "CameraNoise", "fields": {"amplitudeGain": 0}}]},
-        {"name": "VcamMerge", "components": [{"type": "VirtualCamera", "fields": {"priority": 10}}]}
+        {"name": "VcamMerge", "components": [{"type": "VirtualCamera", "fields": {"priority": 10}}]},
+        {"name": "Minimap Camera", "components": [{"type": "Camera", "fields": {
+            "targetTexture": "maps/Minimap", "cullingMask": 256, "rect": [0, 0, 1, 0.5],
+            "clearFlags": "SolidColor", "depth": -1}}]}
     ]})");
+    assets.Write("maps/Minimap.asset.json", R"({"type": "RenderTexture", "fields": {"width": 200, "height": 100}})");
     TypeRegistry types;
     RegisterCameraTypes(types);
     AssetDatabase db(types, assets.root);
@@ -489,5 +478,14 @@ TEST(CameraRig, ARigLoadsFromASceneFile) {
     const vec3 toAvatar = vec3(2, 0, 3) - cam.position();
     EXPECT_NEAR(glm::dot(toAvatar, cam.forward()), 12.0f, 1e-3f);
     EXPECT_NEAR(glm::length(glm::cross(glm::normalize(toAvatar), cam.forward())), 0.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(scene.FindObjectOfType<Camera>()->fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, 45.0f);
+    // The minimap camera draws its layer into its texture, never to the screen.
+    Camera* map = scene.Find("Minimap Camera")->GetComponent<Camera>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->targetTexture);
+    EXPECT_EQ(map->targetTexture->width, 200);
+    EXPECT_EQ(map->cullingMask, 256u);
+    EXPECT_EQ(map->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_EQ(map->pixelRect(), vec4(0, 0, 200, 50));
+    EXPECT_NE(Camera::main(), map);
 }

@@ -268,22 +268,22 @@ TEST(SceneLookup, RootsKeepTheirOrderThroughTeardownAndReparenting) {
 }
 
 TEST(SceneLookup, ObjectsOfTypeFollowsAddsActivationAndTeardown) {
-    struct Tracked : Component {};
+    struct KeptMarker : Component {};
     SceneFixture f;
     GameObject& a = f.scene.CreateObject("A");
-    a.AddComponent<Tracked>();
-    const std::vector<Tracked*>* first = &f.scene.ObjectsOfType<Tracked>();
+    a.AddComponent<KeptMarker>();
+    const std::vector<KeptMarker*>* first = &f.scene.ObjectsOfType<KeptMarker>();
     EXPECT_EQ(first->size(), 1u);
-    EXPECT_EQ(&f.scene.ObjectsOfType<Tracked>(), first);  // kept, not rebuilt into a new list
+    EXPECT_EQ(&f.scene.ObjectsOfType<KeptMarker>(), first);  // kept, not rebuilt into a new list
     GameObject& b = f.scene.CreateObject("B");
-    Tracked& onB = b.AddComponent<Tracked>();
-    EXPECT_EQ(f.scene.ObjectsOfType<Tracked>().size(), 2u);
+    KeptMarker& onB = b.AddComponent<KeptMarker>();
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().size(), 2u);
     b.SetActive(false);
-    EXPECT_EQ(f.scene.ObjectsOfType<Tracked>().size(), 1u);
-    EXPECT_EQ(f.scene.ObjectsOfType<Tracked>(true).size(), 2u);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().size(), 1u);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>(true).size(), 2u);
     b.SetActive(true);
-    EXPECT_EQ(f.scene.ObjectsOfType<Tracked>().back(), &onB);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().back(), &onB);
     f.scene.Destroy(a);
     f.Frames(1);
-    EXPECT_EQ(f.scene.ObjectsOfType<Tracked>(), (std::vector<Tracked*>{&onB}));
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>(), (std::vector<KeptMarker*>{&onB}));
 }
