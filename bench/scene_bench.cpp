@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "core/time.h"
+#include "renderdata/mesh_renderer.h"
+#include "renderdata/render_registry.h"
 #include "scene/scene.h"
 
 namespace {
@@ -41,3 +43,34 @@ static void BM_RoutineResume(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RoutineResume)->Arg(10000);
+
+// Destroying every one of many root objects and tearing them down at the end of the frame.
+static void BM_SceneTeardown(benchmark::State& state) {
+    eng::Scene scene("Bench");
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i) scene.CreateObject("Root");
+        state.ResumeTiming();
+        for (eng::Transform* r : std::vector<eng::Transform*>(scene.roots())) scene.Destroy(r->gameObject());
+        scene.RunEndOfFrame();
+    }
+}
+BENCHMARK(BM_SceneTeardown)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A subtree of renderers switched off and on again; the window then reads the registry.
+static void BM_RendererSubtreeToggle(benchmark::State& state) {
+    eng::Scene scene("Bench");
+    eng::GameObject& zone = scene.CreateObject("Zone");
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < 500; ++i) scene.CreateObject("Elsewhere").AddComponent<eng::MeshRenderer>();
+    for (int i = 0; i < n; ++i) scene.CreateObject("Prop", &zone.transform()).AddComponent<eng::MeshRenderer>();
+    auto& registry = scene.GetSystem<eng::RenderRegistry>();
+    for (auto _ : state) {
+        zone.SetActive(false);
+        benchmark::DoNotOptimize(registry.renderers().size());
+        zone.SetActive(true);
+        benchmark::DoNotOptimize(registry.renderers().size());
+    }
+}
+BENCHMARK(BM_RendererSubtreeToggle)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -33,7 +33,7 @@ namespace {
 
 template <class M>
 void AddIfShown(eng::Scene& scene, const char* name, Json& menus) {
-    for (M* m : scene.FindObjectsOfType<M>())
+    for (M* m : scene.ObjectsOfType<M>())
         if (m->gameObject().activeInHierarchy()) {
             menus.push_back(name);
             return;
@@ -71,7 +71,7 @@ Json PlayerState(const Player& p) {
 
 Json Monsters(eng::Scene& scene) {
     Json all = Json::array();
-    for (MonsterBehaviour* m : scene.FindObjectsOfType<MonsterBehaviour>()) {
+    for (MonsterBehaviour* m : scene.ObjectsOfType<MonsterBehaviour>()) {
         Json j;
         j["path"] = m->gameObject().Path();
         j["family"] = ToString(m->family);

@@ -91,6 +91,41 @@ TEST(Event, OrderDisconnectAndChangesDuringInvoke) {
     EXPECT_EQ(ev.ListenerCount(), 2u);
 }
 
+namespace {
+// A listener that counts the copies made of it, and a listener that adds many more while it
+// runs (the list grows under the call).
+struct CountsCopies {
+    int* copies;
+    int* calls;
+    CountsCopies(int* c, int* k) : copies(c), calls(k) {}
+    CountsCopies(const CountsCopies& o) : copies(o.copies), calls(o.calls) { ++*copies; }
+    CountsCopies(CountsCopies&& o) noexcept = default;
+    void operator()() const { ++*calls; }
+};
+}  // namespace
+
+TEST(Event, InvokeCallsListenersWithoutCopyingThemEvenAsTheListGrows) {
+    Event<> ev;
+    int copies = 0, calls = 0, added = 0;
+    ev.ConnectForever(CountsCopies(&copies, &calls));
+    std::vector<ScopedConnection> more;
+    const std::string big(64, 'x');  // a capture too big for the small-function buffer
+    auto grows = ev.Connect([&, big] {
+        for (int i = 0; i < 100; ++i) more.push_back(ev.Connect([&added] { ++added; }));
+        EXPECT_EQ(big.size(), 64u);  // its captures still live after the list moved
+    });
+    const int copiesAfterConnect = copies;
+    ev.Invoke();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(added, 0);  // connected during the call: from the next one on
+    EXPECT_EQ(copies, copiesAfterConnect);
+    grows.Disconnect();
+    ev.Invoke();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(added, 100);
+    EXPECT_EQ(copies, copiesAfterConnect);
+}
+
 TEST(Event, ConnectionOutlivingItsEventIsHarmless) {
     ScopedConnection c;
     {

@@ -2,6 +2,9 @@
 // bad colliders.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "app/app.h"
 #include "core/log.h"
 #include "core/time.h"
@@ -443,4 +446,99 @@ TEST_F(PhysicsScene, ColliderAddedAfterItsBodyMovedSitsWhereItsObjectIs) {
     EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
     ASSERT_TRUE(physics.Raycast(Ray{vec3(10, 0, 0), vec3(0, 0, 1)}, hit));
     EXPECT_NEAR(hit.distance, 2.75f, 1e-3f);
+}
+
+namespace {
+// What a zone thinks is inside it, from its enter and exit reports alone.
+struct Occupancy : Component {
+    std::map<std::string, int> inside;  // enters minus exits, per object
+    int enters = 0, exits = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++inside[other.gameObject().name()];
+        ++enters;
+    }
+    void OnTriggerExit(Collider& other) override {
+        if (--inside[other.gameObject().name()] == 0) inside.erase(other.gameObject().name());
+        ++exits;
+    }
+    // Everyone inside entered exactly once more than they left.
+    bool Balanced() const {
+        return std::all_of(inside.begin(), inside.end(), [](const auto& kv) { return kv.second == 1; });
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsScene, ZoneOccupancyStaysTrueThroughSwitchesFlipsAndSleep) {
+    struct Parts {
+        GameObject* zone;
+        BoxCollider* box;
+        GameObject* walker;
+        GameObject* hull;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Parts&)> change;
+        size_t during;  // occupants after the change
+        std::function<void(Parts&)> undo;
+    } cases[] = {
+        {"the zone's own collider switched off", [](Parts& p) { p.box->SetEnabled(false); }, 0,
+         [](Parts& p) { p.box->SetEnabled(true); }},
+        {"the body's component disabled", [](Parts& p) { p.walker->GetComponent<Rigidbody>()->SetEnabled(false); }, 0,
+         [](Parts& p) { p.walker->GetComponent<Rigidbody>()->SetEnabled(true); }},
+        {"the zone's isTrigger flipped", [](Parts& p) { p.box->isTrigger = false; }, 0,
+         [](Parts& p) { p.box->isTrigger = true; }},
+        {"the walker's hull off and on within one frame",
+         [](Parts& p) {
+             p.hull->SetActive(false);
+             p.hull->SetActive(true);
+         },
+         1, [](Parts&) {}},
+        {"the walker off and on within one frame",
+         [](Parts& p) {
+             p.walker->SetActive(false);
+             p.walker->SetActive(true);
+         },
+         1, [](Parts&) {}},
+    };
+    float x = 0.0f;
+    for (const auto& c : cases) {
+        x += 20.0f;
+        Parts p;
+        p.zone = &Zone("Zone", vec3(x, 0, 0));
+        p.box = p.zone->GetComponent<BoxCollider>();
+        auto& seen = p.zone->AddComponent<Occupancy>();
+        p.walker = &Walker("Walker", vec3(x, 0, 0), &p.hull);
+        Steps(2);
+        ASSERT_EQ(seen.inside.size(), 1u) << c.name;
+
+        c.change(p);
+        Steps(2);
+        EXPECT_EQ(seen.inside.size(), c.during) << c.name;
+        EXPECT_TRUE(seen.Balanced()) << c.name;
+        c.undo(p);
+        Steps(2);
+        EXPECT_EQ(seen.inside.size(), 1u) << c.name;
+        EXPECT_TRUE(seen.Balanced()) << c.name;
+        EXPECT_EQ(seen.enters - seen.exits, 1) << c.name;
+        EXPECT_EQ(physics.world().TouchingPairCount(), 1u) << c.name;
+        scene.Destroy(*p.zone);
+        scene.Destroy(*p.walker);
+        Steps(1);
+    }
+
+    // A body that comes to rest inside stays inside while it sleeps.
+    GameObject& ground = scene.CreateObject("Ground");
+    ground.AddComponent<BoxCollider>().size = vec3(10, 1, 10);
+    ground.transform().SetPosition(vec3(0, -0.5f, 0));
+    GameObject& zone = Zone("Zone", vec3(0, 1, 0));
+    auto& seen = zone.AddComponent<Occupancy>();
+    GameObject& crate = scene.CreateObject("Crate");
+    crate.transform().SetPosition(vec3(0, 1.5f, 0));
+    auto& body = crate.AddComponent<Rigidbody>();
+    crate.AddComponent<BoxCollider>();
+    Steps(200);
+    EXPECT_TRUE(body.IsSleeping());
+    EXPECT_EQ(seen.inside.size(), 1u);
+    EXPECT_EQ(seen.exits, 0);
+    EXPECT_EQ(seen.enters, 1);
 }

@@ -417,3 +417,81 @@ TEST_F(WorldTest, MeshColliderIsSolidGroundAndScaleRebuildsShapes) {
     Step(100);
     EXPECT_NEAR(world.BodyPosition(body).y, 1.0f, 0.05f);
 }
+
+// The world tests trigger pairs itself: every shape against every other, just overlapping and
+// just apart, and a concave mesh as a wall.
+TEST(TriggerOverlap, EachShapePairTouchesWhenItOverlapsAndNotWhenApart) {
+    auto hull = std::make_shared<TriangleMesh>();  // a unit cube as a convex hull
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) hull->vertices.push_back({x, y, z});
+    hull->indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5,
+                     2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
+    auto wall = std::make_shared<TriangleMesh>();  // a wall in the plane x = 0
+    wall->vertices = {{0, -5, -5}, {0, 5, -5}, {0, 5, 5}, {0, -5, 5}};
+    wall->indices = {0, 1, 2, 0, 2, 3};
+    auto shape = [&](const char* what) {
+        ShapeDesc s;
+        const std::string w = what;
+        if (w == "sphere") {
+            s.shape = ColliderShape::Sphere;
+        } else if (w == "box") {
+            s = Box(vec3(1));
+        } else if (w == "capsule") {  // upright: half a unit wide
+            s.shape = ColliderShape::Capsule;
+            s.radius = 0.5f;
+            s.height = 2.0f;
+        } else if (w == "capsule-x") {  // lying along x: a unit from centre to tip
+            s.shape = ColliderShape::Capsule;
+            s.radius = 0.5f;
+            s.height = 2.0f;
+            s.direction = 0;
+        } else {
+            s.shape = ColliderShape::Mesh;
+            s.mesh = hull;
+            s.convex = true;
+        }
+        return s;
+    };
+    auto reach = [](const std::string& w) { return w == "capsule-x" ? 1.0f : 0.5f; };  // along x
+    const char* shapes[] = {"sphere", "box", "capsule", "capsule-x", "hull"};
+    for (const char* trigger : shapes)
+        for (const char* other : shapes)
+            for (const float gap : {-0.05f, 0.05f}) {
+                PhysicsWorld world;
+                BodyDesc bd;
+                bd.type = BodyType::Kinematic;
+                const BodyId body = world.AddBody(bd, nullptr);
+                ColliderDesc t;
+                t.shape = shape(trigger);
+                t.isTrigger = true;
+                t.body = body;
+                world.AddCollider(t);
+                ColliderDesc o;
+                o.shape = shape(other);
+                o.pose.position = vec3(reach(trigger) + reach(other) + gap, 0, 0);
+                world.AddCollider(o);
+                world.Step(0.02f);
+                EXPECT_EQ(world.TouchingPairCount(), gap < 0 ? 1u : 0u)
+                    << trigger << " trigger, " << other << ", gap " << gap;
+            }
+    for (const char* trigger : shapes)
+        for (const float gap : {-0.05f, 0.05f}) {
+            PhysicsWorld world;
+            BodyDesc bd;
+            bd.type = BodyType::Kinematic;
+            const BodyId body = world.AddBody(bd, nullptr);
+            ColliderDesc t;
+            t.shape = shape(trigger);
+            t.isTrigger = true;
+            t.body = body;
+            world.AddCollider(t);
+            ColliderDesc w;
+            w.shape.shape = ColliderShape::Mesh;
+            w.shape.mesh = wall;
+            w.pose.position = vec3(reach(trigger) + gap, 0, 0);
+            world.AddCollider(w);
+            world.Step(0.02f);
+            EXPECT_EQ(world.TouchingPairCount(), gap < 0 ? 1u : 0u) << trigger << " trigger by a wall, gap " << gap;
+        }
+}

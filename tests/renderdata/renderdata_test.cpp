@@ -121,6 +121,24 @@ TEST_F(Materials, RegistryFollowsActivation) {
     (void)light;
 }
 
+TEST_F(Materials, RegistryKeepsEnableOrderThroughRemovals) {
+    auto& registry = scene.GetSystem<RenderRegistry>();
+    std::vector<MeshRenderer*> r;
+    for (const char* name : {"A", "B", "C", "D"}) r.push_back(&scene.CreateObject(name).AddComponent<MeshRenderer>());
+    r[1]->SetEnabled(false);
+    r[3]->SetEnabled(false);
+    r[1]->SetEnabled(true);  // back at the end
+    ASSERT_EQ(registry.renderers().size(), 3u);
+    EXPECT_EQ(registry.renderers()[0], r[0]);
+    EXPECT_EQ(registry.renderers()[1], r[2]);
+    EXPECT_EQ(registry.renderers()[2], r[1]);
+    r[0]->SetEnabled(false);
+    r[0]->SetEnabled(true);
+    r[0]->SetEnabled(false);  // removed twice over: gone once
+    ASSERT_EQ(registry.renderers().size(), 2u);
+    EXPECT_EQ(registry.renderers()[0], r[2]);
+}
+
 TEST(MeshShapes, BoundsFollowTheShapeAndTheTransform) {
     EXPECT_EQ(MeshShape::Box({2, 4, 6}).LocalHalfExtents(), vec3(1, 2, 3));
     EXPECT_EQ(MeshShape::Sphere(0.5f).LocalHalfExtents(), vec3(0.5f));

@@ -243,3 +243,47 @@ TEST(SceneApp, PauseAndQuitReachComponents) {
     EXPECT_EQ(commits, 2);
     EXPECT_TRUE(f.scene.quitting());
 }
+
+TEST(SceneLookup, RootsKeepTheirOrderThroughTeardownAndReparenting) {
+    SceneFixture f;
+    std::vector<GameObject*> g;
+    for (const char* name : {"A", "B", "C", "D", "E"}) g.push_back(&f.scene.CreateObject(name));
+    auto names = [&] {
+        Lines out;
+        for (Transform* r : f.scene.roots()) out.push_back(r->gameObject().name());
+        return out;
+    };
+    f.scene.Destroy(*g[1]);
+    f.scene.Destroy(*g[3]);
+    f.Frames(1);
+    EXPECT_EQ(names(), (Lines{"A", "C", "E"}));
+    g[0]->transform().SetParent(&g[4]->transform());  // no longer a root
+    g[0]->transform().SetParent(nullptr);             // a root again, now the last
+    EXPECT_EQ(names(), (Lines{"C", "E", "A"}));
+    EXPECT_EQ(f.scene.FindByName("A"), g[0]);
+    f.scene.Destroy(*g[2]);  // the first root goes: the others still answer, in order
+    f.Frames(1);
+    EXPECT_EQ(names(), (Lines{"E", "A"}));
+    EXPECT_EQ(f.scene.Find("/E"), g[4]);
+}
+
+TEST(SceneLookup, ObjectsOfTypeFollowsAddsActivationAndTeardown) {
+    struct Marker : Component {};
+    SceneFixture f;
+    GameObject& a = f.scene.CreateObject("A");
+    a.AddComponent<Marker>();
+    const std::vector<Marker*>* first = &f.scene.ObjectsOfType<Marker>();
+    EXPECT_EQ(first->size(), 1u);
+    EXPECT_EQ(&f.scene.ObjectsOfType<Marker>(), first);  // kept, not rebuilt into a new list
+    GameObject& b = f.scene.CreateObject("B");
+    Marker& onB = b.AddComponent<Marker>();
+    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().size(), 2u);
+    b.SetActive(false);
+    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().size(), 1u);
+    EXPECT_EQ(f.scene.ObjectsOfType<Marker>(true).size(), 2u);
+    b.SetActive(true);
+    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().back(), &onB);
+    f.scene.Destroy(a);
+    f.Frames(1);
+    EXPECT_EQ(f.scene.ObjectsOfType<Marker>(), (std::vector<Marker*>{&onB}));
+}

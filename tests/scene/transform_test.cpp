@@ -61,3 +61,18 @@ TEST(Transform, LookAtAndFind) {
     EXPECT_EQ(a.transform().Find("B/C")->gameObject().name(), "C");
     EXPECT_EQ(a.transform().Find("B/X"), nullptr);
 }
+
+TEST(Transform, FindDescendantSearchesEveryDepthFirstChildFirst) {
+    SceneFixture f;
+    GameObject& root = f.scene.CreateObject("Root");
+    GameObject& arm = f.scene.CreateObject("Arm", &root.transform());
+    GameObject& deep =
+        f.scene.CreateObject("SkillSpawnPoint", &f.scene.CreateObject("Hand", &arm.transform()).transform());
+    GameObject& later = f.scene.CreateObject("SkillSpawnPoint", &root.transform());  // a later sibling
+    f.scene.CreateObject("Hidden", &later.transform()).SetActive(false);
+    EXPECT_EQ(root.transform().FindDescendant("SkillSpawnPoint"), &deep.transform());
+    EXPECT_EQ(arm.transform().FindDescendant("SkillSpawnPoint"), &deep.transform());
+    EXPECT_NE(root.transform().FindDescendant("Hidden"), nullptr);
+    EXPECT_EQ(root.transform().FindDescendant("Root"), nullptr);  // not itself
+    EXPECT_EQ(deep.transform().FindDescendant("Arm"), nullptr);
+}

@@ -80,22 +80,23 @@ public:
 
     [[nodiscard]] ScopedConnection Connect(Listener fn) {
         const uint64_t id = ++_core->nextId;
-        _core->slots.push_back({id, std::move(fn)});
+        _core->slots.push_back(std::make_unique<Slot>(Slot{id, std::move(fn)}));
         return ScopedConnection(_core, id);
     }
     // For listeners that live as long as the event itself (scene wiring, tests).
     void ConnectForever(Listener fn) { Connect(std::move(fn)).Release(); }
 
     // Listeners run in the order they connected. One connected during the call waits for the
-    // next call; one disconnected during the call is skipped.
+    // next call; one disconnected during the call is skipped. Listeners are called where they
+    // are, not copied: each slot is an object of its own that the slot list may move around, and
+    // a disconnected slot is only freed once no call is running.
     void Invoke(Args... args) const {
         auto core = _core;  // stays alive even if a listener destroys the event's owner
         ++core->depth;
         const size_t n = core->slots.size();
         for (size_t i = 0; i < n && i < core->slots.size(); ++i) {
-            if (core->slots[i].id == 0) continue;
-            auto fn = core->slots[i].fn;  // the slot vector may grow while fn runs
-            fn(args...);
+            const Slot& slot = *core->slots[i];
+            if (slot.id != 0) slot.fn(args...);
         }
         if (--core->depth == 0 && core->dirty) core->Compact();
     }
@@ -103,16 +104,16 @@ public:
 
     bool HasListeners() const {
         for (const auto& s : _core->slots)
-            if (s.id != 0) return true;
+            if (s->id != 0) return true;
         return false;
     }
     size_t ListenerCount() const {
         size_t n = 0;
-        for (const auto& s : _core->slots) n += s.id != 0;
+        for (const auto& s : _core->slots) n += s->id != 0;
         return n;
     }
     void Clear() {
-        for (auto& s : _core->slots) s.id = 0;
+        for (auto& s : _core->slots) s->id = 0;
         _core->dirty = true;
         if (_core->depth == 0) _core->Compact();
     }
@@ -123,20 +124,20 @@ private:
         Listener fn;
     };
     struct Core final : detail::EventCore {
-        std::vector<Slot> slots;
+        std::vector<std::unique_ptr<Slot>> slots;
         uint64_t nextId = 0;
         int depth = 0;
         bool dirty = false;
         void Disconnect(uint64_t id) override {
             for (auto& s : slots)
-                if (s.id == id) {
-                    s.id = 0;
+                if (s->id == id) {
+                    s->id = 0;
                     dirty = true;
                 }
             if (depth == 0) Compact();
         }
         void Compact() {
-            std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
+            std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return s->id == 0; });
             dirty = false;
         }
     };

@@ -5,7 +5,7 @@
 namespace eng::gfx {
 
 void DrawScene(const Scene& scene, RenderQueue& queue) {
-    for (Drawable* d : scene.FindObjectsOfType<Drawable>())
+    for (Drawable* d : scene.ObjectsOfType<Drawable>())
         if (d->isActiveAndEnabled()) d->Draw(queue);
 }
 

@@ -44,10 +44,9 @@ void GameObject::UpdateActiveInHierarchy() {
 }
 
 void GameObject::OnParentChanged(bool wasRoot) {
-    auto& roots = _scene->_roots;
     const bool isRoot = _transform.parent() == nullptr;
-    if (wasRoot && !isRoot) roots.erase(std::find(roots.begin(), roots.end(), &_transform));
-    if (!wasRoot && isRoot) roots.push_back(&_transform);
+    if (wasRoot && !isRoot) _scene->RemoveRoot(_transform);
+    if (!wasRoot && isRoot) _scene->AddRoot(_transform);
     UpdateActiveInHierarchy();
 }
 

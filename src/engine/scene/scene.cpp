@@ -13,7 +13,7 @@ Scene::Scene(std::string name) : _name(std::move(name)), _previousActive(s_activ
 Scene::~Scene() {
     _tearingDown = true;
     // Everything goes, with its hooks, before the systems it may still talk to.
-    for (Transform* r : _roots) Destroy(r->gameObject());
+    for (Transform* r : roots()) Destroy(r->gameObject());
     Teardown();
     _routines.StopAll();
     while (!_systems.empty()) _systems.pop_back();
@@ -31,12 +31,38 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
         parent->_children.push_back(&g._transform);
         g._activeInHierarchy = parent->gameObject().activeInHierarchy();
     } else {
-        _roots.push_back(&g._transform);
+        AddRoot(g._transform);
     }
     return g;
 }
 
+void Scene::AddRoot(Transform& t) {
+    t._rootSlot = _roots.size();
+    _roots.push_back(&t);
+}
+
+void Scene::RemoveRoot(Transform& t) {
+    if (t._rootSlot >= _roots.size() || _roots[t._rootSlot] != &t) return;
+    _roots[t._rootSlot] = nullptr;
+    ++_rootHoles;
+}
+
+const std::vector<Transform*>& Scene::roots() const {
+    if (_rootHoles > 0) {
+        size_t kept = 0;
+        for (Transform* r : _roots)
+            if (r) {
+                r->_rootSlot = kept;
+                _roots[kept++] = r;
+            }
+        _roots.resize(kept);
+        _rootHoles = 0;
+    }
+    return _roots;
+}
+
 void Scene::RegisterComponent(Component& c) {
+    ++_structureVersion;
     c._instanceId = ++g_nextInstanceId;
     _components.push_back(&c);
     if (_loadDepth > 0) {
@@ -67,6 +93,7 @@ void Scene::DeactivateComponent(Component& c) {
 }
 
 void Scene::OnObjectActivation(GameObject& g, bool nowActive) {
+    ++_structureVersion;
     if (_loadDepth > 0) return;
     // Index loop: a hook may add components to this object.
     for (size_t i = 0; i < g._components.size(); ++i) {
@@ -117,7 +144,7 @@ GameObject* Scene::Find(std::string_view path) const {
     if (path.empty()) return nullptr;
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    for (Transform* r : _roots) {
+    for (Transform* r : roots()) {
         if (r->gameObject().name() != rootName) continue;
         if (slash == std::string_view::npos) return &r->gameObject();
         if (Transform* t = r->Find(path.substr(slash + 1))) return &t->gameObject();
@@ -135,7 +162,7 @@ static GameObject* FindByNameIn(Transform& t, std::string_view name, bool includ
 }
 
 GameObject* Scene::FindByName(std::string_view name, bool includeInactive) const {
-    for (Transform* r : _roots)
+    for (Transform* r : roots())
         if (GameObject* g = FindByNameIn(*r, name, includeInactive)) return g;
     return nullptr;
 }
@@ -222,6 +249,7 @@ void Scene::SendApplicationQuit() {
 }
 
 void Scene::ForgetTornDown() {
+    ++_structureVersion;
     for (Component*& c : _components)
         if (c && c->_tornDown) c = nullptr;
     _componentsDirty = true;
@@ -267,10 +295,7 @@ void Scene::Teardown() {
         for (GameObject* g : roots) {
             const bool wasRoot = g->_transform._parent == nullptr;
             g->_transform.DetachFromParent();
-            if (wasRoot) {
-                auto it = std::find(_roots.begin(), _roots.end(), &g->_transform);
-                if (it != _roots.end()) _roots.erase(it);
-            }
+            if (wasRoot) RemoveRoot(g->_transform);
         }
         for (GameObject* g : all)
             for (auto& c : g->_components) c->_tornDown = true;

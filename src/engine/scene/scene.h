@@ -72,7 +72,8 @@ public:
     GameObject* Find(std::string_view path) const;
     // The first object with that name anywhere, depth-first over the roots.
     GameObject* FindByName(std::string_view name, bool includeInactive = true) const;
-    const std::vector<Transform*>& roots() const { return _roots; }
+    // In creation (or unparenting) order.
+    const std::vector<Transform*>& roots() const;
 
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -81,6 +82,7 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
+    // Scans every component: not for code that runs every frame (see ObjectsOfType).
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -88,6 +90,30 @@ public:
             if (c && (includeInactive || c->gameObject().activeInHierarchy()))
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
+    }
+
+    // FindObjectsOfType for code that asks every frame (drawing, snapshots): the list is kept and
+    // found again only once components were added or torn down or objects were activated or
+    // deactivated since. Valid until the next call for the same type.
+    template <typename T>
+    const std::vector<T*>& ObjectsOfType(bool includeInactive = false) const {
+        const std::type_index type(typeid(T));
+        TypeList<T>* list = nullptr;
+        for (const auto& l : _typeLists)
+            if (l->type == type && l->includeInactive == includeInactive) list = static_cast<TypeList<T>*>(l.get());
+        if (!list) {
+            auto owned = std::make_unique<TypeList<T>>(type, includeInactive);
+            list = owned.get();
+            _typeLists.push_back(std::move(owned));
+        }
+        if (list->version != _structureVersion) {
+            list->items.clear();
+            for (Component* c : _components)
+                if (c && (includeInactive || c->gameObject().activeInHierarchy()))
+                    if (auto* t = dynamic_cast<T*>(c)) list->items.push_back(t);
+            list->version = _structureVersion;
+        }
+        return list->items;
     }
 
     template <typename T>
@@ -150,10 +176,29 @@ private:
     void Teardown();
     void ForgetTornDown();
     void CollectSubtree(GameObject& g, std::vector<GameObject*>& out);
+    // Constant time: a removed root leaves a hole, closed once when the roots are next read.
+    void AddRoot(Transform& t);
+    void RemoveRoot(Transform& t);
+
+    struct TypeListBase {
+        TypeListBase(std::type_index t, bool inactive) : type(t), includeInactive(inactive) {}
+        virtual ~TypeListBase() = default;
+        std::type_index type;
+        bool includeInactive;
+        uint64_t version = ~0ull;
+    };
+    template <typename T>
+    struct TypeList final : TypeListBase {
+        using TypeListBase::TypeListBase;
+        std::vector<T*> items;
+    };
+    mutable std::vector<std::unique_ptr<TypeListBase>> _typeLists;
+    uint64_t _structureVersion = 0;  // components added or torn down, objects (de)activated
 
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _owned;
-    std::vector<Transform*> _roots;
+    mutable std::vector<Transform*> _roots;  // null where a root was removed
+    mutable size_t _rootHoles = 0;
     std::vector<Component*> _components;  // creation order; null where removed until compacted
     std::vector<GameObject*> _pendingDestroy;
     std::vector<Component*> _pendingComponentDestroy;

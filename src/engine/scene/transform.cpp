@@ -163,6 +163,14 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(t);
 }
 
+Transform* Transform::FindDescendant(std::string_view name) const {
+    for (Transform* c : _children) {
+        if (c->gameObject().name() == name) return c;
+        if (Transform* deeper = c->FindDescendant(name)) return deeper;
+    }
+    return nullptr;
+}
+
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->_parent)
         if (t == &other) return true;

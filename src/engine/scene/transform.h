@@ -61,6 +61,9 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     // A descendant by relative path ("Child/Grandchild"); null if absent.
     Transform* Find(std::string_view path) const;
+    // The first descendant of that name at any depth, depth-first (a child's whole subtree
+    // before its next sibling); inactive ones too; null if none. Not itself.
+    Transform* FindDescendant(std::string_view name) const;
     bool IsChildOf(const Transform& other) const;
 
     // Bumped by every change of this transform or an ancestor; lets systems skip unchanged poses.
@@ -82,6 +85,7 @@ private:
     mutable quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool _dirty = true;
     uint64_t _version = 0;
+    size_t _rootSlot = 0;  // place among the scene's roots while it is one
 };
 
 }  // namespace eng

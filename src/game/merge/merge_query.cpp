@@ -20,7 +20,7 @@ std::string NameOf(const MergeGrid& grid) {
 
 std::vector<GridState> QueryGrids(eng::Scene& scene) {
     std::vector<GridState> out;
-    for (MergeGrid* grid : scene.FindObjectsOfType<MergeGrid>()) {
+    for (MergeGrid* grid : scene.ObjectsOfType<MergeGrid>()) {
         GridState state;
         state.name = NameOf(*grid);
         state.saveKey = grid->saveKey;
@@ -47,15 +47,15 @@ std::vector<GridState> QueryGrids(eng::Scene& scene) {
 }
 
 MergeGrid* FindGridByName(eng::Scene& scene, std::string_view name) {
-    for (MergeGrid* grid : scene.FindObjectsOfType<MergeGrid>())
+    for (MergeGrid* grid : scene.ObjectsOfType<MergeGrid>())
         if (NameOf(*grid) == name) return grid;
-    for (MergeGrid* grid : scene.FindObjectsOfType<MergeGrid>())
+    for (MergeGrid* grid : scene.ObjectsOfType<MergeGrid>())
         if (grid->saveKey == name) return grid;
     return nullptr;
 }
 
 std::optional<HeldState> QueryHeld(eng::Scene& scene) {
-    for (MergeGridCursor* cursor : scene.FindObjectsOfType<MergeGridCursor>())
+    for (MergeGridCursor* cursor : scene.ObjectsOfType<MergeGridCursor>())
         if (const MergeGridObject* held = cursor->currentHoldedObject(); held && !held->IsDestroyed())
             return HeldState{held->family(), held->tier()};
     return std::nullopt;
