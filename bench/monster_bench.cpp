@@ -2,6 +2,7 @@
 // and one physics step of the avatar with its followers.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,8 @@ struct Field {
 
     Field() {
         eng::Log::SetMinimumLevel(eng::LogLevel::Error);
+        // No catalogue here: monsters keep zero stats, which the benchmark does not need.
+        eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
         eng::Time::Reset();
         eng::Random::InitState(5);
         eng::Scene::LoadBatch batch(scene);
@@ -45,8 +48,16 @@ struct Field {
         game.joystick.Reset(&stick->gameObject());
         eng::GameObject& a = scene.CreateObject("Player");
         a.tag = "Player";
-        a.AddComponent<eng::Rigidbody>().useGravity = false;
-        a.AddComponent<eng::CapsuleCollider>();
+        auto& body = a.AddComponent<eng::Rigidbody>();
+        body.constraints = eng::RigidbodyConstraints::FreezePositionY | eng::RigidbodyConstraints::FreezeRotationX |
+                           eng::RigidbodyConstraints::FreezeRotationZ;
+        eng::GameObject& ground = scene.CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<eng::BoxCollider>().size = {120, 1, 120};
+        auto& capsule = a.AddComponent<eng::CapsuleCollider>();
+        capsule.radius = 0.35f;
+        capsule.height = 1.6f;
+        capsule.center = {0, 0.8f, 0};
         player = &a.AddComponent<Player>();
         player->maxHealth = 1e9f;
         a.AddComponent<PlayerMovement>();
@@ -90,7 +101,29 @@ void BM_MonstersFrame(benchmark::State& state) {
     f.Explore();
     // Warm up: paths planned, some monsters chasing the walking avatar.
     for (int i = 0; i < 120; ++i) f.app.Frame(1.0f / 60.0f);
-    for (auto _ : state) f.app.Frame(1.0f / 60.0f);
+    const std::vector<MonsterBehaviour*> monsters = f.scene.FindObjectsOfType<MonsterBehaviour>();
+    int frame = 0, samples = 0;
+    double chasing = 0, walking = 0;
+    for (auto _ : state) {
+        // The avatar walks a circle inside the pack, so some always see it.
+        const float turn = 0.5f * static_cast<float>(++frame) / 60.0f;  // a circle of 10 m
+        f.stick->SetAxes(std::cos(turn), std::sin(turn));
+        f.app.Frame(1.0f / 60.0f);
+        if (frame % 30 == 0) {
+            // What the frames do: how many chase the avatar, how many walk.
+            ++samples;
+            for (MonsterBehaviour* m : monsters) {
+                chasing += m->currentTarget() != nullptr;
+                walking += glm::length(m->agent()->velocity()) > 0.1f;
+            }
+        }
+    }
+    if (samples) {
+        chasing /= samples;
+        walking /= samples;
+    }
+    state.counters["chasing"] = chasing;
+    state.counters["walking"] = walking;
 }
 BENCHMARK(BM_MonstersFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
 

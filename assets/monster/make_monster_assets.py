@@ -209,7 +209,8 @@ def main():
     for name, colour in AVATAR_COLOURS.items():
         write(f"player/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})
     write(f"{PLAYER_PREFABS}/Player.prefab.json", avatar())
-    for name, colour in {"Rock": "#8C8A80", "CampMarker": "#F2D98C"}.items():
+    for name, colour in {"Rock": "#8C8A80", "CampMarker": "#F2D98C", "Meadow": "#7CC266",
+                         "Bark": "#7A5230", "Leaves": "#3E9E4A"}.items():
         write(f"{DATA}/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})
 
 

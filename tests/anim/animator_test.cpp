@@ -106,6 +106,10 @@ TEST(AnimatorController, BrokenDocumentsAreRefusedNamingTheField) {
         {R"({"states": [{"name": "A"}], "parameters": [{"name": "p", "type": "bool"}, {"name": "p", "type": "int"}]})",
          "parameters[1]: the parameter \"p\" is declared twice"},
         {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})", "transitions[0] has no \"from\""},
+        {R"({"states": [{"name": "A", "curves": []}]})", "the state \"A\".curves must be an object"},
+        {R"({"states": [{"name": "A", "curves": {"position": [{"time": 0, "value": [0, 1]}]}}]})",
+         "the state \"A\" position[0].value must be three numbers"},
+        {R"({"states": [{"name": "A", "motion": {"bob": "high"}}]})", "the state \"A\" motion.bob must be a number"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -471,4 +475,79 @@ TEST_F(AnimatorTest, ChildrenHearEventsTooAndTheMonsterAttackStillHitsAtHalfTime
     EXPECT_NEAR(animator.normalizedTime(), 0.5f, 0.03f);
     EXPECT_GT(furthest, 0.3f) << "the attack lunges";
     EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+}
+
+TEST(AnimatorController, FlawedCurvesAndMotionAreLeftOutAsProblems) {
+    LogCapture log;
+    const auto c = AnimatorController::FromJson(R"({"states": [
+        {"name": "A", "curves": {"position": [{"time": 1.5, "value": [0, 1, 0]}, {"time": 0.5, "value": [0, 2, 0]}],
+                                 "colour": []},
+         "motion": {"bob": -1, "squash": 2}}]})",
+                                                "flawed.controller.json");
+    ASSERT_NE(c, nullptr);
+    const AnimatorStateDesc& a = c->states()[0];
+    ASSERT_EQ(a.position.keys.size(), 1u);
+    EXPECT_EQ(a.position.keys[0].time, 0.5f);
+    EXPECT_EQ(a.bob, 0.0f);
+    EXPECT_EQ(a.squash, 0.0f);
+    EXPECT_TRUE(c->moves());
+    const std::vector<std::string> expected = {
+        "the state \"A\" curves has the unknown field \"colour\"; it is ignored",
+        "the state \"A\" position[0] is at time 1.5, outside 0..1; the key is left out",
+        "the state \"A\" has bob -1; 0 is used",
+        "the state \"A\" has squash 2, outside 0..0.9; 0 is used",
+    };
+    EXPECT_EQ(c->problems(), expected);
+}
+
+// An any-state transition whose condition comes true during a cross-fade waits for the fade to
+// end, its trigger kept, and then starts from the state the fade reached.
+TEST_F(AnimatorTest, AnAnyStateTransitionArrivingMidFadeWaitsForTheFade) {
+    Use(kCombat);
+    animator.SetBool("walk", true);
+    animator.Step(0.125f);
+    ASSERT_EQ(animator.currentStateName(), "Walk");
+    animator.SetBool("walk", false);
+    animator.Step(0.125f);  // the 0.25 s fade Walk -> Idle starts
+    ASSERT_TRUE(animator.IsInTransition());
+    animator.SetTrigger("die");
+    animator.Step(0.0625f);  // mid-fade
+    EXPECT_TRUE(animator.IsInTransition());
+    EXPECT_EQ(animator.nextStateName(), "Idle");
+    EXPECT_TRUE(animator.IsTriggerSet("die"));
+    animator.Step(0.1875f);  // the fade ends in Idle
+    EXPECT_EQ(animator.currentStateName(), "Idle");
+    EXPECT_FALSE(animator.IsInTransition());
+    animator.Step(0.125f);
+    EXPECT_EQ(animator.currentStateName(), "Dead");
+    EXPECT_FALSE(animator.IsTriggerSet("die"));
+    EXPECT_NEAR(animator.normalizedTime(), 0.0f, 1e-5f);
+}
+
+// A transition with an exit time and a duration starts its fade at the exit time; the source
+// plays on (firing its events) and the destination plays from the start of the fade.
+TEST_F(AnimatorTest, ExitTimeWithADurationFadesFromThatTime) {
+    Use(R"({
+      "states": [
+        {"name": "Swing", "length": 1.0, "loop": false, "events": [{"time": 0.9, "handler": "Step"}]},
+        {"name": "Recover", "length": 2.0, "loop": true}
+      ],
+      "transitions": [{"from": "Swing", "to": "Recover", "exitTime": 0.75, "duration": 0.5}]
+    })");
+    Run(0.625f);
+    EXPECT_FALSE(animator.IsInTransition());
+    animator.Step(0.125f);  // 0.75: the fade starts
+    EXPECT_TRUE(animator.IsInTransition());
+    EXPECT_EQ(animator.currentStateName(), "Swing");
+    EXPECT_EQ(animator.nextStateName(), "Recover");
+    EXPECT_TRUE(handler.heard.empty());
+    Run(0.375f);  // Swing at 1.125: its event at 0.9 fired during the fade
+    EXPECT_TRUE(animator.IsInTransition());
+    EXPECT_EQ(handler.heard, std::vector<std::string>{"Step"});
+    animator.Step(0.125f);  // 0.5 s of fade
+    EXPECT_FALSE(animator.IsInTransition());
+    EXPECT_EQ(animator.currentStateName(), "Recover");
+    EXPECT_NEAR(animator.normalizedTime(), 0.25f, 1e-5f);  // 0.5 s into a 2 s clip
+    Run(1.0f);
+    EXPECT_EQ(animator.currentStateName(), "Recover") << "the exit time does not fire again";
 }

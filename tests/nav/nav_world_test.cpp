@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "nav/nav_internal.h"
 #include "nav/nav_world.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 
@@ -373,12 +374,9 @@ namespace {
 class NavCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("menagerie-nav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
+        dir = folder.path();
         file = dir / "zone" / "field.navcache";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     NavBuildResult BuildFresh(const NavMeshGeometry& g = WalledField(),
                               const NavMeshBuildSettings& s = TestSettings()) {
@@ -398,6 +396,7 @@ protected:
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
+    TempFolder folder{"nav"};
     std::filesystem::path dir, file;
 };
 
@@ -469,6 +468,43 @@ TEST_F(NavCacheTest, ALocalChangeRebuildsOnlyTheTilesItReaches) {
     EXPECT_NEAR(a.length, b.length, 1e-3f);
 
     EXPECT_TRUE(BuildFresh(field(-4)).loadedFromCache) << "the partial rebuild rewrote the cache";
+}
+
+// A reused tile that passes the file's checks but will not go into the mesh (here two layers
+// claim the same place) makes the whole mesh build afresh.
+TEST_F(NavCacheTest, AReusedTileThatWillNotInstallRebuildsEverything) {
+    auto field = [](float rockZ) {
+        NavMeshGeometry g = WalledField();
+        g.AddBox({15, 0.5f, rockZ}, {1, 1, 1});
+        return g;
+    };
+    BuildFresh(field(-7));
+    std::vector<char> bytes = ReadFile();
+    uint32_t first = 0;
+    std::memcpy(&first, bytes.data() + kHeaderSize, sizeof first);
+    const size_t second = kHeaderSize + 4 + first + 4;
+    ASSERT_LT(second + sizeof(dtTileCacheLayerHeader), bytes.size());
+    dtTileCacheLayerHeader a, b;
+    std::memcpy(&a, bytes.data() + kHeaderSize + 4, sizeof a);
+    std::memcpy(&b, bytes.data() + second, sizeof b);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    b.tx = a.tx;
+    b.ty = a.ty;
+    b.tlayer = a.tlayer;
+    std::memcpy(bytes.data() + second, &b, sizeof b);
+    const uint64_t sum =
+        navdetail::HashBytes(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize, navdetail::kCacheChecksumSeed);
+    std::memcpy(bytes.data() + 40, &sum, sizeof sum);
+    WriteFile(bytes);
+
+    LogCapture log;
+    const NavBuildResult r = BuildFresh(field(-4));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.rebuiltTiles, 8 * 4);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is corrupt (a tile layer was refused"));
+    NavWorld fresh;
+    EXPECT_EQ(r.polygons, fresh.Build(field(-4), TestSettings()).polygons);
 }
 
 TEST_F(NavCacheTest, DamagedCacheFilesAreRebuiltWithALogLine) {

@@ -268,22 +268,22 @@ TEST(SceneLookup, RootsKeepTheirOrderThroughTeardownAndReparenting) {
 }
 
 TEST(SceneLookup, ObjectsOfTypeFollowsAddsActivationAndTeardown) {
-    struct Marker : Component {};
+    struct KeptMarker : Component {};
     SceneFixture f;
     GameObject& a = f.scene.CreateObject("A");
-    a.AddComponent<Marker>();
-    const std::vector<Marker*>* first = &f.scene.ObjectsOfType<Marker>();
+    a.AddComponent<KeptMarker>();
+    const std::vector<KeptMarker*>* first = &f.scene.ObjectsOfType<KeptMarker>();
     EXPECT_EQ(first->size(), 1u);
-    EXPECT_EQ(&f.scene.ObjectsOfType<Marker>(), first);  // kept, not rebuilt into a new list
+    EXPECT_EQ(&f.scene.ObjectsOfType<KeptMarker>(), first);  // kept, not rebuilt into a new list
     GameObject& b = f.scene.CreateObject("B");
-    Marker& onB = b.AddComponent<Marker>();
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().size(), 2u);
+    KeptMarker& onB = b.AddComponent<KeptMarker>();
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().size(), 2u);
     b.SetActive(false);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().size(), 1u);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>(true).size(), 2u);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().size(), 1u);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>(true).size(), 2u);
     b.SetActive(true);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>().back(), &onB);
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>().back(), &onB);
     f.scene.Destroy(a);
     f.Frames(1);
-    EXPECT_EQ(f.scene.ObjectsOfType<Marker>(), (std::vector<Marker*>{&onB}));
+    EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>(), (std::vector<KeptMarker*>{&onB}));
 }

@@ -6,11 +6,16 @@
 
 #include <SDL.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
+#include <unistd.h>
 
 #include "anim/animator.h"
 #include "app/app.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
 #include "camera/camera.h"
 #include "camera/camera_brain.h"
+#include "core/log.h"
 #include "core/screen.h"
 #include "core/time.h"
 #include "input/input_frame.h"
@@ -25,7 +30,9 @@
 #include "renderdata/material.h"
 #include "renderdata/mesh_renderer.h"
 #include "renderdata/render_registry.h"
+#include "renderdata/sprite_renderer.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 #include "ui/canvas.h"
 #include "ui/raw_image.h"
 #include "ui/rect_transform.h"
@@ -291,7 +298,8 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheBackBuffer) {
     };
     scene.CreateObject("Fill").AddComponent<Fill>();
     Render(scene);
-    const auto path = std::filesystem::temp_directory_path() / "menagerie-window-test.png";
+    const TempFolder folder("window");
+    const auto path = folder.path() / "shot.png";
     std::string error;
     ASSERT_TRUE(renderer.SaveScreenshot(path.string(), error)) << error;
     int w = 0, h = 0, n = 0;
@@ -305,7 +313,6 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheBackBuffer) {
     const unsigned char* right = data + (size_t(h - 1) * w + (w - 1)) * 3;
     EXPECT_LT(right[0], 250);
     stbi_image_free(data);
-    std::filesystem::remove(path);
     EXPECT_FALSE(renderer.SaveScreenshot("/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }
@@ -590,7 +597,8 @@ TEST_F(WindowTest, AMinimapCameraDrawsItsLayersIntoAnInterfaceImage) {
     ASSERT_EQ(Camera::main(), &main);
     Render(scene);
     std::string error;
-    EXPECT_TRUE(renderer.SaveScreenshot(::testing::TempDir() + "minimap.png", error)) << error;
+    const TempFolder folder("minimap");
+    EXPECT_TRUE(renderer.SaveScreenshot(folder.File("minimap.png"), error)) << error;
 
     // The world view: the red block, and no icon over it.
     EXPECT_TRUE(Dominant(AtWorld({0, 0, -1.01f}), 'r'));
@@ -609,4 +617,43 @@ TEST_F(WindowTest, AMinimapCameraDrawsItsLayersIntoAnInterfaceImage) {
     EXPECT_FALSE(out.r > 200 && out.g < 60 && out.b > 200);
     const Pixel above = At({Screen::width * 0.15f, Screen::height * 0.78f});
     EXPECT_FALSE(above.r > 200 && above.g < 60 && above.b > 200);
+}
+
+TEST_F(WindowTest, ATextureOutsideTheAssetsFolderIsNeverRead) {
+    // A red picture beside the assets folder, reached by "..", by an absolute path and by a link.
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("menagerie-window-textures-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "assets" / "textures");
+    fs::create_directories(base / "outside");
+    std::vector<uint8_t> red(4 * 4 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    const fs::path picture = base / "outside" / "Red.png";
+    ASSERT_TRUE(stbi_write_png(picture.string().c_str(), 4, 4, 4, red.data(), 16));
+    fs::create_symlink(picture, base / "assets" / "textures" / "Red.png");
+    TypeRegistry types;
+    AssetDatabase db(types, base / "assets");
+
+    for (const std::string& path : std::vector<std::string>{"../outside/Red", picture.string(), "textures/Red"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        Scene scene("Sprite");
+        GameObject& cam = scene.CreateObject("Cam");
+        cam.tag = "MainCamera";
+        cam.AddComponent<Camera>();
+        GameObject& g = scene.CreateObject("Sprite");
+        g.transform().SetPosition({0, 0, 5});
+        g.transform().SetLocalScale(vec3(20.0f));
+        g.AddComponent<SpriteRenderer>().sprite = MakeSprite("Square", path);
+        gfx::SceneRenderer fresh{renderer};  // textures are kept by path per scene renderer
+        RenderQueue& q =
+            renderer.BeginFrame(Camera::main(), platform.drawableSize(), {float(Screen::width), float(Screen::height)});
+        fresh.Draw(scene, q);
+        renderer.EndFrame();
+        ASSERT_TRUE(renderer.ReadPixels(pixels, width, height));
+        const Pixel p = At({Screen::width * 0.5f, Screen::height * 0.5f});
+        EXPECT_GT(p.g, 200) << p.r << "," << p.g << "," << p.b;  // the plain white quad, not the red file
+        EXPECT_TRUE(log.Contains("drawn as plain colour")) << path;
+    }
+    fs::remove_all(base);
 }

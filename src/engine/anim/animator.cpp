@@ -22,7 +22,9 @@ constexpr int kMaxLoopsPerStep = 16;
 
 bool Animator::Bind() {
     if (controller.get() == _bound) {
-        if (!_bound) Warn("", fmt::format("Animator : {} has no controller; nothing plays", gameObject().Path()));
+        if (!_bound)
+            Warn("",
+                 [&] { return fmt::format("Animator : {} has no controller; nothing plays", gameObject().Path()); });
         return _bound != nullptr;
     }
     _keepAlive = controller;
@@ -32,7 +34,7 @@ bool Animator::Bind() {
     if (!_bound) {
         _values.clear();
         _state = _next = -1;
-        Warn("", fmt::format("Animator : {} has no controller; nothing plays", gameObject().Path()));
+        Warn("", [&] { return fmt::format("Animator : {} has no controller; nothing plays", gameObject().Path()); });
         return false;
     }
     for (const std::string& problem : _bound->problems())
@@ -57,23 +59,21 @@ void Animator::Rebind() {
     Enter(_bound->defaultState(), 0.0f);
 }
 
-void Animator::Warn(const std::string& key, const std::string& message) {
-    if (_warned.insert(key).second) Log::Warning(message);
-}
-
 int Animator::Check(int index, std::string_view name, AnimatorParameterType type, const char* call) {
     if (index < 0) {
-        Warn(fmt::format("?{}", name),
-             fmt::format("Animator : {} uses \"{}\", which has no parameter \"{}\" ({} ignored)", gameObject().Path(),
-                         _bound->name(), name, call));
+        Warn(fmt::format("?{}", name), [&] {
+            return fmt::format("Animator : {} uses \"{}\", which has no parameter \"{}\" ({} ignored)",
+                               gameObject().Path(), _bound->name(), name, call);
+        });
         return -1;
     }
     const AnimatorParameterType actual = _bound->parameters()[index].type;
     if (actual != type) {
-        Warn(fmt::format("!{}", name),
-             fmt::format("Animator : {} uses \"{}\", whose parameter \"{}\" is a {}, not a {} ({} ignored)",
-                         gameObject().Path(), _bound->name(), name, ParameterTypeName(actual), ParameterTypeName(type),
-                         call));
+        Warn(fmt::format("!{}", name), [&] {
+            return fmt::format("Animator : {} uses \"{}\", whose parameter \"{}\" is a {}, not a {} ({} ignored)",
+                               gameObject().Path(), _bound->name(), name, ParameterTypeName(actual),
+                               ParameterTypeName(type), call);
+        });
         return -1;
     }
     return index;
@@ -213,9 +213,10 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     if (!Bind()) return;
     const int index = _bound->FindState(state);
     if (index < 0) {
-        Warn(fmt::format("state:{}", state),
-             fmt::format("Animator : {} uses \"{}\", which has no state \"{}\" (Play ignored)", gameObject().Path(),
-                         _bound->name(), state));
+        Warn(fmt::format("state:{}", state), [&] {
+            return fmt::format("Animator : {} uses \"{}\", which has no state \"{}\" (Play ignored)",
+                               gameObject().Path(), _bound->name(), state);
+        });
         return;
     }
     Enter(index, std::max(0.0f, normalizedTime));
@@ -414,9 +415,11 @@ void Animator::Dispatch(const std::vector<Fired>& fired, const AnimatorControlle
         for (Component* c : targets)
             if (!c->IsDestroyed() && c->OnAnimationEvent(handler)) handled = true;
         if (!handled)
-            Warn("event:" + handler,
-                 fmt::format("Animator : {} uses \"{}\": no component handles the event \"{}\" of the state \"{}\"",
-                             owner.Path(), playing.name(), handler, state.name));
+            Warn("event:" + handler, [&] {
+                return fmt::format(
+                    "Animator : {} uses \"{}\": no component handles the event \"{}\" of the state \"{}\"",
+                    owner.Path(), playing.name(), handler, state.name);
+            });
     }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "anim/animator_controller.h"
+#include "core/log.h"
 #include "scene/component.h"
 #include "scene/scene.h"
 
@@ -97,7 +98,12 @@ private:
     int Parameter(std::string_view name, AnimatorParameterType type, const char* call);
     int Parameter(int id, AnimatorParameterType type, const char* call);
     int Check(int index, std::string_view name, AnimatorParameterType type, const char* call);
-    void Warn(const std::string& key, const std::string& message);
+    // Logs once per key; the message is only made the first time, as game code may repeat a
+    // wrong call every frame.
+    template <typename MakeMessage>
+    void Warn(std::string key, MakeMessage&& message) {
+        if (_warned.insert(std::move(key)).second) Log::Warning(message());
+    }
     bool ConditionsHold(const AnimatorTransitionDesc& t) const;
     bool ExitTimeReached(const AnimatorTransitionDesc& t, float before, float after) const;
     void BeginTransition(const AnimatorTransitionDesc& t);

@@ -176,191 +176,214 @@ int AnimatorController::FindParameter(int hash) const {
     return it == _parameterByHash.end() ? -1 : it->second;
 }
 
+// Reads a controller document part by part into the controller; a refusal throws Refused.
+struct AnimatorController::Reader {
+    AnimatorController* c;
+    std::vector<std::string>& problems;
+
+    void Read(const Json& doc) {
+        CheckFields(doc, {"parameters", "defaultState", "states", "transitions"}, "the controller", problems);
+        const Json& params = List(doc, "parameters", "the controller");
+        for (size_t i = 0; i < params.size(); ++i) ReadParameter(params[i], i);
+        const Json& states = List(doc, "states", "the controller");
+        if (states.empty()) throw Refused{"the controller has no states"};
+        for (size_t i = 0; i < states.size(); ++i) ReadState(states[i], i);
+        ReadDefaultState(doc);
+        const Json& transitions = List(doc, "transitions", "the controller");
+        for (size_t i = 0; i < transitions.size(); ++i) ReadTransition(transitions[i], i);
+    }
+
+    // --- Parameters
+
+    void ReadParameter(const Json& p, size_t i) {
+        const std::string where = fmt::format("parameters[{}]", i);
+        CheckFields(p, {"name", "type", "default"}, where, problems);
+        AnimatorParameter param;
+        param.name = Text(p, "name", where, true);
+        const std::string type = Text(p, "type", where, true);
+        if (type == "float")
+            param.type = AnimatorParameterType::Float;
+        else if (type == "int")
+            param.type = AnimatorParameterType::Int;
+        else if (type == "bool")
+            param.type = AnimatorParameterType::Bool;
+        else if (type == "trigger")
+            param.type = AnimatorParameterType::Trigger;
+        else
+            throw Refused{fmt::format("{}.type \"{}\" is not float, int, bool or trigger", where, type)};
+        if (c->FindParameter(param.name) >= 0)
+            throw Refused{fmt::format("{}: the parameter \"{}\" is declared twice", where, param.name)};
+        if (const Json* d = Member(p, "default")) {
+            if (param.type == AnimatorParameterType::Bool)
+                param.defaultBool = Flag(p, "default", where, false);
+            else if (param.type == AnimatorParameterType::Trigger)
+                problems.push_back(fmt::format("{}: a trigger has no default; it is ignored", where));
+            else if (!d->is_number())
+                throw Refused{fmt::format("{}.default must be a number", where)};
+            else if (param.type == AnimatorParameterType::Int)
+                param.defaultInt = d->get<int>();
+            else
+                param.defaultFloat = Number(p, "default", where, 0.0f);
+        }
+        param.hash = AnimatorStringToHash(param.name);
+        if (c->FindParameter(param.hash) >= 0)
+            throw Refused{fmt::format("{}: \"{}\" has the same id as \"{}\"; rename one", where, param.name,
+                                      c->_parameters[c->FindParameter(param.hash)].name)};
+        c->_parameterByHash[param.hash] = static_cast<int>(c->_parameters.size());
+        c->_parameters.push_back(std::move(param));
+    }
+
+    // --- States
+
+    void ReadState(const Json& s, size_t i) {
+        AnimatorStateDesc state;
+        const std::string where = fmt::format("states[{}]", i);
+        state.name = Text(s, "name", where, true);
+        const std::string named = fmt::format("the state \"{}\"", state.name);
+        CheckFields(s, {"name", "length", "speed", "loop", "events", "curves", "motion"}, named, problems);
+        if (state.name == kAnyStateName || c->FindState(state.name) >= 0)
+            throw Refused{fmt::format("{}: the name \"{}\" is taken", where, state.name)};
+        state.length = Number(s, "length", named, 1.0f);
+        if (!(state.length > 0.0f)) {
+            problems.push_back(fmt::format("{} has length {}; 1 s is used", named, state.length));
+            state.length = 1.0f;
+        }
+        state.speed = Number(s, "speed", named, 1.0f);
+        if (state.speed < 0.0f) {
+            problems.push_back(fmt::format("{} has speed {}; 1 is used", named, state.speed));
+            state.speed = 1.0f;
+        }
+        state.loop = Flag(s, "loop", named, true);
+        ReadEvents(s, named, state);
+        ReadMovement(s, named, state);
+        c->_moves = c->_moves || state.Moves();
+        c->_states.push_back(std::move(state));
+    }
+
+    void ReadEvents(const Json& s, const std::string& named, AnimatorStateDesc& state) {
+        const Json& events = List(s, "events", named);
+        for (size_t k = 0; k < events.size(); ++k) {
+            const std::string ew = fmt::format("{} events[{}]", named, k);
+            CheckFields(events[k], {"time", "handler"}, ew, problems);
+            AnimationEventDesc e;
+            e.time = Number(events[k], "time", ew, 0.0f);
+            e.handler = Text(events[k], "handler", ew, true);
+            if (e.time < 0.0f || e.time > 1.0f) {
+                problems.push_back(fmt::format("{} is at time {}, outside 0..1; the event is left out", ew, e.time));
+                continue;
+            }
+            state.events.push_back(std::move(e));
+        }
+        std::stable_sort(state.events.begin(), state.events.end(),
+                         [](const AnimationEventDesc& a, const AnimationEventDesc& b) { return a.time < b.time; });
+    }
+
+    // Curves, and the procedural motion of channels without one.
+    void ReadMovement(const Json& s, const std::string& named, AnimatorStateDesc& state) {
+        if (const Json* curves = Member(s, "curves")) {
+            if (!curves->is_object()) throw Refused{fmt::format("{}.curves must be an object", named)};
+            CheckFields(*curves, {"position", "rotation", "scale"}, named + " curves", problems);
+            state.position = ReadCurve(*curves, "position", named, problems);
+            state.rotation = ReadCurve(*curves, "rotation", named, problems);
+            state.scale = ReadCurve(*curves, "scale", named, problems);
+        }
+        if (const Json* motion = Member(s, "motion")) {
+            if (!motion->is_object()) throw Refused{fmt::format("{}.motion must be an object", named)};
+            CheckFields(*motion, {"bob", "squash"}, named + " motion", problems);
+            state.bob = Number(*motion, "bob", named + " motion", 0.0f);
+            state.squash = Number(*motion, "squash", named + " motion", 0.0f);
+            if (state.bob < 0.0f) {
+                problems.push_back(fmt::format("{} has bob {}; 0 is used", named, state.bob));
+                state.bob = 0.0f;
+            }
+            if (state.squash < 0.0f || state.squash > 0.9f) {
+                problems.push_back(fmt::format("{} has squash {}, outside 0..0.9; 0 is used", named, state.squash));
+                state.squash = 0.0f;
+            }
+        }
+    }
+
+    void ReadDefaultState(const Json& doc) {
+        if (!Member(doc, "defaultState")) return;
+        const std::string name = Text(doc, "defaultState", "the controller", true);
+        c->_defaultState = c->FindState(name);
+        if (c->_defaultState < 0) throw Refused{fmt::format("defaultState names the unknown state \"{}\"", name)};
+    }
+
+    // --- Transitions
+
+    void ReadTransition(const Json& t, size_t i) {
+        const std::string where = fmt::format("transitions[{}]", i);
+        const std::string fromName = Text(t, "from", where, true);
+        const std::string toName = Text(t, "to", where, true);
+        const std::string named = fmt::format("the transition {} ({} -> {})", i, fromName, toName);
+        CheckFields(t, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"}, named,
+                    problems);
+        AnimatorTransitionDesc tr;
+        bool usable = true;
+        auto leaveOut = [&](const std::string& why) {
+            problems.push_back(fmt::format("{} {}; the transition is left out", named, why));
+            usable = false;
+        };
+        if (fromName == kAnyStateName)
+            tr.from = AnimatorTransitionDesc::kAnyState;
+        else if ((tr.from = c->FindState(fromName)) < 0)
+            leaveOut(fmt::format("names the unknown state \"{}\"", fromName));
+        if ((tr.to = c->FindState(toName)) < 0) leaveOut(fmt::format("names the unknown state \"{}\"", toName));
+        tr.hasExitTime = Member(t, "exitTime") != nullptr;
+        tr.exitTime = Number(t, "exitTime", named, 1.0f);
+        tr.duration = Number(t, "duration", named, 0.0f);
+        tr.offset = Number(t, "offset", named, 0.0f);
+        tr.canTransitionToSelf = Flag(t, "canTransitionToSelf", named, false);
+        if (tr.exitTime < 0.0f) leaveOut(fmt::format("has exitTime {}", tr.exitTime));
+        if (tr.duration < 0.0f) leaveOut(fmt::format("has duration {}", tr.duration));
+        if (tr.offset < 0.0f || tr.offset > 1.0f) leaveOut(fmt::format("has offset {}, outside 0..1", tr.offset));
+        if (tr.hasExitTime && tr.from == AnimatorTransitionDesc::kAnyState) {
+            problems.push_back(fmt::format("{}: any-state transitions have no exit time; it is ignored", named));
+            tr.hasExitTime = false;
+        }
+        const Json& conditions = List(t, "conditions", named);
+        for (size_t k = 0; k < conditions.size(); ++k) {
+            AnimatorCondition cond;
+            if (std::string why = ReadCondition(conditions[k], fmt::format("{} conditions[{}]", named, k), cond);
+                !why.empty())
+                leaveOut(why);
+            else
+                tr.conditions.push_back(cond);
+        }
+        if (usable && tr.conditions.empty() && !tr.hasExitTime) leaveOut("has neither a condition nor an exit time");
+        if (usable) c->_transitions.push_back(std::move(tr));
+    }
+
+    // Empty when the condition is usable; otherwise why the transition is left out.
+    std::string ReadCondition(const Json& cj, const std::string& cw, AnimatorCondition& cond) {
+        CheckFields(cj, {"parameter", "mode", "threshold"}, cw, problems);
+        const std::string param = Text(cj, "parameter", cw, true);
+        cond.parameter = c->FindParameter(param);
+        cond.threshold = Number(cj, "threshold", cw, 0.0f);
+        if (cond.parameter < 0) return fmt::format("names the unknown parameter \"{}\"", param);
+        const std::string mode = Member(cj, "mode") ? Text(cj, "mode", cw, true) : "if";
+        using M = AnimatorConditionMode;
+        const std::pair<const char*, M> modes[] = {{"if", M::If},     {"ifNot", M::IfNot},   {"greater", M::Greater},
+                                                   {"less", M::Less}, {"equals", M::Equals}, {"notEqual", M::NotEqual}};
+        auto found = std::find_if(std::begin(modes), std::end(modes), [&](auto& m) { return mode == m.first; });
+        if (found == std::end(modes)) return fmt::format("has the unknown condition mode \"{}\"", mode);
+        cond.mode = found->second;
+        const AnimatorParameterType type = c->_parameters[cond.parameter].type;
+        if (!ModeFits(cond.mode, type))
+            return fmt::format("tests the {} \"{}\" with \"{}\"", ParameterTypeName(type), param, mode);
+        return {};
+    }
+};
+
 std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::string_view text, std::string assetName) {
     auto c = std::make_shared<AnimatorController>();
     c->_name = std::move(assetName);
-    auto& problems = c->_problems;
     try {
         const Json doc = Json::parse(text, nullptr, false);
         if (doc.is_discarded()) throw Refused{"not valid JSON"};
         if (!doc.is_object()) throw Refused{"the document must be an object"};
-        CheckFields(doc, {"parameters", "defaultState", "states", "transitions"}, "the controller", problems);
-
-        const Json& params = List(doc, "parameters", "the controller");
-        for (size_t i = 0; i < params.size(); ++i) {
-            const Json& p = params[i];
-            const std::string where = fmt::format("parameters[{}]", i);
-            CheckFields(p, {"name", "type", "default"}, where, problems);
-            AnimatorParameter param;
-            param.name = Text(p, "name", where, true);
-            const std::string type = Text(p, "type", where, true);
-            if (type == "float")
-                param.type = AnimatorParameterType::Float;
-            else if (type == "int")
-                param.type = AnimatorParameterType::Int;
-            else if (type == "bool")
-                param.type = AnimatorParameterType::Bool;
-            else if (type == "trigger")
-                param.type = AnimatorParameterType::Trigger;
-            else
-                throw Refused{fmt::format("{}.type \"{}\" is not float, int, bool or trigger", where, type)};
-            if (c->FindParameter(param.name) >= 0)
-                throw Refused{fmt::format("{}: the parameter \"{}\" is declared twice", where, param.name)};
-            if (const Json* d = Member(p, "default")) {
-                if (param.type == AnimatorParameterType::Bool)
-                    param.defaultBool = Flag(p, "default", where, false);
-                else if (param.type == AnimatorParameterType::Trigger)
-                    problems.push_back(fmt::format("{}: a trigger has no default; it is ignored", where));
-                else if (!d->is_number())
-                    throw Refused{fmt::format("{}.default must be a number", where)};
-                else if (param.type == AnimatorParameterType::Int)
-                    param.defaultInt = d->get<int>();
-                else
-                    param.defaultFloat = Number(p, "default", where, 0.0f);
-            }
-            param.hash = AnimatorStringToHash(param.name);
-            if (c->FindParameter(param.hash) >= 0)
-                throw Refused{fmt::format("{}: \"{}\" has the same id as \"{}\"; rename one", where, param.name,
-                                          c->_parameters[c->FindParameter(param.hash)].name)};
-            c->_parameterByHash[param.hash] = static_cast<int>(c->_parameters.size());
-            c->_parameters.push_back(std::move(param));
-        }
-
-        const Json& states = List(doc, "states", "the controller");
-        if (states.empty()) throw Refused{"the controller has no states"};
-        for (size_t i = 0; i < states.size(); ++i) {
-            const Json& s = states[i];
-            AnimatorStateDesc state;
-            const std::string where = fmt::format("states[{}]", i);
-            state.name = Text(s, "name", where, true);
-            const std::string named = fmt::format("the state \"{}\"", state.name);
-            CheckFields(s, {"name", "length", "speed", "loop", "events", "curves", "motion"}, named, problems);
-            if (state.name == kAnyStateName || c->FindState(state.name) >= 0)
-                throw Refused{fmt::format("{}: the name \"{}\" is taken", where, state.name)};
-            state.length = Number(s, "length", named, 1.0f);
-            if (!(state.length > 0.0f)) {
-                problems.push_back(fmt::format("{} has length {}; 1 s is used", named, state.length));
-                state.length = 1.0f;
-            }
-            state.speed = Number(s, "speed", named, 1.0f);
-            if (state.speed < 0.0f) {
-                problems.push_back(fmt::format("{} has speed {}; 1 is used", named, state.speed));
-                state.speed = 1.0f;
-            }
-            state.loop = Flag(s, "loop", named, true);
-            const Json& events = List(s, "events", named);
-            for (size_t k = 0; k < events.size(); ++k) {
-                const std::string ew = fmt::format("{} events[{}]", named, k);
-                CheckFields(events[k], {"time", "handler"}, ew, problems);
-                AnimationEventDesc e;
-                e.time = Number(events[k], "time", ew, 0.0f);
-                e.handler = Text(events[k], "handler", ew, true);
-                if (e.time < 0.0f || e.time > 1.0f) {
-                    problems.push_back(
-                        fmt::format("{} is at time {}, outside 0..1; the event is left out", ew, e.time));
-                    continue;
-                }
-                state.events.push_back(std::move(e));
-            }
-            std::stable_sort(state.events.begin(), state.events.end(),
-                             [](const AnimationEventDesc& a, const AnimationEventDesc& b) { return a.time < b.time; });
-            if (const Json* curves = Member(s, "curves")) {
-                if (!curves->is_object()) throw Refused{fmt::format("{}.curves must be an object", named)};
-                CheckFields(*curves, {"position", "rotation", "scale"}, named + " curves", problems);
-                state.position = ReadCurve(*curves, "position", named, problems);
-                state.rotation = ReadCurve(*curves, "rotation", named, problems);
-                state.scale = ReadCurve(*curves, "scale", named, problems);
-            }
-            if (const Json* motion = Member(s, "motion")) {
-                if (!motion->is_object()) throw Refused{fmt::format("{}.motion must be an object", named)};
-                CheckFields(*motion, {"bob", "squash"}, named + " motion", problems);
-                state.bob = Number(*motion, "bob", named + " motion", 0.0f);
-                state.squash = Number(*motion, "squash", named + " motion", 0.0f);
-                if (state.bob < 0.0f) {
-                    problems.push_back(fmt::format("{} has bob {}; 0 is used", named, state.bob));
-                    state.bob = 0.0f;
-                }
-                if (state.squash < 0.0f || state.squash > 0.9f) {
-                    problems.push_back(fmt::format("{} has squash {}, outside 0..0.9; 0 is used", named, state.squash));
-                    state.squash = 0.0f;
-                }
-            }
-            c->_moves = c->_moves || state.Moves();
-            c->_states.push_back(std::move(state));
-        }
-        if (Member(doc, "defaultState")) {
-            const std::string name = Text(doc, "defaultState", "the controller", true);
-            c->_defaultState = c->FindState(name);
-            if (c->_defaultState < 0) throw Refused{fmt::format("defaultState names the unknown state \"{}\"", name)};
-        }
-
-        const Json& transitions = List(doc, "transitions", "the controller");
-        for (size_t i = 0; i < transitions.size(); ++i) {
-            const Json& t = transitions[i];
-            const std::string where = fmt::format("transitions[{}]", i);
-            const std::string fromName = Text(t, "from", where, true);
-            const std::string toName = Text(t, "to", where, true);
-            const std::string named = fmt::format("the transition {} ({} -> {})", i, fromName, toName);
-            CheckFields(t, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"}, named,
-                        problems);
-            AnimatorTransitionDesc tr;
-            bool usable = true;
-            auto leaveOut = [&](const std::string& why) {
-                problems.push_back(fmt::format("{} {}; the transition is left out", named, why));
-                usable = false;
-            };
-            if (fromName == kAnyStateName)
-                tr.from = AnimatorTransitionDesc::kAnyState;
-            else if ((tr.from = c->FindState(fromName)) < 0)
-                leaveOut(fmt::format("names the unknown state \"{}\"", fromName));
-            if ((tr.to = c->FindState(toName)) < 0) leaveOut(fmt::format("names the unknown state \"{}\"", toName));
-            tr.hasExitTime = Member(t, "exitTime") != nullptr;
-            tr.exitTime = Number(t, "exitTime", named, 1.0f);
-            tr.duration = Number(t, "duration", named, 0.0f);
-            tr.offset = Number(t, "offset", named, 0.0f);
-            tr.canTransitionToSelf = Flag(t, "canTransitionToSelf", named, false);
-            if (tr.exitTime < 0.0f) leaveOut(fmt::format("has exitTime {}", tr.exitTime));
-            if (tr.duration < 0.0f) leaveOut(fmt::format("has duration {}", tr.duration));
-            if (tr.offset < 0.0f || tr.offset > 1.0f) leaveOut(fmt::format("has offset {}, outside 0..1", tr.offset));
-            if (tr.hasExitTime && tr.from == AnimatorTransitionDesc::kAnyState) {
-                problems.push_back(fmt::format("{}: any-state transitions have no exit time; it is ignored", named));
-                tr.hasExitTime = false;
-            }
-            const Json& conditions = List(t, "conditions", named);
-            for (size_t k = 0; k < conditions.size(); ++k) {
-                const Json& cj = conditions[k];
-                const std::string cw = fmt::format("{} conditions[{}]", named, k);
-                CheckFields(cj, {"parameter", "mode", "threshold"}, cw, problems);
-                AnimatorCondition cond;
-                const std::string param = Text(cj, "parameter", cw, true);
-                cond.parameter = c->FindParameter(param);
-                cond.threshold = Number(cj, "threshold", cw, 0.0f);
-                if (cond.parameter < 0) {
-                    leaveOut(fmt::format("names the unknown parameter \"{}\"", param));
-                    continue;
-                }
-                const std::string mode = Member(cj, "mode") ? Text(cj, "mode", cw, true) : "if";
-                using M = AnimatorConditionMode;
-                const std::pair<const char*, M> modes[] = {{"if", M::If},           {"ifNot", M::IfNot},
-                                                           {"greater", M::Greater}, {"less", M::Less},
-                                                           {"equals", M::Equals},   {"notEqual", M::NotEqual}};
-                auto found = std::find_if(std::begin(modes), std::end(modes), [&](auto& m) { return mode == m.first; });
-                if (found == std::end(modes)) {
-                    leaveOut(fmt::format("has the unknown condition mode \"{}\"", mode));
-                    continue;
-                }
-                cond.mode = found->second;
-                const AnimatorParameterType type = c->_parameters[cond.parameter].type;
-                if (!ModeFits(cond.mode, type)) {
-                    leaveOut(fmt::format("tests the {} \"{}\" with \"{}\"", ParameterTypeName(type), param, mode));
-                    continue;
-                }
-                tr.conditions.push_back(cond);
-            }
-            if (usable && tr.conditions.empty() && !tr.hasExitTime)
-                leaveOut("has neither a condition nor an exit time");
-            if (usable) c->_transitions.push_back(std::move(tr));
-        }
+        Reader{c.get(), c->_problems}.Read(doc);
     } catch (const Refused& r) {
         Log::Errorf("AnimatorController : {}: {}; the controller is not loaded", c->_name, r.message);
         return nullptr;

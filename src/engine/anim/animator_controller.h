@@ -141,6 +141,7 @@ public:
     int FindParameter(int hash) const;
 
 private:
+    struct Reader;
     std::string _name;
     std::vector<AnimatorParameter> _parameters;
     std::vector<AnimatorStateDesc> _states;

@@ -8,8 +8,10 @@
 #include "game/world/player.h"
 #include "game/world/player_movement.h"
 #include "game/world/return_to_grid_trigger.h"
+#include "game/world/track_mouse.h"
 #include "physics/collider.h"
 #include "renderdata/particle_system.h"
+#include "ui/canvas.h"
 
 namespace menagerie {
 
@@ -72,6 +74,7 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
         .Field("playerSpeed", &PlayerMovement::playerSpeed);
     reg.Component<GoButton>("GoButton").Base<OVBehaviour>();
     reg.Component<BlackScreen>("BlackScreen").Base<OVBehaviour>();
+    reg.Component<TrackMouse>("TrackMouse").Base<OVBehaviour>().Field("canvas", &TrackMouse::canvas);
     reg.Component<ReturnToGridTrigger>("ReturnToGridTrigger")
         .Base<OVBehaviour>()
         .Field("enterDelay", &ReturnToGridTrigger::enterDelay);
