@@ -6,11 +6,16 @@
 
 #include <SDL.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
+#include <unistd.h>
 
 #include "anim/animator.h"
 #include "app/app.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
 #include "camera/camera.h"
 #include "camera/camera_brain.h"
+#include "core/log.h"
 #include "core/screen.h"
 #include "core/time.h"
 #include "input/input_frame.h"
@@ -25,6 +30,7 @@
 #include "renderdata/material.h"
 #include "renderdata/mesh_renderer.h"
 #include "renderdata/render_registry.h"
+#include "renderdata/sprite_renderer.h"
 #include "scene/scene.h"
 #include "ui/canvas.h"
 #include "ui/raw_image.h"
@@ -609,4 +615,43 @@ TEST_F(WindowTest, AMinimapCameraDrawsItsLayersIntoAnInterfaceImage) {
     EXPECT_FALSE(out.r > 200 && out.g < 60 && out.b > 200);
     const Pixel above = At({Screen::width * 0.15f, Screen::height * 0.78f});
     EXPECT_FALSE(above.r > 200 && above.g < 60 && above.b > 200);
+}
+
+TEST_F(WindowTest, ATextureOutsideTheAssetsFolderIsNeverRead) {
+    // A red picture beside the assets folder, reached by "..", by an absolute path and by a link.
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("menagerie-window-textures-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "assets" / "textures");
+    fs::create_directories(base / "outside");
+    std::vector<uint8_t> red(4 * 4 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    const fs::path picture = base / "outside" / "Red.png";
+    ASSERT_TRUE(stbi_write_png(picture.string().c_str(), 4, 4, 4, red.data(), 16));
+    fs::create_symlink(picture, base / "assets" / "textures" / "Red.png");
+    TypeRegistry types;
+    AssetDatabase db(types, base / "assets");
+
+    for (const std::string& path : std::vector<std::string>{"../outside/Red", picture.string(), "textures/Red"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        Scene scene("Sprite");
+        GameObject& cam = scene.CreateObject("Cam");
+        cam.tag = "MainCamera";
+        cam.AddComponent<Camera>();
+        GameObject& g = scene.CreateObject("Sprite");
+        g.transform().SetPosition({0, 0, 5});
+        g.transform().SetLocalScale(vec3(20.0f));
+        g.AddComponent<SpriteRenderer>().sprite = MakeSprite("Square", path);
+        gfx::SceneRenderer fresh{renderer};  // textures are kept by path per scene renderer
+        RenderQueue& q =
+            renderer.BeginFrame(Camera::main(), platform.drawableSize(), {float(Screen::width), float(Screen::height)});
+        fresh.Draw(scene, q);
+        renderer.EndFrame();
+        ASSERT_TRUE(renderer.ReadPixels(pixels, width, height));
+        const Pixel p = At({Screen::width * 0.5f, Screen::height * 0.5f});
+        EXPECT_GT(p.g, 200) << p.r << "," << p.g << "," << p.b;  // the plain white quad, not the red file
+        EXPECT_TRUE(log.Contains("drawn as plain colour")) << path;
+    }
+    fs::remove_all(base);
 }
