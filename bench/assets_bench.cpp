@@ -9,6 +9,7 @@
 #include "assets/type_registry.h"
 #include "core/log.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ std::string MonsterTemplate() {
 }  // namespace
 
 static void BM_TemplateInstantiate(benchmark::State& state) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("menagerie-bench-" + std::to_string(::getpid())) / "assets";
+    const TempAssets assets("bench-assets");
+    const std::filesystem::path& dir = assets.root;
     std::filesystem::create_directories(dir / "prefabs");
     std::ofstream(dir / "prefabs" / "Monster.prefab.json") << MonsterTemplate();
     eng::TypeRegistry types;
@@ -100,7 +101,6 @@ static void BM_TemplateInstantiate(benchmark::State& state) {
             }
         }
     }
-    std::filesystem::remove_all(dir.parent_path());
 }
 BENCHMARK(BM_TemplateInstantiate);
 

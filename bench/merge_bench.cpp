@@ -23,6 +23,7 @@
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 #include "support/merge_test_access.h"
+#include "support/temp_folder.h"
 
 using namespace menagerie;
 
@@ -31,13 +32,12 @@ namespace {
 // A throwaway assets folder shaped like the game's: a grid object with a visual parent, tier
 // visuals of three objects, three families of three sub-families.
 struct BenchAssets {
-    std::filesystem::path root;
+    TempFolder folder{"merge-bench"};
+    std::filesystem::path root = folder.path();
     eng::TypeRegistry types;
     std::unique_ptr<eng::AssetDatabase> db;
 
     BenchAssets() {
-        root = std::filesystem::temp_directory_path() / ("menagerie-merge-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
         Write("prefabs/GridObject.prefab.json", R"({"components": [{"type": "MergeGridObjectMergeable",
             "fields": {"_visualTransform": "Visual"}}], "children": [{"name": "Visual"}]})");
         Write("prefabs/Tier.prefab.json", R"({"children": [{"name": "Body"}, {"name": "Head"}]})");
@@ -69,8 +69,6 @@ struct BenchAssets {
     ~BenchAssets() {
         SO_MergeDatas::SetInstance(nullptr);
         db.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     void Write(const std::string& rel, const std::string& text) const {
         std::filesystem::create_directories((root / rel).parent_path());

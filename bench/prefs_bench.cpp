@@ -6,17 +6,14 @@
 #include <vector>
 
 #include "prefs/pref_store.h"
+#include "support/temp_folder.h"
 
 // One frame's worth of saving: N keys changed, then the end-of-frame commit, on a real file.
 static void BM_PrefsCommit(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "menagerie-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const TempFolder folder("bench-prefs");
     {
         std::string error;
-        auto store = eng::PrefStore::Open(folder + "/save.db", &error);
+        auto store = eng::PrefStore::Open(folder.File("save.db"), &error);
         if (!store) {
             state.SkipWithError(error.c_str());
             return;
@@ -31,7 +28,5 @@ static void BM_PrefsCommit(benchmark::State& state) {
             if (!store->CommitIfDirty()) state.SkipWithError("commit failed");
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_PrefsCommit)->Arg(10)->Unit(benchmark::kMicrosecond);

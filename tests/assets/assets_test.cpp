@@ -5,7 +5,7 @@
 #include "assets/type_registry.h"
 #include "core/log.h"
 #include "scene/scene.h"
-#include "scratch.h"
+#include "support/temp_folder.h"
 #include "test_types.h"
 
 using namespace eng;
@@ -395,7 +395,7 @@ TEST_P(LoadErrors, NameFileObjectPathAndField) {
     const ErrorCase& c = GetParam();
     TypeRegistry types;
     RegisterTestTypes(types);
-    ScratchFolder folder;
+    TempAssets folder;
     for (const auto& [path, text] : c.files) folder.Write(path, text);
     LogCapture log;
     AssetDatabase db(types, folder.root);
@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, LoadErrors, ::testing::ValuesIn(kErrorCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Assets, BadFieldsKeepTheirDefaultsAndTheRestLoads) {
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("prefabs/K.prefab.json",
                  KindsWith(R"({"count": "many", "flag": true, "ints": [1, "x", 3], "label": "kept"})"));
     folder.Write("scenes/S.scene.json", R"({"objects": [{"template": "prefabs/K"}]})");
@@ -442,7 +442,7 @@ TEST_F(Assets, BadFieldsKeepTheirDefaultsAndTheRestLoads) {
 }
 
 TEST_F(Assets, OverridesMergeStructsReplaceListsAndReferences) {
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("prefabs/K.prefab.json", KindsWith(R"({"infos": {"tier": 5}, "ints": [1, 2, 3], "label": "t"})"));
     folder.Write(kGrid,
                  GridWith(R"({"first": "Slots/Slot_0", "slots": ["Slots/Slot_0", "Slots/Slot_0"], "holder": "."})"));
@@ -465,7 +465,7 @@ TEST_F(Assets, OverridesMergeStructsReplaceListsAndReferences) {
 }
 
 TEST_F(Assets, PathsThatLeaveTheAssetsFolderAreRefused) {
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("../outside/Secret.asset.json", R"({"type": "Stats", "fields": {"health": 1}})");
     folder.Write("data/Inside.asset.json", R"({"type": "Stats"})");
     fs::create_directories(folder.root / "linked");
@@ -507,7 +507,7 @@ TEST_F(Assets, PathsThatLeaveTheAssetsFolderAreRefused) {
 }
 
 TEST_F(Assets, UnloadReleasesWhatNothingHolds) {
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("data/S.asset.json", R"({"type": "Stats"})");
     folder.Write("data/F.asset.json", R"({"type": "MonsterFamilyAsset", "fields": {"baseStat": "data/S"}})");
     folder.Write("prefabs/T.prefab.json", GridWith(R"({"familyAsset": "data/F"})"));
@@ -535,7 +535,7 @@ TEST_F(Assets, UnloadReleasesWhatNothingHolds) {
 }
 
 TEST_F(Assets, ATemplateMayReferToItself) {
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("prefabs/Self.prefab.json",
                  R"({"components": [{"type": "Slot"}, {"type": "Grid", "fields": {"slotTemplate": "prefabs/Self"}}]})");
     AssetDatabase db(types, folder.root);

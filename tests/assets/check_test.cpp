@@ -10,7 +10,7 @@
 #include "assets_tool.h"
 #include "core/log.h"
 #include "scene/scene.h"
-#include "scratch.h"
+#include "support/temp_folder.h"
 #include "test_types.h"
 
 using namespace eng;
@@ -73,7 +73,7 @@ TEST_F(AssetsTool, ValidatorsSeeLiveReferencesAndReportOncePerFile) {
     // Locked slots with visuals everywhere: the validator must see the references resolved.
     EXPECT_EQ(Run({"assets", "check", "--assets", Fixture("good")}), 0);
     // An override in a scene reports at the scene's object, the template alone at its own.
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("prefabs/S.prefab.json", R"({"components": [{"type": "Slot"}]})");
     folder.Write("scenes/M.scene.json", R"({"objects": [{"template": "prefabs/S", "name": "A"},
         {"template": "prefabs/S", "name": "B", "overrides": {".": {"Slot": {"locked": true}}}}]})");
@@ -98,7 +98,7 @@ TEST_F(AssetsTool, BadCommandLinesExitTwo) {
 // Pictures and sounds are files of their own, named by designers like any asset: every path is
 // held to the same rules, and the check names the file, the field and the path.
 struct OutsideFiles {
-    ScratchFolder folder;
+    TempAssets folder;
     OutsideFiles() {
         namespace fs = std::filesystem;
         folder.Write("../outside/secret.png", "not for the game");

@@ -11,7 +11,7 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "scene/scene.h"
-#include "scratch.h"
+#include "support/temp_folder.h"
 #include "test_types.h"
 
 using namespace eng;
@@ -90,7 +90,7 @@ std::string GaugeWith(const std::string& fields) {
 
 struct Properties : ::testing::Test {
     TypeRegistry types;
-    ScratchFolder folder;
+    TempAssets folder;
     Properties() { RegisterGauge(types); }
 };
 

@@ -19,28 +19,13 @@
 #include "core/screen.h"
 #include "core/time.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-// A throwaway assets folder, removed afterwards.
-struct ScratchAssets {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("menagerie-rig-" + std::to_string(::getpid())) / "assets";
-    ScratchAssets() { std::filesystem::create_directories(root); }
-    ~ScratchAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root.parent_path(), ec);
-    }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto p = root / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-};
 
 struct Rig {
     Rig() { Time::Reset(); }
@@ -451,7 +436,7 @@ TEST(CameraRig, LookAtTurnsTheCameraToItsTarget) {
 TEST(CameraRig, ARigLoadsFromASceneFile) {
     // The way the game's scene sets it up: a brain on the world camera, virtual cameras with a
     // framing body and a noise, their targets given as object paths.
-    ScratchAssets assets;
+    TempAssets assets{"rig"};
     assets.Write("scenes/Rig.scene.json", R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [
             {"type": "Camera"},

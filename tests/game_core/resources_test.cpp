@@ -13,6 +13,7 @@
 #include "game/core/core_types.h"
 #include "game/services/services_types.h"
 #include "game_fixture.h"
+#include "support/temp_folder.h"
 
 using namespace menagerie;
 namespace fs = std::filesystem;
@@ -30,7 +31,8 @@ struct Settings {
 
 // Map templates 0..2 and a text asset in a folder of their own.
 struct AssetsFolder {
-    fs::path root = fs::temp_directory_path() / ("menagerie-res-" + std::to_string(::getpid()));
+    TempFolder folder{"res"};
+    fs::path root = folder.path();
     eng::TypeRegistry types;
     std::unique_ptr<eng::AssetDatabase> db;
     AssetsFolder() {
@@ -44,10 +46,7 @@ struct AssetsFolder {
         RegisterServicesTypes(types);
         db = std::make_unique<eng::AssetDatabase>(types, root);
     }
-    ~AssetsFolder() {
-        db.reset();
-        fs::remove_all(root);
-    }
+    ~AssetsFolder() { db.reset(); }
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "input/input.h"
 #include "input/replay.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 
@@ -21,7 +22,10 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+std::string TempPath(const char* name) {
+    static const TempFolder folder("replay");
+    return folder.File(name);
+}
 
 // Records a short session of scripted input with uneven frame times; returns every frame seen.
 std::vector<InputFrame> RecordSession(const std::string& path) {

@@ -32,6 +32,7 @@
 #include "renderdata/renderdata_types.h"
 #include "scene/scene.h"
 #include "support/merge_test_access.h"
+#include "support/temp_folder.h"
 
 namespace menagerie::test {
 
@@ -45,29 +46,6 @@ struct HandInput final : eng::InputSource {
     }
 };
 
-// "<tmp>/menagerie-merge-N/assets", removed afterwards.
-struct ScratchAssets {
-    std::filesystem::path base;
-    std::filesystem::path root;
-    ScratchAssets() {
-        static int counter = 0;
-        base = std::filesystem::temp_directory_path() /
-               ("menagerie-merge-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        root = base / "assets";
-        std::filesystem::remove_all(base);
-        std::filesystem::create_directories(root);
-    }
-    ~ScratchAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(base, ec);
-    }
-    void Write(const std::string& relative, const std::string& text) const {
-        const std::filesystem::path p = root / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
-};
-
 inline void RegisterTestTypes(eng::TypeRegistry& types) {
     eng::RegisterCameraTypes(types);
     eng::RegisterPhysicsTypes(types);
@@ -78,7 +56,7 @@ inline void RegisterTestTypes(eng::TypeRegistry& types) {
 }
 
 struct MergeFixture {
-    ScratchAssets files;
+    TempAssets files{"merge"};
     eng::TypeRegistry types;
     std::unique_ptr<eng::AssetDatabase> db;
     std::unique_ptr<eng::PrefStore> store = eng::PrefStore::OpenInMemory();

@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../assets/scratch.h"
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "assets_tool.h"
 #include "game/merge/merge_family.h"
 #include "game/monster/monster_stats.h"
+#include "support/temp_folder.h"
 
 using namespace menagerie;
 using ::testing::HasSubstr;
@@ -44,7 +44,7 @@ TEST(MonsterAssets, TheGamesMonsterDataIsCleanAndEveryFamilyHasItsStats) {
 }
 
 TEST(MonsterAssets, TheCheckNamesAMonsterWithoutStatsAndBrokenRankTables) {
-    ScratchFolder f;
+    TempAssets f;
     f.Write("merge/families/Bare.asset.json",
             R"({"type": "SO_MergeFamily_Monster", "fields": {"mergeFamilyType": "MonsterPompom"}})");
     f.Write("monster/stats/Short.asset.json",

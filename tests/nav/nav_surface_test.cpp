@@ -18,28 +18,13 @@
 #include "physics/physics_types.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-// A throwaway assets folder, removed afterwards.
-struct ScratchAssets {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("menagerie-navsurface-" + std::to_string(::getpid())) / "assets";
-    ScratchAssets() { std::filesystem::create_directories(root); }
-    ~ScratchAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root.parent_path(), ec);
-    }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto p = root / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-};
 
 // Two zones on ground boxes joined by a bridge, a rock in the first, a barrier between them, a wild
 // monster in the first. `rockZ` moves the rock.
@@ -76,9 +61,9 @@ struct NavSurface : ::testing::Test {
         std::filesystem::remove_all(cache.parent_path());
     }
     ~NavSurface() override { std::filesystem::remove_all(cache.parent_path()); }
-    ScratchAssets assets;
+    TempAssets assets{"navsurface"};
     TypeRegistry types;
-    std::filesystem::path cache = assets.root.parent_path() / "cache" / "world.navcache";
+    std::filesystem::path cache = assets.base / "cache" / "world.navcache";
 };
 
 }  // namespace

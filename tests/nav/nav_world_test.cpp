@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "nav/nav_internal.h"
 #include "nav/nav_world.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 
@@ -373,12 +374,9 @@ namespace {
 class NavCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("menagerie-nav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
+        dir = folder.path();
         file = dir / "zone" / "field.navcache";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     NavBuildResult BuildFresh(const NavMeshGeometry& g = WalledField(),
                               const NavMeshBuildSettings& s = TestSettings()) {
@@ -398,6 +396,7 @@ protected:
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
+    TempFolder folder{"nav"};
     std::filesystem::path dir, file;
 };
 

@@ -19,7 +19,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "prefs/pref_store.h"
-#include "prefs_test_util.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ std::unique_ptr<PrefStore> OpenOrFail(const std::string& path, const PrefOpenOpt
 
 class PrefStoreTest : public ::testing::Test {
 protected:
-    TempFolder dir;
+    TempFolder dir{"prefs"};
     std::string path = dir.File("save.db");
 };
 
@@ -250,7 +250,7 @@ const Damage kDamages[] = {
 
 class DamagedSave : public ::testing::TestWithParam<Damage> {
 protected:
-    TempFolder dir;
+    TempFolder dir{"prefs"};
     std::string path = dir.File("save.db");
 };
 
@@ -341,7 +341,7 @@ TEST_F(PrefStoreTest, FolderThatCannotBeWrittenGivesAnError) {
     const std::string locked = dir.File("locked");
     fs::create_directories(locked);
     MakeSave(locked + "/old.db");
-    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(locked + "/old.db",
                     fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     const bool root = geteuid() == 0;
@@ -624,10 +624,10 @@ TEST_F(PrefStoreTest, ALogOfAnotherDatabaseIsSetAsideNotReplayed) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, "belongs to another database"));
         store.reset();
         int setAside = 0;
-        for (const auto& e : fs::directory_iterator(dir.Path()))
+        for (const auto& e : fs::directory_iterator(dir.path()))
             setAside += e.path().filename().string().starts_with("save.db-wal.foreign-") ? 1 : 0;
         EXPECT_GE(setAside, 1);
-        for (const auto& e : fs::directory_iterator(dir.Path()))
+        for (const auto& e : fs::directory_iterator(dir.path()))
             if (e.path().filename().string().starts_with("save.db-wal.foreign-")) fs::remove(e.path());
     }
     sqlite3_close(photos);

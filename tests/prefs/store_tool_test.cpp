@@ -8,8 +8,8 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "prefs/pref_store.h"
-#include "prefs_test_util.h"
 #include "store_tool.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -24,7 +24,7 @@ struct Result {
 
 class StoreTool : public ::testing::Test {
 protected:
-    TempFolder dir;
+    TempFolder dir{"prefs"};
     std::string path = dir.File("save.db");
     LogCapture log;
 
@@ -138,7 +138,7 @@ TEST_F(StoreTool, ReadingCommandsNeverCreateOrRepair) {
         }
     }
     EXPECT_EQ(ReadFile(path), original);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     // reset is the one that sets the file aside.
     const Result reset = Run({"reset"});
@@ -147,7 +147,7 @@ TEST_F(StoreTool, ReadingCommandsNeverCreateOrRepair) {
     EXPECT_EQ(Run({"dump"}).out, "{}\n");
     EXPECT_EQ(Run({"check"}).out, "ok\n");
     bool kept = false;
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
+    for (const auto& entry : fs::directory_iterator(dir.path()))
         if (entry.path().filename().string().starts_with("save.db.corrupt-")) kept = ReadFile(entry.path()) == original;
     EXPECT_TRUE(kept);
 }

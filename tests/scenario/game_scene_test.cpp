@@ -57,9 +57,9 @@ Json LocateGoButton(const std::string& save) {
 }  // namespace
 
 TEST(GameScene, TheGoButtonStartsAnExplorationAndTheJoystickSteersRelativeToTheCamera) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
-    const Json go = LocateGoButton(dir.path + "/probe.db");
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    const Json go = LocateGoButton(dir.File("probe.db"));
     ASSERT_TRUE(go["onScreen"].get<bool>());
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})"};
     for (const std::string& c : StartExploring(go)) script.push_back(c);
@@ -84,9 +84,9 @@ TEST(GameScene, TheGoButtonStartsAnExplorationAndTheJoystickSteersRelativeToTheC
 }
 
 TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
-    const Json go = LocateGoButton(dir.path + "/probe.db");
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    const Json go = LocateGoButton(dir.File("probe.db"));
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})"};
     for (const std::string& c : StartExploring(go)) script.push_back(c);
     for (const char* c : {R"({"cmd":"wait","seconds":6})", R"({"cmd":"query"})", R"({"cmd":"warp","x":-5,"z":14.5})",
@@ -115,10 +115,10 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
 }
 
 TEST(GameScene, TheAvatarDiesBehindTheFadeAndRespawnsOnTheGridAtFullHealth) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     ASSERT_EQ(RunGame({"store", "--store", save, "set", "PlayerMaxHP1", "2", "--float"}).status, 0);
-    const Json go = LocateGoButton(dir.path + "/probe.db");
+    const Json go = LocateGoButton(dir.File("probe.db"));
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})"};
     for (const std::string& c : StartExploring(go)) script.push_back(c);
     script.push_back(R"({"cmd":"warp","x":-5,"z":14.5})");
@@ -148,8 +148,8 @@ TEST(GameScene, TheAvatarDiesBehindTheFadeAndRespawnsOnTheGridAtFullHealth) {
 }
 
 TEST(GameScene, AStoredMaximumHealthThatIsNoHealthFallsBackWithOneWarning) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     ASSERT_EQ(RunGame({"store", "--store", save, "set", "PlayerMaxHP1", "-3", "--float"}).status, 0);
     std::string script = "{\"cmd\":\"frames\",\"n\":10}\n{\"cmd\":\"query\"}\n";
     ProcessResult r = RunGame({"sim", "--store", save, "--quiet", "--script", "-"}, script);
@@ -161,8 +161,8 @@ TEST(GameScene, AStoredMaximumHealthThatIsNoHealthFallsBackWithOneWarning) {
 }
 
 TEST(GameScene, AWildMonsterAtZeroHealthIsCapturableAndATouchCapturesIt) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     SimRun r = Sim(
         save,
         {R"({"cmd":"wait","seconds":1})", R"({"cmd":"query"})", R"({"cmd":"wait","seconds":4})", R"({"cmd":"query"})",
@@ -181,8 +181,8 @@ TEST(GameScene, AWildMonsterAtZeroHealthIsCapturableAndATouchCapturesIt) {
 }
 
 TEST(GameScene, ARunWithMovementIsReproducibleByteForByte) {
-    TempDir dir;
-    const Json go = LocateGoButton(dir.path + "/probe.db");
+    TempFolder dir;
+    const Json go = LocateGoButton(dir.File("probe.db"));
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})"};
     for (const std::string& c : StartExploring(go)) script.push_back(c);
     for (const char* c :
@@ -190,8 +190,8 @@ TEST(GameScene, ARunWithMovementIsReproducibleByteForByte) {
           R"({"cmd":"joystick","x":-1,"y":0.2})", R"({"cmd":"wait","seconds":2})", R"({"cmd":"query"})"})
         script.push_back(c);
     const std::vector<std::string> clock = {"--seed", "7", "--clock", "2030-01-01T12:00:00+00:00"};
-    SimRun a = Sim(dir.path + "/a.db", script, "Game", clock);
-    SimRun b = Sim(dir.path + "/b.db", script, "Game", clock);
+    SimRun a = Sim(dir.File("a.db"), script, "Game", clock);
+    SimRun b = Sim(dir.File("b.db"), script, "Game", clock);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(a.lines.size(), 2u);
     EXPECT_EQ(a.out, b.out);
@@ -199,10 +199,10 @@ TEST(GameScene, ARunWithMovementIsReproducibleByteForByte) {
 }
 
 TEST(GameScene, WarpNeedsItsNumbers) {
-    TempDir dir;
-    ProcessResult r = RunGame({"sim", "--store", dir.path + "/s.db", "--script", "-"}, "{\"cmd\":\"warp\",\"x\":1}\n");
+    TempFolder dir;
+    ProcessResult r = RunGame({"sim", "--store", dir.File("s.db"), "--script", "-"}, "{\"cmd\":\"warp\",\"x\":1}\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("script line 1"), std::string::npos) << r.err;
-    r = RunGame({"sim", "--store", dir.path + "/s.db", "--script", "-"}, "{\"cmd\":\"warp\",\"x\":\"a\",\"z\":2}\n");
+    r = RunGame({"sim", "--store", dir.File("s.db"), "--script", "-"}, "{\"cmd\":\"warp\",\"x\":\"a\",\"z\":2}\n");
     EXPECT_EQ(r.status, 2);
 }

@@ -33,8 +33,8 @@ std::string Drag(const Json& from, const Json& to) {
 }  // namespace
 
 TEST(GridTestScene, DragsMergeMoveAndSnapBackAndTheSaveFollows) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     auto first = RunGridTest(
         save,
         {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})", R"({"cmd":"locate","grid":"GridTest","cell":[0,0]})",
@@ -52,8 +52,8 @@ TEST(GridTestScene, DragsMergeMoveAndSnapBackAndTheSaveFollows) {
     for (const Json& p : {p00, p10, p32}) EXPECT_TRUE(p["onScreen"].get<bool>());
 
     // Merge (0,0) into (1,0), move (2,0) into the empty (3,2), and drop (0,1) off the grid.
-    const Json p20 = RunGridTest(dir.path + "/probe.db", {R"({"cmd":"locate","grid":"GridTest","cell":[2,0]})"})[0];
-    const Json p01 = RunGridTest(dir.path + "/probe.db", {R"({"cmd":"locate","grid":"GridTest","cell":[0,1]})"})[0];
+    const Json p20 = RunGridTest(dir.File("probe.db"), {R"({"cmd":"locate","grid":"GridTest","cell":[2,0]})"})[0];
+    const Json p01 = RunGridTest(dir.File("probe.db"), {R"({"cmd":"locate","grid":"GridTest","cell":[0,1]})"})[0];
     const Json outside{{"x", 270}, {"y", 60}};
     auto after = RunGridTest(
         save, {Drag(p00, p10), Drag(p20, p32), Drag(p01, outside), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"});

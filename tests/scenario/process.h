@@ -13,34 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 struct ProcessResult {
     int status = -1;  // exit code, or -signal
     std::string out, err;
 };
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/menagerie-test-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string path;
-};
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
 
 // How the child is started beyond its arguments.
 struct SpawnLimits {
@@ -102,15 +82,15 @@ inline int Wait(pid_t pid) {
 
 inline ProcessResult RunGame(const std::vector<std::string>& args, const std::string& stdinText = "",
                              const std::vector<std::string>& env = {}, const SpawnLimits& limits = {}) {
-    TempDir io;
+    TempFolder io;
     std::string input;
     if (!stdinText.empty()) {
-        input = io.path + "/in.txt";
+        input = io.File("in.txt");
         WriteFile(input, stdinText);
     }
     ProcessResult r;
-    r.status = Wait(Spawn(args, io.path, input, env, limits));
-    r.out = ReadFile(io.path + "/out.txt");
-    r.err = ReadFile(io.path + "/err.txt");
+    r.status = Wait(Spawn(args, io.path().string(), input, env, limits));
+    r.out = ReadFile(io.File("out.txt"));
+    r.err = ReadFile(io.File("err.txt"));
     return r;
 }

@@ -19,13 +19,13 @@ TEST(SimProcess, DamagedSaveIsMovedAsideNamedAndANewGameStarts) {
     std::vector<std::string> contents{garbage, "SQLite format 3"};
     contents[1].append(5000, '\x01');  // a database header over noise
     for (const std::string& content : contents) {
-        TempDir dir;
-        const std::string save = dir.path + "/save.db";
+        TempFolder dir;
+        const std::string save = dir.File("save.db");
         WriteFile(save, content);
         ProcessResult r = RunGame({"sim", "--store", save, "--seconds", "0.1"});
         EXPECT_EQ(r.status, 0) << r.err;
         std::string moved;
-        for (const auto& e : fs::directory_iterator(dir.path))
+        for (const auto& e : fs::directory_iterator(dir.path()))
             if (e.path().filename().string().rfind("save.db.", 0) == 0 &&
                 e.path().string().find("wal") == std::string::npos &&
                 e.path().string().find("shm") == std::string::npos)
@@ -40,9 +40,9 @@ TEST(SimProcess, DamagedSaveIsMovedAsideNamedAndANewGameStarts) {
 }
 
 TEST(SimProcess, UnwritableSaveFolderIsAClearErrorAndExitOne) {
-    TempDir dir;
-    chmod(dir.path.c_str(), 0755);  // root runs the game as nobody, who must reach the folder
-    const std::string locked = dir.path + "/locked";
+    TempFolder dir;
+    chmod(dir.path().c_str(), 0755);  // root runs the game as nobody, who must reach the folder
+    const std::string locked = dir.File("locked");
     fs::create_directory(locked);
     chmod(locked.c_str(), 0555);
     // Root writes anywhere: the game runs as nobody, for whom the folder is closed.
@@ -54,18 +54,18 @@ TEST(SimProcess, UnwritableSaveFolderIsAClearErrorAndExitOne) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("the folder " + locked + " cannot be written"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(locked + "/save.db"));
-    WriteFile(dir.path + "/file", "x");
-    r = RunGame({"sim", "--store", dir.path + "/file/save.db", "--seconds", "0.1"});
+    WriteFile(dir.File("file"), "x");
+    r = RunGame({"sim", "--store", dir.File("file/save.db"), "--seconds", "0.1"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(dir.path + "/file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.File("file")), std::string::npos) << r.err;
     chmod(locked.c_str(), 0700);
 }
 
 // A full device (here a file-size limit) at quit: the run says in one line that the game was not
 // saved and exits 1; what was committed before stays sound.
 TEST(SimProcess, SaveThatCannotBeWrittenAtQuitExitsOneAndSaysSo) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}).status, 0);
     const ProcessResult r = RunGame({"sim", "--store", save, "--quiet", "--seconds", "2"}, "",
                                     {"MENAGERIE_FRAME_STAMP=1"}, {.fileSizeLimit = 40 * 1024});
@@ -86,14 +86,14 @@ TEST(SimProcess, SaveThatCannotBeWrittenAtQuitExitsOneAndSaysSo) {
 
 // --store naming something that is not our save: refused at once with exit 1, and left as it is.
 TEST(SimProcess, StoreThatIsNotASaveOfTheGameIsRefusedAtOnce) {
-    TempDir dir;
-    const std::string other = dir.path + "/photos.sqlite";
+    TempFolder dir;
+    const std::string other = dir.File("photos.sqlite");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos(path TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     const std::string original = ReadFile(other);
-    const std::string fifo = dir.path + "/fifo", socketPath = dir.path + "/sock";
+    const std::string fifo = dir.File("fifo"), socketPath = dir.File("sock");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -125,9 +125,9 @@ TEST(SimProcess, StoreThatIsNotASaveOfTheGameIsRefusedAtOnce) {
 // The store tool's reading verbs on a cleanly closed save: they work in a folder the reader may
 // not write, and leave no -wal or -shm behind where it may.
 TEST(SimProcess, StoreToolReadsAClosedSaveWithoutWritingBesideIt) {
-    TempDir dir;
-    chmod(dir.path.c_str(), 0755);
-    const std::string folder = dir.path + "/saves", save = folder + "/save.db";
+    TempFolder dir;
+    chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.File("saves"), save = folder + "/save.db";
     ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}).status, 0);
     ASSERT_EQ(RunGame({"store", "--store", save, "set", "PSEUDO1", "Ann", "--string"}).status, 0);
     auto sideFiles = [&] {
@@ -159,9 +159,9 @@ TEST(SimProcess, StoreToolReadsAClosedSaveWithoutWritingBesideIt) {
 // Two games on one save would each overwrite the other's progress: the second is refused, naming
 // the first; editing is refused too, reading is not.
 TEST(SimProcess, ASecondGameOnTheSameSaveIsRefusedNamingTheFirst) {
-    TempDir dir, io;
-    const std::string save = dir.path + "/save.db";
-    const pid_t first = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path);
+    TempFolder dir, io;
+    const std::string save = dir.File("save.db");
+    const pid_t first = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path().string());
     // Running once the save counts the launch.
     for (int i = 0; i < 500 && RunGame({"store", "--store", save, "get", "OV_PLAYER_LAUNCH_COUNT"}).out != "1\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -187,8 +187,8 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
         std::vector<std::string> args;
         std::string script, mention;
     };
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     const Case cases[] = {
         {{"sim", "--speed", "2"}, "", "--speed"},
         {{"sim", "--dt"}, "", "--dt"},
@@ -199,7 +199,7 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
          "{\"cmd\":\"frames\",\"n\":1}\n{\"cmd\":\"tap\",\"x\":1}\n",
          "line 2"},
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"warp\"}\n", "line 1"},
-        {{"sim", "--store", save, "--script", dir.path + "/none.jsonl"}, "", "none.jsonl"},
+        {{"sim", "--store", save, "--script", dir.File("none.jsonl")}, "", "none.jsonl"},
         {{"frobnicate"}, "", "frobnicate"},
         {{"sim", "--store", save, "--store", save}, "", "--store is given twice"},
         {{"sim", "--clock", "2030-02-30T12:00:00Z"}, "", "--clock"},
@@ -207,7 +207,7 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
         {{"sim", "--clock", "2030-01-01T12:00:00+14:30"}, "", "--clock"},
         {{"sim", "--clock", "2030-01-01T12:00:00-15:00"}, "", "--clock"},
         {{"sim", "--clock", "2030-01-01T12:00:00+01:60"}, "", "--clock"},
-        {{"sim", "--store", save, "--script", dir.path}, "", "is a folder"},
+        {{"sim", "--store", save, "--script", dir.path().string()}, "", "is a folder"},
         {{"sim", "--store", save, "--script", "/dev/zero"}, "", "/dev/zero\" is a device"},
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"clock\",\"advanceSeconds\":3155760001}\n", "line 1"},
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"clock\",\"advanceSeconds\":-4e9}\n", "100 years"},
@@ -229,7 +229,7 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
     }
     // Real dates at the edges are taken.
     for (const char* clock : {"2028-02-29T12:00:00Z", "2030-01-01T12:00:00+14:00", "2030-01-01T12:00:00-14:00"})
-        EXPECT_EQ(RunGame({"sim", "--store", dir.path + "/c.db", "--quiet", "--clock", clock}).status, 0) << clock;
+        EXPECT_EQ(RunGame({"sim", "--store", dir.File("c.db"), "--quiet", "--clock", clock}).status, 0) << clock;
     // A line past 1 MB is refused unread, and a bad line is shown only by its start.
     const std::string longLine = "{\"cmd\":\"query\",\"pad\":\"" + std::string(1100 * 1024, 'x') + "\"}\n";
     const std::string junk = "{" + std::string(5000, 'y') + "\n";
@@ -249,15 +249,15 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
 }
 
 TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delayMs(30, 400);
     int last = 0;
     for (int round = 0; round < 15; ++round) {
-        TempDir io;
-        const pid_t pid =
-            Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path, "", {"MENAGERIE_FRAME_STAMP=1"});
+        TempFolder io;
+        const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path().string(), "",
+                                {"MENAGERIE_FRAME_STAMP=1"});
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         kill(pid, SIGKILL);
         EXPECT_EQ(Wait(pid), -SIGKILL);
@@ -284,9 +284,9 @@ TEST(SimProcess, KilledDuringTheFirstLaunchTheGameStartsAgain) {
     std::uniform_int_distribution<int> delayMs(0, 100);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        TempDir dir, io;
-        const std::string save = dir.path + "/save.db";
-        const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path);
+        TempFolder dir, io;
+        const std::string save = dir.File("save.db");
+        const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path().string());
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         kill(pid, SIGKILL);
         Wait(pid);
@@ -298,25 +298,25 @@ TEST(SimProcess, KilledDuringTheFirstLaunchTheGameStartsAgain) {
 }
 
 TEST(SimProcess, SceneThatDoesNotLoadExitsOneNamingTheFile) {
-    TempDir assets;
-    fs::create_directories(assets.path + "/scenes");
-    WriteFile(assets.path + "/scenes/Broken.scene.json",
+    TempFolder assets;
+    fs::create_directories(assets.File("scenes"));
+    WriteFile(assets.File("scenes/Broken.scene.json"),
               R"({"objects":[{"name":"G","components":[{"type":"Game","fields":{"defaultState":"Sideways"}}]}]})");
-    TempDir dir;
-    ProcessResult r = RunGame({"sim", "--store", dir.path + "/s.db", "--scene", "Broken", "--seconds", "0.1"}, "",
-                              {"MENAGERIE_ASSETS=" + assets.path});
+    TempFolder dir;
+    ProcessResult r = RunGame({"sim", "--store", dir.File("s.db"), "--scene", "Broken", "--seconds", "0.1"}, "",
+                              {"MENAGERIE_ASSETS=" + assets.path().string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Broken.scene.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("defaultState"), std::string::npos) << r.err;
-    r = RunGame({"sim", "--store", dir.path + "/s.db", "--scene", "Missing", "--seconds", "0.1"}, "",
-                {"MENAGERIE_ASSETS=" + assets.path});
+    r = RunGame({"sim", "--store", dir.File("s.db"), "--scene", "Missing", "--seconds", "0.1"}, "",
+                {"MENAGERIE_ASSETS=" + assets.path().string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Missing"), std::string::npos) << r.err;
 }
 
 TEST(SimProcess, TheGameSceneRunsAndTheSaveRemembersLaunches) {
-    TempDir dir;
-    const std::string save = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
     const std::string script = "{\"cmd\":\"frames\",\"n\":5}\n{\"cmd\":\"query\"}\n{\"cmd\":\"quit\"}\n";
     ProcessResult r = RunGame({"sim", "--store", save, "--quiet", "--script", "-"}, script);
     ASSERT_EQ(r.status, 0) << r.err;

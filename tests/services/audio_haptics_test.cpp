@@ -12,6 +12,7 @@
 #include "haptics/haptics.h"
 #include "scene/scene.h"
 #include "services_fixture.h"
+#include "support/temp_folder.h"
 
 TEST(Audio, ClipsReadTheirLengthAndBadFilesSayWhy) {
     menagerie::ServicesAssets assets;
@@ -21,22 +22,22 @@ TEST(Audio, ClipsReadTheirLengthAndBadFilesSayWhy) {
     EXPECT_NEAR(click->length, 0.06f, 0.001f);
     EXPECT_EQ(eng::LoadAudioClips(assets.db->FolderFiles("services/Sounds/Musics")).count("Theme"), 1u);
 
-    const std::string bad = testing::TempDir() + "/not-a-sound.wav";
-    std::ofstream(bad) << "hello, this is text";
+    const TempFolder folder("audio");
+    const std::string bad = folder.File("not-a-sound.wav");
+    WriteFile(bad, "hello, this is text");
     std::string error;
     EXPECT_EQ(eng::LoadAudioClip(bad, &error), nullptr);
     EXPECT_NE(error.find("not a RIFF WAVE file"), std::string::npos);
-    EXPECT_EQ(eng::LoadAudioClip(testing::TempDir() + "/absent.wav", &error), nullptr);
+    EXPECT_EQ(eng::LoadAudioClip(folder.File("absent.wav"), &error), nullptr);
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
     EXPECT_TRUE(eng::LoadAudioClips(assets.db->FolderFiles("no/such/folder")).empty());
-    std::remove(bad.c_str());
 }
 
 TEST(Audio, TheSoundFoldersKeepToTheAssetsFolder) {
     // A scratch assets folder whose effects hold one real clip and a link to a real clip outside.
     namespace fs = std::filesystem;
-    const fs::path base = fs::path(testing::TempDir()) / "menagerie-sound-links";
-    fs::remove_all(base);
+    const TempFolder folder("sound-links");
+    const fs::path& base = folder.path();
     fs::create_directories(base / "assets" / "sounds");
     fs::create_directories(base / "outside");
     const fs::path click = eng::AssetDatabase::DefaultRoot() / "services/Sounds/Effects/Click.wav";
@@ -63,7 +64,6 @@ TEST(Audio, TheSoundFoldersKeepToTheAssetsFolder) {
     EXPECT_TRUE(rc->musics.empty());
     EXPECT_TRUE(log.Contains(R"("sounds/Secret.wav" leads out of the assets folder (through a symbolic link))"));
     EXPECT_TRUE(log.Contains(R"("../outside" leads out of the assets folder)"));
-    fs::remove_all(base);
 }
 
 TEST(Audio, ASourceTellsTheMixerWhatToDoAndEndsOnRealTime) {

@@ -5,6 +5,7 @@
 
 #include "assets/check.h"
 #include "services_fixture.h"
+#include "support/temp_folder.h"
 
 using namespace menagerie;
 
@@ -151,8 +152,8 @@ TEST(I18nManager, TheShippedTextsAreCompleteInEveryLanguage) {
 
 TEST(I18nManager, TheAssetCheckReportsAMissingTranslation) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "menagerie-i18n-check";
-    fs::remove_all(root);
+    const TempFolder folder("i18n");
+    const fs::path& root = folder.path();
     fs::create_directories(root / "services");
     fs::copy_file(eng::AssetDatabase::DefaultRoot() / "services/OVConfig.asset.json",
                   root / "services/OVConfig.asset.json");
@@ -164,5 +165,4 @@ TEST(I18nManager, TheAssetCheckReportsAMissingTranslation) {
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_NE(report.problems[0].find("I18n.asset.json"), std::string::npos);
     EXPECT_NE(report.problems[0].find("FR has no translation for \"bye\""), std::string::npos);
-    fs::remove_all(root);
 }

@@ -59,8 +59,8 @@ std::vector<eng::RecordedEvent> SavedEvents(const std::string& path) {
 }  // namespace
 
 TEST(ServicesScenario, AnInterstitialWaitsForTheFirstOpportunityAndTheInterval) {
-    TempDir dir;
-    GameRun run(dir.path + "/save.db");
+    TempFolder dir;
+    GameRun run(dir.File("save.db"));
     EXPECT_EQ(run.Ads(),
               nlohmann::json::parse(R"({"interstitialVisible":false,"rewardedVisible":false,"bannerVisible":false})"));
     run.Seconds(31);  // the SDK starts, the first ad loads and the 30 s interval passes
@@ -90,8 +90,8 @@ TEST(ServicesScenario, AnInterstitialWaitsForTheFirstOpportunityAndTheInterval) 
 }
 
 TEST(ServicesScenario, ARewardedAdPaysOnlyWhenWatchedToItsEnd) {
-    TempDir dir;
-    GameRun run(dir.path + "/save.db");
+    TempFolder dir;
+    GameRun run(dir.File("save.db"));
     ASSERT_TRUE(run.Until([&] { return run.ads().IsRewardBasedVideo(); }));
     std::vector<bool> results;
     ASSERT_TRUE(run.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
@@ -110,8 +110,8 @@ TEST(ServicesScenario, ARewardedAdPaysOnlyWhenWatchedToItsEnd) {
 }
 
 TEST(ServicesScenario, PausingTheAppInTheMiddleOfAnAdKeepsItOnScreen) {
-    TempDir dir;
-    GameRun run(dir.path + "/save.db");
+    TempFolder dir;
+    GameRun run(dir.File("save.db"));
     ASSERT_TRUE(run.Until([&] { return run.ads().IsRewardBasedVideo(); }));
     std::vector<bool> results;
     ASSERT_TRUE(run.ads().ShowRewarded([&](bool ok) { results.push_back(ok); }));
@@ -130,8 +130,8 @@ TEST(ServicesScenario, PausingTheAppInTheMiddleOfAnAdKeepsItOnScreen) {
 }
 
 TEST(ServicesScenario, MilestonesAndImpressionsReachTheSavedRecord) {
-    TempDir dir;
-    const std::string path = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string path = dir.File("save.db");
     {
         std::string error;
         auto store = eng::PrefStore::Open(path, &error);
@@ -179,8 +179,8 @@ TEST(ServicesScenario, MilestonesAndImpressionsReachTheSavedRecord) {
 }
 
 TEST(ServicesScenario, SettingsAndLanguageOutliveTheRun) {
-    TempDir dir;
-    const std::string path = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string path = dir.File("save.db");
     {
         GameRun run(path);
         run.Seconds(1);
@@ -215,8 +215,8 @@ TEST(ServicesScenario, SettingsAndLanguageOutliveTheRun) {
 }
 
 TEST(ServicesScenario, TheSimReportsAdsAndTakesTheAdAndNetworkCommands) {
-    TempDir dir;
-    const std::string path = dir.path + "/save.db";
+    TempFolder dir;
+    const std::string path = dir.File("save.db");
     // Offline from the first frame for over two banner refreshes, then online for one load.
     const ProcessResult r = RunGame({"sim", "--store", path, "--script", "-"},
                                     "{\"cmd\":\"network\",\"online\":false}\n"
@@ -239,8 +239,8 @@ TEST(ServicesScenario, TheSimReportsAdsAndTakesTheAdAndNetworkCommands) {
 }
 
 TEST(ServicesScenario, TheSnapshotListsTheNoInternetOverlayWhileItIsUp) {
-    TempDir dir;
-    GameRun run(dir.path + "/save.db");
+    TempFolder dir;
+    GameRun run(dir.File("save.db"));
     run.Seconds(1);
     auto menus = [&] { return nlohmann::json::parse(Snapshot(run.session))["menus"]; };
     const auto online = menus();

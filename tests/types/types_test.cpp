@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "../assets/scratch.h"
 #include "anim/anim_types.h"
 #include "anim/animator.h"
 #include "assets/check.h"
@@ -32,6 +31,7 @@
 #include "renderdata/sprite_renderer.h"
 #include "renderdata/trail_renderer.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/canvas_group.h"
@@ -430,7 +430,7 @@ const std::vector<ModuleCase> kTemplates = {
 TEST(Types, TemplatesSetEveryModulesFields) {
     for (const ModuleCase& c : kTemplates) {
         SCOPED_TRACE(c.module);
-        ScratchFolder folder;
+        TempAssets folder;
         for (const auto& [path, text] : c.files) folder.Write(path, text);
         TypeRegistry types;
         c.registerTypes(types);
@@ -450,7 +450,7 @@ TEST(Types, TemplatesSetEveryModulesFields) {
 }
 
 TEST(Types, MaterialsAndSpritesStayOneObjectPerFileWhileUsed) {
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("materials/Red.asset.json", R"({"type": "Material", "fields": {"color": "#FF0000"}})");
     folder.Write("sprites/Star.asset.json", R"({"type": "Sprite", "fields": {}})");
     TypeRegistry types;
@@ -473,7 +473,7 @@ TEST(Types, MaterialsAndSpritesStayOneObjectPerFileWhileUsed) {
 // The interface's values kept behind setters: written like fields, clamped by the setters, which
 // see the references already set.
 TEST(Types, InterfacePropertiesGoThroughTheirSetters) {
-    ScratchFolder folder;
+    TempAssets folder;
     folder.Write("prefabs/Panel.prefab.json", R"({"active": false, "components": [
         {"type": "CanvasGroup", "fields": {"alpha": 1.5}}],
       "children": [
@@ -559,7 +559,7 @@ TEST(Types, TheCheckReportsUnknownFieldsAndBadValues) {
             {"type": "Button", "fields": {"colors": {"pressedColour": "#FFFFFF"}}},
             {"type": "Text", "fields": {"fontsize": 12}}]})"},
     };
-    ScratchFolder folder;
+    TempAssets folder;
     for (const auto& [path, text] : files) folder.Write(path, text);
     TypeRegistry types;
     RegisterAll(types);

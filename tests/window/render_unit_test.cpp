@@ -17,6 +17,7 @@
 #include "render/font.h"
 #include "render/primitives.h"
 #include "renderdata/mesh.h"
+#include "support/temp_folder.h"
 
 using namespace eng;
 using namespace eng::gfx;
@@ -240,8 +241,8 @@ TEST(Url, OnlyWebAddressesAreOpened) {
 }
 
 TEST(Url, TheAddressReachesTheLauncherAsOneArgument) {
-    const auto dir = std::filesystem::temp_directory_path() / ("menagerie-url-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder folder("url");
+    const std::filesystem::path& dir = folder.path();
     const auto launcher = dir / "launcher";
     const auto record = dir / "argv";
     {
@@ -282,7 +283,6 @@ TEST(Url, TheAddressReachesTheLauncherAsOneArgument) {
     EXPECT_FALSE(OpenURL("file:///etc/passwd", launcher.string()));
     EXPECT_FALSE(OpenURL("https://example.com", (dir / "missing").string()));
     EXPECT_EQ(log.Count("Platform : "), 2);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {

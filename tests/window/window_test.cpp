@@ -32,6 +32,7 @@
 #include "renderdata/render_registry.h"
 #include "renderdata/sprite_renderer.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 #include "ui/canvas.h"
 #include "ui/raw_image.h"
 #include "ui/rect_transform.h"
@@ -297,7 +298,8 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheBackBuffer) {
     };
     scene.CreateObject("Fill").AddComponent<Fill>();
     Render(scene);
-    const auto path = std::filesystem::temp_directory_path() / "menagerie-window-test.png";
+    const TempFolder folder("window");
+    const auto path = folder.path() / "shot.png";
     std::string error;
     ASSERT_TRUE(renderer.SaveScreenshot(path.string(), error)) << error;
     int w = 0, h = 0, n = 0;
@@ -311,7 +313,6 @@ TEST_F(WindowTest, ScreenshotIsThePngOfTheBackBuffer) {
     const unsigned char* right = data + (size_t(h - 1) * w + (w - 1)) * 3;
     EXPECT_LT(right[0], 250);
     stbi_image_free(data);
-    std::filesystem::remove(path);
     EXPECT_FALSE(renderer.SaveScreenshot("/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }
@@ -596,7 +597,8 @@ TEST_F(WindowTest, AMinimapCameraDrawsItsLayersIntoAnInterfaceImage) {
     ASSERT_EQ(Camera::main(), &main);
     Render(scene);
     std::string error;
-    EXPECT_TRUE(renderer.SaveScreenshot(::testing::TempDir() + "minimap.png", error)) << error;
+    const TempFolder folder("minimap");
+    EXPECT_TRUE(renderer.SaveScreenshot(folder.File("minimap.png"), error)) << error;
 
     // The world view: the red block, and no icon over it.
     EXPECT_TRUE(Dominant(AtWorld({0, 0, -1.01f}), 'r'));

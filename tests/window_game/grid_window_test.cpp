@@ -34,9 +34,9 @@ ProcessResult Play(const std::vector<std::string>& args, const std::string& scri
 
 TEST(GridTestWindow, ThirtyFramesShowTheGridAndItsObjects) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
-    TempDir dir;
-    const std::string png = dir.path + "/grid.png";
-    ProcessResult r = Play({"--store", dir.path + "/s.db", "--frames", "30", "--screenshot", png}, "");
+    TempFolder dir;
+    const std::string png = dir.File("grid.png");
+    ProcessResult r = Play({"--store", dir.File("s.db"), "--frames", "30", "--screenshot", png}, "");
     ASSERT_EQ(r.status, 0) << r.err;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
@@ -59,10 +59,10 @@ TEST(GridTestWindow, ThirtyFramesShowTheGridAndItsObjects) {
 
 TEST(GridTestWindow, AMouseDragMergesExactlyAsTheHeadlessGameDoes) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
-    TempDir dir;
+    TempFolder dir;
     // Where two cells show, as the headless game computes it on the same logical screen.
     ProcessResult where =
-        RunGame({"sim", "--scene", "GridTest", "--store", dir.path + "/probe.db", "--quiet", "--script", "-"},
+        RunGame({"sim", "--scene", "GridTest", "--store", dir.File("probe.db"), "--quiet", "--script", "-"},
                 "{\"cmd\":\"locate\",\"grid\":\"GridTest\",\"cell\":[0,0]}\n"
                 "{\"cmd\":\"locate\",\"grid\":\"GridTest\",\"cell\":[1,0]}\n");
     ASSERT_EQ(where.status, 0) << where.err;
@@ -75,10 +75,10 @@ TEST(GridTestWindow, AMouseDragMergesExactlyAsTheHeadlessGameDoes) {
     const std::string script =
         "{\"cmd\":\"frames\",\"n\":5}\n" + drag.dump() + "\n{\"cmd\":\"frames\",\"n\":30}\n{\"cmd\":\"query\"}\n";
 
-    ProcessResult window = Play({"--store", dir.path + "/window.db", "--script", "-"}, script);
+    ProcessResult window = Play({"--store", dir.File("window.db"), "--script", "-"}, script);
     ASSERT_EQ(window.status, 0) << window.err;
     ProcessResult sim =
-        RunGame({"sim", "--scene", "GridTest", "--store", dir.path + "/sim.db", "--quiet", "--script", "-"}, script);
+        RunGame({"sim", "--scene", "GridTest", "--store", dir.File("sim.db"), "--quiet", "--script", "-"}, script);
     ASSERT_EQ(sim.status, 0) << sim.err;
     const auto w = Lines(window.out), s = Lines(sim.out);
     ASSERT_FALSE(w.empty()) << window.out;
@@ -96,8 +96,8 @@ TEST(GridTestWindow, AMouseDragMergesExactlyAsTheHeadlessGameDoes) {
 // on screen while playing, and the run ends with exit 1 and one line saying so.
 TEST(GridTestWindow, ASaveThatCannotBeWrittenIsShownAndTheExitSaysSo) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
-    TempDir dir;
-    const std::string save = dir.path + "/s.db", png = dir.path + "/shot.png";
+    TempFolder dir;
+    const std::string save = dir.File("s.db"), png = dir.File("shot.png");
     ASSERT_EQ(RunGame({"sim", "--store", save, "--scene", "GridTest", "--quiet", "--seconds", "0.1"}).status, 0);
     // Room for the screenshot, not for many frames of the save's log.
     const ProcessResult r =
