@@ -46,6 +46,16 @@ TEST(MonsterBehaviour, AWildMonsterHurtsOnEveryTouchAStunnedOneIsCapturedAndAnAl
     EXPECT_FLOAT_EQ(wild.currentHealthPoint(), 10.0f);
     EXPECT_TRUE(w.player->GetIfMonsterIsWithPlayer(&wild)) << "no grids in this world: it follows at once";
     EXPECT_EQ(wild.gameObject().layer, eng::PhysicsLayers::NameToLayer("PlayerMonster"));
+
+    // It walks the trail behind the avatar, though the exploration started with no team.
+    w.Explore();
+    w.player->MonstersStartToFollowPlayer();
+    w.player->AddMonsterToFollowPlayer(&wild);
+    const eng::vec3 caughtAt = wild.transform().position();
+    w.stick->SetAxes(0, 1);
+    w.Seconds(2.0f);
+    EXPECT_GT(Flat(wild.transform().position(), caughtAt), 3.0f);
+    EXPECT_LT(Flat(wild.transform().position(), w.player->transform().position()), 2.0f);
 }
 
 TEST(MonsterBehaviour, ADeadAvatarTakesNoContactDamageAndAStunnedMonsterVanishesAfterItsDelay) {
