@@ -177,13 +177,15 @@ def wild_monster(family):
         "components": [
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
             {"type": "SphereCollider", "fields": {"radius": 0.35, "center": [0, 0.35, 0]}},
-            {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}},
             {"type": "NavMeshAgent", "fields": {"speed": WILD["speed"], "radius": 0.4, "height": 1.0,
                                                 "acceleration": 10, "angularSpeed": 360, "stoppingDistance": 0.1}},
             {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
             {"type": "MonsterBehaviour", "fields": dict(
                 {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True)}],
-        "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"}]}
+        # Sight on a layer of its own that meets only bodies that can be targets.
+        "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"},
+                     {"name": "Sight", "layer": "Sight",
+                      "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]}]}
 
 
 def main():

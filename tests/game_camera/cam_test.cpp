@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "renderdata/light.h"
 #include "scene/scene.h"
+#include "support/cam_test_access.h"
 #include "ui/canvas.h"
 
 using namespace menagerie;
@@ -55,7 +56,7 @@ struct CamRig {
         cam->vcamMerge = *vcams[1];
         cam->vcamTransiToHavreBag = *vcams[2];
         cam->vcamFreeToMove = *vcams[3];
-        cam->_baseDamping = designed;
+        CamTestAccess::baseDamping(*cam) = designed;
         c.SetActive(true);
     }
     ~CamRig() { eng::Time::Reset(); }
@@ -86,8 +87,8 @@ struct CamRig {
 TEST(Cam, RegistersItselfAndFindsTheBrainAndTheBody) {
     CamRig rig;
     EXPECT_EQ(OVBehaviour::cam(), rig.cam);
-    EXPECT_EQ(rig.cam->_vcamBrain.get(), rig.brain);
-    EXPECT_EQ(rig.cam->_framingTransposer.get(), rig.body);
+    EXPECT_EQ(rig.cam->vcamBrain(), rig.brain);
+    EXPECT_EQ(rig.cam->framingTransposer(), rig.body);
     EXPECT_EQ(Cam::WorldCamera(), rig.worldCamera);
 }
 
@@ -191,7 +192,7 @@ TEST(Cam, ZeroDampingAtHomeMakesTheCameraSnapToTheAvatar) {
 
 TEST(Cam, WithoutAFramingBodyDampingDoesNothing) {
     CamRig rig(/*withBody=*/false);
-    EXPECT_EQ(rig.cam->_framingTransposer.get(), nullptr);
+    EXPECT_EQ(rig.cam->framingTransposer(), nullptr);
     eng::LogCapture log;
     rig.game.SetState(States::Home);
     rig.cam->SetDamping({1, 2, 3});  // no crash, nothing to write
@@ -203,10 +204,10 @@ TEST(Cam, AShakeRunsAtFullAmplitudeForItsTimeThenStopsAtOnce) {
     rig.cam->SetCam(CamType::Explo);
     rig.Frames(1);
     rig.cam->CamShake(2.5f, 0.25f);  // the boss's circular explosion
-    EXPECT_EQ(rig.cam->_vcamNoise.get(), rig.noise);
+    EXPECT_EQ(rig.cam->vcamNoise(), rig.noise);
     EXPECT_FLOAT_EQ(rig.noise->amplitudeGain, 2.5f);
-    EXPECT_FLOAT_EQ(rig.cam->_shakeTimerTotal, 0.25f);
-    EXPECT_FLOAT_EQ(rig.cam->_startingIntensity, 2.5f);
+    EXPECT_FLOAT_EQ(rig.cam->shakeTimerTotal(), 0.25f);
+    EXPECT_FLOAT_EQ(rig.cam->startingIntensity(), 2.5f);
     // 15 frames of 1/60 s are 0.25 s: full amplitude on each frame before the last.
     for (int i = 0; i < 14; ++i) {
         rig.Frames(1);
@@ -214,15 +215,15 @@ TEST(Cam, AShakeRunsAtFullAmplitudeForItsTimeThenStopsAtOnce) {
     }
     rig.Frames(2);
     EXPECT_FLOAT_EQ(rig.noise->amplitudeGain, 0.0f);
-    EXPECT_LE(rig.cam->_shakeTimer, 0.0f);
+    EXPECT_LE(rig.cam->shakeTimer(), 0.0f);
 
     // A second shake during a shake starts over with its own values.
     rig.cam->CamShake(1.0f, 0.5f);
     rig.Frames(10);
     rig.cam->CamShake(3.0f, 0.2f);
     EXPECT_FLOAT_EQ(rig.noise->amplitudeGain, 3.0f);
-    EXPECT_FLOAT_EQ(rig.cam->_shakeTimer, 0.2f);
-    EXPECT_FLOAT_EQ(rig.cam->_shakeTimerTotal, 0.2f);
+    EXPECT_FLOAT_EQ(rig.cam->shakeTimer(), 0.2f);
+    EXPECT_FLOAT_EQ(rig.cam->shakeTimerTotal(), 0.2f);
     rig.Frames(13);
     EXPECT_FLOAT_EQ(rig.noise->amplitudeGain, 0.0f) << "ended on the second shake's time, not the first's";
 
@@ -242,7 +243,7 @@ TEST(Cam, ShakingWithoutANoiseSaysSoOnce) {
     rig.cam->CamShake(2.5f, 0.25f);
     rig.cam->CamShake(2.5f, 0.25f);
     EXPECT_EQ(log.Count("Cam : the exploration camera has no noise component"), 1);
-    EXPECT_FLOAT_EQ(rig.cam->_shakeTimer, 0.0f);
+    EXPECT_FLOAT_EQ(rig.cam->shakeTimer(), 0.0f);
 }
 
 TEST(CamHelpers, FaceCameraTurnsToTheCameraFlatOrAway) {

@@ -470,6 +470,43 @@ TEST_F(NavCacheTest, ALocalChangeRebuildsOnlyTheTilesItReaches) {
     EXPECT_TRUE(BuildFresh(field(-4)).loadedFromCache) << "the partial rebuild rewrote the cache";
 }
 
+// A reused tile that passes the file's checks but will not go into the mesh (here two layers
+// claim the same place) makes the whole mesh build afresh.
+TEST_F(NavCacheTest, AReusedTileThatWillNotInstallRebuildsEverything) {
+    auto field = [](float rockZ) {
+        NavMeshGeometry g = WalledField();
+        g.AddBox({15, 0.5f, rockZ}, {1, 1, 1});
+        return g;
+    };
+    BuildFresh(field(-7));
+    std::vector<char> bytes = ReadFile();
+    uint32_t first = 0;
+    std::memcpy(&first, bytes.data() + kHeaderSize, sizeof first);
+    const size_t second = kHeaderSize + 4 + first + 4;
+    ASSERT_LT(second + sizeof(dtTileCacheLayerHeader), bytes.size());
+    dtTileCacheLayerHeader a, b;
+    std::memcpy(&a, bytes.data() + kHeaderSize + 4, sizeof a);
+    std::memcpy(&b, bytes.data() + second, sizeof b);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    b.tx = a.tx;
+    b.ty = a.ty;
+    b.tlayer = a.tlayer;
+    std::memcpy(bytes.data() + second, &b, sizeof b);
+    const uint64_t sum =
+        navdetail::HashBytes(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize, navdetail::kCacheChecksumSeed);
+    std::memcpy(bytes.data() + 40, &sum, sizeof sum);
+    WriteFile(bytes);
+
+    LogCapture log;
+    const NavBuildResult r = BuildFresh(field(-4));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.rebuiltTiles, 8 * 4);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is corrupt (a tile layer was refused"));
+    NavWorld fresh;
+    EXPECT_EQ(r.polygons, fresh.Build(field(-4), TestSettings()).polygons);
+}
+
 TEST_F(NavCacheTest, DamagedCacheFilesAreRebuiltWithALogLine) {
     BuildFresh();
     const std::vector<char> good = ReadFile();

@@ -548,18 +548,26 @@ NavBuildResult NavWorld::Build(const NavMeshGeometry& geometry, const NavMeshBui
         cached = {};
     }
     if (!result.loadedFromCache) {
-        std::vector<LayerList> layers;
-        if (!BuildLayers(geometry, settings, grid, tiles, build, layers, error)) {
-            Log::Errorf("NavMesh : cannot build the navigation mesh: {}", error);
-            return result;
+        auto buildAndInstall = [&]() {
+            std::vector<LayerList> layers;
+            if (!BuildLayers(geometry, settings, grid, tiles, build, layers, error)) return false;
+            result.rebuiltTiles = 0;
+            for (size_t i = 0; i < tiles.size(); ++i) {
+                if (build[i])
+                    ++result.rebuiltTiles;
+                else
+                    layers[i] = std::move(cached.layers[i]);
+            }
+            return install(layers);
+        };
+        bool built = buildAndInstall();
+        if (!built && std::find(build.begin(), build.end(), false) != build.end()) {
+            // A reused tile that would not install: the cache is not to be trusted after all.
+            Log::Warningf("NavMesh : cache file '{}' is corrupt ({}); rebuilding the navigation mesh", fileName, error);
+            std::fill(build.begin(), build.end(), true);
+            built = buildAndInstall();
         }
-        for (size_t i = 0; i < tiles.size(); ++i) {
-            if (build[i])
-                ++result.rebuiltTiles;
-            else
-                layers[i] = std::move(cached.layers[i]);
-        }
-        if (!install(layers)) {
+        if (!built) {
             Log::Errorf("NavMesh : cannot build the navigation mesh: {}", error);
             return result;
         }

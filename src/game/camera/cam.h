@@ -7,6 +7,7 @@
 
 #include "core/event.h"
 #include "core/math.h"
+#include "game/camera/camera_game_types.h"
 #include "game/core/ov_behaviour.h"
 #include "scene/object.h"
 
@@ -35,14 +36,7 @@ public:
     eng::Ref<eng::VirtualCamera> vcamMerge;
     eng::Ref<eng::VirtualCamera> vcamTransiToHavreBag;
     eng::Ref<eng::VirtualCamera> vcamFreeToMove;
-    eng::vec3 _baseDamping{1.0f};                         // the exploration body's damping as designed
-    eng::Ref<eng::FramingTransposer> _framingTransposer;  // found on the exploration camera when unset
-    float _shakeTimer = 0.0f;                             // [Units: s] of shake left
-    float _shakeTimerTotal = 0.0f;                        // [Units: s] length of the current shake
-    float _startingIntensity = 0.0f;                      // amplitude of the current shake
-    eng::Ref<eng::CameraBrain> _vcamBrain;                // found on the world camera
-    eng::Ref<eng::CameraNoise> _vcamNoise;                // found on the first shake
-    eng::Ref<eng::Camera> ovCameraWorldUI;                // renders world-space canvases (badges)
+    eng::Ref<eng::Camera> ovCameraWorldUI;  // renders world-space canvases (badges)
 
     // Whether the avatar is inside the haven bag; the haven bag sets it when it exists. Unset
     // reads as outside.
@@ -64,12 +58,30 @@ public:
     // The camera for screen points: the engine's main camera, else the world camera.
     static eng::Camera* WorldCamera();
 
+    eng::FramingTransposer* framingTransposer() const { return _framingTransposer.get(); }
+    eng::CameraBrain* vcamBrain() const { return _vcamBrain.get(); }
+    eng::CameraNoise* vcamNoise() const { return _vcamNoise.get(); }
+    float shakeTimer() const { return _shakeTimer; }
+    float shakeTimerTotal() const { return _shakeTimerTotal; }
+    float startingIntensity() const { return _startingIntensity; }
+
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroyNotQuitting() override;
 
 private:
+    friend void RegisterGameCameraTypes(eng::TypeRegistry&);
+    friend struct CamTestAccess;  // tests set the designed damping before the camera wakes
+
+    eng::vec3 _baseDamping{1.0f};                         // the exploration body's damping as designed
+    eng::Ref<eng::FramingTransposer> _framingTransposer;  // found on the exploration camera when unset
+    float _shakeTimer = 0.0f;                             // [Units: s] of shake left
+    float _shakeTimerTotal = 0.0f;                        // [Units: s] length of the current shake
+    float _startingIntensity = 0.0f;                      // amplitude of the current shake
+    eng::Ref<eng::CameraBrain> _vcamBrain;                // found on the world camera
+    eng::Ref<eng::CameraNoise> _vcamNoise;                // found on the first shake
+
     void Subscribe();
     void OnStateChange(States state);
 
