@@ -53,7 +53,8 @@ struct GridWorld {
                 const std::string name = std::string(family) + "_" + std::to_string(t);
                 files.Write("prefabs/t/" + name + ".prefab.json",
                             R"({"name": ")" + name + R"(", "components": [{"type": "MonsterBehaviour", "fields": {
-                                "family": ")" + family + R"(", "familyTier": )" + std::to_string(t) +
+                                "family": ")" +
+                                family + R"(", "familyTier": )" + std::to_string(t) +
                                 R"(, "_isWild": false, "canRoam": false, "maxHealth": 10}}]})");
                 tiers += std::string(t ? ", " : "") + "\"prefabs/t/" + name + "\"";
             }
@@ -97,11 +98,10 @@ struct GridWorld {
         eng::Scene::LoadBatch batch(*scene);
         scene->CreateObject("Managers").AddComponent<DataManager>();
         auto& ranks = scene->CreateObject("ManagerMonsterRank").AddComponent<ManagerMonsterRank>();
-        ranks.listMonsterRankInfos = {{EMonsterRank::F, 0.8f, 1.0f},  {EMonsterRank::E, 1.0f, 1.2f},
-                                      {EMonsterRank::D, 1.2f, 1.4f},  {EMonsterRank::C, 1.4f, 1.8f},
-                                      {EMonsterRank::B, 1.8f, 2.2f},  {EMonsterRank::A, 2.2f, 2.6f},
-                                      {EMonsterRank::S, 2.6f, 3.0f},  {EMonsterRank::SS, 3.0f, 3.5f},
-                                      {EMonsterRank::SSS, 3.5f, 4.0f}};
+        ranks.listMonsterRankInfos = {
+            {EMonsterRank::F, 0.8f, 1.0f}, {EMonsterRank::E, 1.0f, 1.2f},  {EMonsterRank::D, 1.2f, 1.4f},
+            {EMonsterRank::C, 1.4f, 1.8f}, {EMonsterRank::B, 1.8f, 2.2f},  {EMonsterRank::A, 2.2f, 2.6f},
+            {EMonsterRank::S, 2.6f, 3.0f}, {EMonsterRank::SS, 3.0f, 3.5f}, {EMonsterRank::SSS, 3.5f, 4.0f}};
     }
     void Restart() {
         app.reset();

@@ -81,7 +81,8 @@ TEST(MonsterSave, ADocumentThatDoesNotFitLoadsWhatFitsWithOneWarningAndIsKeptAsi
          "cell 0;0 has the rank -1, loaded as F", 0.8f, true},
         {"progress beyond 1", R"({"statSave":{"monsterRank":0,"normalisedRankProgress":7},"gridPos":{"x":0,"y":0}})",
          "cell 0;0 has the progress 7, loaded as 1", 1.0f, true},
-        {"a cell between cells", R"({"statSave":{"monsterRank":0,"normalisedRankProgress":0},"gridPos":{"x":0.5,"y":0}})",
+        {"a cell between cells",
+         R"({"statSave":{"monsterRank":0,"normalisedRankProgress":0},"gridPos":{"x":0.5,"y":0}})",
          "record 0 names the cell (0.5;0), not a cell", 0.95f, true},
         {"a record that does not read", R"({"statSave":"C","gridPos":{"x":0,"y":0}})", "record 0 does not read", 0.95f,
          true},
@@ -101,8 +102,9 @@ TEST(MonsterSave, ADocumentThatDoesNotFitLoadsWhatFitsWithOneWarningAndIsKeptAsi
             w.Frames(2);
         }
         // The second monster always has its record, the first one the case's.
-        const std::string text = std::string(R"({"listMonsterSave":[)") + c.records + (*c.records ? "," : "") +
-                                 R"({"statSave":{"monsterRank":0,"normalisedRankProgress":0.5},"gridPos":{"x":1,"y":0}}]})";
+        const std::string text =
+            std::string(R"({"listMonsterSave":[)") + c.records + (*c.records ? "," : "") +
+            R"({"statSave":{"monsterRank":0,"normalisedRankProgress":0.5},"gridPos":{"x":1,"y":0}}]})";
         w.store->SetString("TeamGrid_monsterData1", text);
         w.Restart();
         eng::LogCapture log;

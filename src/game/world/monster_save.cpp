@@ -123,8 +123,8 @@ void LoadGridMonsters(MergeGrid& grid) {
         const std::pair<int, int> cell{static_cast<int>(p.x), static_cast<int>(p.y)};
         const auto it = monsters.find(cell);
         if (it == monsters.end()) {
-            problems.push_back(fmt::format("record {} is for the cell {};{} that holds no monster", i, cell.first,
-                                           cell.second));
+            problems.push_back(
+                fmt::format("record {} is for the cell {};{} that holds no monster", i, cell.first, cell.second));
             losesContent = true;
             continue;
         }
@@ -146,8 +146,8 @@ void LoadGridMonsters(MergeGrid& grid) {
         const float progress = stat.normalisedRankProgress;
         if (!(progress >= 0.0f && progress <= 1.0f)) {
             const float fixed = std::isnan(progress) ? 0.0f : std::clamp(progress, 0.0f, 1.0f);
-            problems.push_back(fmt::format("cell {};{} has the progress {}, loaded as {}", cell.first, cell.second,
-                                           progress, fixed));
+            problems.push_back(
+                fmt::format("cell {};{} has the progress {}, loaded as {}", cell.first, cell.second, progress, fixed));
             stat.normalisedRankProgress = fixed;
             losesContent = true;
         }
@@ -155,8 +155,8 @@ void LoadGridMonsters(MergeGrid& grid) {
     }
     for (const auto& [cell, monster] : monsters)
         if (!done[cell])
-            problems.push_back(fmt::format("no record for the monster in {};{}, it keeps its stats", cell.first,
-                                           cell.second));
+            problems.push_back(
+                fmt::format("no record for the monster in {};{}, it keeps its stats", cell.first, cell.second));
 
     // Copied before anything changes: the next save of the grid writes this document anew.
     std::string kept;
