@@ -611,7 +611,34 @@ struct PhysicsWorld::Impl {
     }
 
     btCollisionWorld& WorldOf(const ColliderRec& c) { return c.isTrigger ? triggerWorld : world; }
-    void AddObject(ColliderRec& c) { WorldOf(c).addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer)); }
+    void AddObject(ColliderRec& c) {
+        WorldOf(c).addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer));
+        if (!c.isTrigger) FileAsResting(*c.object);
+    }
+
+    // Bullet files a new box among the moving ones for two steps before it settles among the
+    // resting ones, and on each of those steps collides it with every moving box: a zone of a
+    // thousand props switched on would cost two heavy steps. A static collider settles at once.
+    void FileAsResting(btCollisionObject& o) {
+        auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+        constexpr int kResting = btDbvtBroadphase::STAGECOUNT;
+        if (!proxy || proxy->stage == kResting) return;
+        btDbvtProxy*& stage = broadphase.m_stageRoots[proxy->stage];
+        if (proxy->links[0])
+            proxy->links[0]->links[1] = proxy->links[1];
+        else
+            stage = proxy->links[1];
+        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+        broadphase.m_sets[0].remove(proxy->leaf);
+        proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        proxy->stage = kResting;
+        btDbvtProxy*& resting = broadphase.m_stageRoots[kResting];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = resting;
+        if (resting) resting->links[0] = proxy;
+        resting = proxy;
+        broadphase.m_fixedleft = broadphase.m_sets[1].m_leaves;
+    }
     void RemoveObject(ColliderRec& c) {
         if (c.object && c.object->getBroadphaseHandle()) WorldOf(c).removeCollisionObject(c.object.get());
     }

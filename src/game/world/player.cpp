@@ -100,6 +100,8 @@ void Player::MonstersStartToFollowPlayer() {
 void Player::AddMonsterToFollowPlayer(MonsterBehaviour* monster) {
     if (!monster) return;
     maxCapacity += spaceBetweenMonster;
+    // The trail must reach the newcomer's point, also when the team started empty.
+    maxCapacity = std::max(maxCapacity, index + 1);
     monster->monsterIndex = index;
     monsters.emplace_back(monster);
     monster->isFollowing = true;
