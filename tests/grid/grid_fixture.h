@@ -46,6 +46,7 @@ struct GridWorld {
         files.Write("monster/stats/Stats.asset.json", R"({"type": "SO_BaseStatsMonster", "fields": {
             "listMultiplierPerTierPerSubFamilly": [1, 2], "baseAttackMultiplier": 1, "baseDamageOnContact": 2}})");
         files.Write("prefabs/t/GridObject.prefab.json", GridObject(GridObjectType()));
+        files.Write("prefabs/t/MonsterObject.prefab.json", GridObject("MergeGridObjectMergeable_Monster"));
         files.Write("prefabs/t/Resource.prefab.json", GridObject("MergeGridObjectMergeable_Resource"));
         for (const char* family : {"MonsterPompom", "MonsterFennominion"}) {
             std::string tiers;
@@ -61,7 +62,7 @@ struct GridWorld {
             // Tier 1 of a form takes a crystal of tier 0 as partner too.
             files.Write(std::string("merge/families/") + family + ".asset.json",
                         R"({"type": "SO_MergeFamily_Monster", "fields": {"mergeFamilyType": ")" + std::string(family) +
-                            R"(", "_baseStat": "monster/stats/Stats",
+                            R"(", "_baseStat": "monster/stats/Stats", "_prefabBaseObject": "prefabs/t/MonsterObject",
                             "listAdditionalFamiliesYouCanMergeWith": [{"family": "Crystal"}],
                             "listSubFamilies": [{"index": 0, "startIndex": 0, "listPrefabTier": [)" +
                             tiers + "]}]}}");
