@@ -18,6 +18,7 @@
 #include "nav/nav_mesh_agent.h"
 #include "nav/nav_system.h"
 #include "physics/collider.h"
+#include "physics/layers.h"
 #include "physics/rigidbody.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
@@ -37,6 +38,7 @@ struct Field {
 
     Field() {
         eng::Log::SetMinimumLevel(eng::LogLevel::Error);
+        eng::PhysicsLayers::LoadFromFile(std::string(MENAGERIE_ASSETS_DIR) + "/physics/layers.json");
         // No catalogue here: monsters keep zero stats, which the benchmark does not need.
         eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
         eng::Time::Reset();
@@ -48,6 +50,7 @@ struct Field {
         game.joystick.Reset(&stick->gameObject());
         eng::GameObject& a = scene.CreateObject("Player");
         a.tag = "Player";
+        a.layer = eng::PhysicsLayers::NameToLayer("Player");
         auto& body = a.AddComponent<eng::Rigidbody>();
         body.constraints = eng::RigidbodyConstraints::FreezePositionY | eng::RigidbodyConstraints::FreezeRotationX |
                            eng::RigidbodyConstraints::FreezeRotationZ;
@@ -81,14 +84,16 @@ void BM_MonstersFrame(benchmark::State& state) {
         for (int i = 0; i < state.range(0); ++i) {
             eng::GameObject& g = f.scene.CreateObject("Monster");
             g.tag = "Monster";
+            g.layer = eng::PhysicsLayers::NameToLayer("Monster");
             g.transform().SetPosition(
                 {static_cast<float>(i % 20) * 5.0f - 50.0f, 0, static_cast<float>(i / 20) * 5.0f - 25.0f});
             auto& body = g.AddComponent<eng::Rigidbody>();
             body.isKinematic = true;
             body.useGravity = false;
             g.AddComponent<eng::SphereCollider>().radius = 0.35f;
-            auto& sight = g.AddComponent<eng::SphereCollider>();
-            sight.isTrigger = true;
+            eng::GameObject& sightObject = f.scene.CreateObject("Sight", &g.transform());
+            sightObject.layer = eng::PhysicsLayers::NameToLayer("Sight");
+            sightObject.AddComponent<eng::SphereCollider>().isTrigger = true;
             g.AddComponent<eng::NavMeshAgent>();
             g.AddComponent<eng::Animator>().controller = controller;
             auto& m = g.AddComponent<MonsterBehaviour>();

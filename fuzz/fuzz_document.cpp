@@ -1,50 +1,52 @@
-// A stored document is outside input (a hand edit, a damaged save): reading must never throw,
-// and a failed read must leave the target as it was.
+// A stored grid document is outside input (a hand edit, a damaged save): reading must never
+// throw, a failed read must leave the target as it was, and what reads must write back to a text
+// that reads again to itself. The records are the game's own, read both ways the game reads them:
+// whole (MergeGridSave) and cell by cell (MergeGridSaveRead, as the grid loads).
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "game/merge/merge_grid_save.h"
 #include "json/json.h"
 
 namespace {
-struct Cell {
-    int tier = 0;
-    int famillyType = 0;
-    bool locked = false;
-    template <class V>
-    void Reflect(V& v) {
-        v("tier", tier);
-        v("famillyType", famillyType);
-        v("locked", locked);
-    }
-};
-struct Doc {
-    std::vector<std::vector<Cell>> rows;
-    std::map<std::string, double> revenue;
-    float scale = 1.0f;
-    template <class V>
-    void Reflect(V& v) {
-        v("rows", rows);
-        v("revenue", revenue);
-        v("scale", scale);
-        v.ReadOnly("Count", static_cast<int>(rows.size()));
-    }
-};
+
+template <class T>
+bool RoundTrips(const T& value) {
+    const std::string text = eng::ToJson(value);
+    T again;
+    return eng::FromJson(text, again) && eng::ToJson(again) == text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);  // libFuzzer's entry point
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Doc doc;
-    doc.scale = 7.0f;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    using menagerie::MergeGridSave;
+    using menagerie::MergeGridSaveRead;
+
+    MergeGridSave whole;
+    whole.matrixSave.listArrays.resize(1);  // a marker: a failed read must not touch it
     std::string error;
-    if (!eng::FromJson(std::string_view(reinterpret_cast<const char*>(data), size), doc, &error)) {
-        if (doc.scale != 7.0f || !doc.rows.empty()) __builtin_trap();
-        return 0;
+    const bool wholeRead = eng::FromJson(text, whole, &error);
+    if (!wholeRead && (whole.matrixSave.listArrays.size() != 1 || error.empty())) __builtin_trap();
+    if (wholeRead && !RoundTrips(whole)) __builtin_trap();
+
+    MergeGridSaveRead cells;
+    const bool cellsRead = eng::FromJson(text, cells, &error);
+    // Reading cell by cell refuses no less than reading whole...
+    if (wholeRead && !cellsRead) __builtin_trap();
+    if (cellsRead) {
+        size_t bad = 0;
+        for (const auto& row : cells.matrixSave.listArrays)
+            for (const auto& cell : row.listCells) {
+                if (cell.read) continue;
+                ++bad;
+                if (cell.error.empty()) __builtin_trap();  // every bad cell says why
+            }
+        // ...and a document that reads whole has no bad cell.
+        if (wholeRead && bad != 0) __builtin_trap();
+        if (!RoundTrips(cells)) __builtin_trap();
     }
-    // What was read writes back and reads again to the same text.
-    const std::string text = eng::ToJson(doc);
-    Doc again;
-    if (!eng::FromJson(text, again) || eng::ToJson(again) != text) __builtin_trap();
     return 0;
 }

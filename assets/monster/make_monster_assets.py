@@ -177,13 +177,24 @@ def wild_monster(family):
         "components": [
             {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
             {"type": "SphereCollider", "fields": {"radius": 0.35, "center": [0, 0.35, 0]}},
-            {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}},
             {"type": "NavMeshAgent", "fields": {"speed": WILD["speed"], "radius": 0.4, "height": 1.0,
                                                 "acceleration": 10, "angularSpeed": 360, "stoppingDistance": 0.1}},
             {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
             {"type": "MonsterBehaviour", "fields": dict(
                 {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True)}],
-        "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"}]}
+        # Sight on a layer of its own that meets only bodies that can be targets.
+        "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"},
+                     # Yellow sparks over a stunned monster; a puff of confetti when it is caught.
+                     {"name": "StunVFX", "position": [0, 0.85, 0], "components": [{"type": "ParticleSystem", "fields": {
+                         "playOnAwake": False, "looping": True, "duration": 1.0, "startLifetime": 0.7, "startSpeed": 0.5,
+                         "startSize": 0.1, "startColor": "#FFE14D", "rateOverTime": 16, "endAlpha": 0,
+                         "sharedMaterials": [f"{DATA}/materials/Spark"]}}]},
+                     {"name": "CatchVFX", "position": [0, 0.5, 0], "components": [{"type": "ParticleSystem", "fields": {
+                         "playOnAwake": False, "looping": False, "duration": 0.3, "startLifetime": 0.8, "startSpeed": 2.5,
+                         "startSize": 0.09, "startColor": "#FF73CC", "rateOverTime": 90, "gravityModifier": 0.6,
+                         "endAlpha": 0, "sharedMaterials": [f"{DATA}/materials/Spark"]}}]},
+                     {"name": "Sight", "layer": "Sight",
+                      "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]}]}
 
 
 def main():
@@ -209,6 +220,7 @@ def main():
     for name, colour in AVATAR_COLOURS.items():
         write(f"player/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})
     write(f"{PLAYER_PREFABS}/Player.prefab.json", avatar())
+    write(f"{DATA}/materials/Spark.asset.json", {"type": "Material", "fields": {"shader": "Particle", "color": "#FFFFFF"}})
     for name, colour in {"Rock": "#8C8A80", "CampMarker": "#F2D98C", "Meadow": "#7CC266",
                          "Bark": "#7A5230", "Leaves": "#3E9E4A"}.items():
         write(f"{DATA}/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})

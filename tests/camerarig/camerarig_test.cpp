@@ -447,8 +447,12 @@ TEST(CameraRig, ARigLoadsFromASceneFile) {
             {"type": "VirtualCamera", "fields": {"priority": 20, "follow": "/Avatar", "fieldOfView": 45}},
             {"type": "FramingTransposer", "fields": {"xDamping": 0, "yDamping": 0, "zDamping": 0, "cameraDistance": 12}},
             {"type": "CameraNoise", "fields": {"amplitudeGain": 0}}]},
-        {"name": "VcamMerge", "components": [{"type": "VirtualCamera", "fields": {"priority": 10}}]}
+        {"name": "VcamMerge", "components": [{"type": "VirtualCamera", "fields": {"priority": 10}}]},
+        {"name": "Minimap Camera", "components": [{"type": "Camera", "fields": {
+            "targetTexture": "maps/Minimap", "cullingMask": 256, "rect": [0, 0, 1, 0.5],
+            "clearFlags": "SolidColor", "depth": -1}}]}
     ]})");
+    assets.Write("maps/Minimap.asset.json", R"({"type": "RenderTexture", "fields": {"width": 200, "height": 100}})");
     TypeRegistry types;
     RegisterCameraTypes(types);
     AssetDatabase db(types, assets.root);
@@ -474,5 +478,14 @@ TEST(CameraRig, ARigLoadsFromASceneFile) {
     const vec3 toAvatar = vec3(2, 0, 3) - cam.position();
     EXPECT_NEAR(glm::dot(toAvatar, cam.forward()), 12.0f, 1e-3f);
     EXPECT_NEAR(glm::length(glm::cross(glm::normalize(toAvatar), cam.forward())), 0.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(scene.FindObjectOfType<Camera>()->fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, 45.0f);
+    // The minimap camera draws its layer into its texture, never to the screen.
+    Camera* map = scene.Find("Minimap Camera")->GetComponent<Camera>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->targetTexture);
+    EXPECT_EQ(map->targetTexture->width, 200);
+    EXPECT_EQ(map->cullingMask, 256u);
+    EXPECT_EQ(map->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_EQ(map->pixelRect(), vec4(0, 0, 200, 50));
+    EXPECT_NE(Camera::main(), map);
 }

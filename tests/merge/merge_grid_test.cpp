@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "core/log.h"
+#include "game/core/currency_manager.h"
+#include "game/core/game.h"
 #include "merge_fixture.h"
 
 using namespace menagerie;
@@ -146,6 +148,42 @@ TEST(MergeGrid, ACellThatIsTakenOrLockedRefusesWhatIsAddedToIt) {
         g.GetSlot(1, 0, true)->SetIsLocked(true);
     });
     EXPECT_EQ(GridFixture::Cells(again), "C1 C2 .");
+}
+
+TEST(MergeGrid, ASceneListsItsCellsAndLocksOne) {
+    GridFixture f;
+    f.files.Write("ui/Gold.asset.json", R"({"type": "Sprite", "fields": {"tint": "#FFD21A"}})");
+    f.files.Write("scenes/Listed.scene.json", R"({"objects": [
+        {"name": "Grid", "components": [{"type": "MergeGrid", "fields": {
+            "saveKey": "Listed", "_gridSize": [2, 1], "_gridParent": "/Grid/Cells",
+            "_list2DSlots": {"listArrays": [{"listCells": ["/Grid/Cells/A", "/Grid/Cells/B"]}]}}}],
+         "children": [{"name": "Cells", "children": [
+            {"name": "A", "components": [{"type": "MergeGridSlot"}]},
+            {"name": "B", "components": [{"type": "MergeGridSlot", "fields": {"isLocked": true}}]}]}]},
+        {"name": "Game", "components": [{"type": "Game", "fields": {"mergeGridMonsterTeam": "/Grid"}},
+                                        {"type": "CurrencyItem", "fields": {"currencyType": "Gold", "iconCurrency": "ui/Gold"}}]}]})");
+    const eng::SceneLoadResult loaded = f.db->LoadScene("Listed", *f.scene);
+    ASSERT_TRUE(loaded.ok) << (f.db->errors().empty() ? "" : f.db->errors().front());
+    MergeGrid* grid = f.scene->Find("/Grid")->GetComponent<MergeGrid>();
+    ASSERT_NE(grid, nullptr);
+    MergeGridSlot* b = grid->GetSlot(1, 0, true);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->gameObject().name(), "B") << "the listed cells, not baked ones";
+    EXPECT_TRUE(b->isLocked);
+    EXPECT_EQ(b->cellPos(), eng::ivec2(1, 0));
+    EXPECT_EQ(b->gridParent.get(), grid);
+    EXPECT_EQ(grid->gridParent().children().size(), 2u);
+    EXPECT_NE(grid->Add(F::Crystal, 1), nullptr);
+    EXPECT_EQ(grid->Add(F::Crystal, 2), nullptr) << "the locked cell takes nothing";
+    f.Frames(1);
+    EXPECT_EQ(GridFixture::Cells(*grid), "C1 .");
+    EXPECT_NE(f.Stored("Listed").find(R"("famillyType":12)"), std::string::npos) << "its document follows its cells";
+
+    const eng::GameObject* game = f.scene->Find("/Game");
+    EXPECT_EQ(game->GetComponent<Game>()->mergeGridMonsterTeam.get(), grid);
+    const CurrencyItem* item = game->GetComponent<CurrencyItem>();
+    ASSERT_NE(item->iconCurrency, nullptr);
+    EXPECT_EQ(item->iconCurrency->tint, eng::color(1.0f, 0xD2 / 255.0f, 0x1A / 255.0f, 1.0f));
 }
 
 TEST(MergeGrid, AFullGridRefusesAndKeepsItsDocument) {

@@ -542,3 +542,59 @@ TEST_F(PhysicsScene, ZoneOccupancyStaysTrueThroughSwitchesFlipsAndSleep) {
     EXPECT_EQ(seen.exits, 0);
     EXPECT_EQ(seen.enters, 1);
 }
+
+namespace {
+struct EntersOnly : Component {
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+struct CountsStays : Component {
+    int stays = 0;
+    void OnTriggerStay(Collider&) override { ++stays; }
+};
+}  // namespace
+
+TEST_F(PhysicsScene, StaysReachAListenerAddedLaterAndSurviveSwitchingOffAndOn) {
+    GameObject& zone = Zone("Zone", vec3(0));
+    auto& enters = zone.AddComponent<EntersOnly>();
+    GameObject& walker = Walker("Walker", vec3(0));
+    Steps(3);  // stays were made once, heard by nobody, and stopped
+    EXPECT_EQ(enters.enters, 1);
+    auto& stays = zone.AddComponent<CountsStays>();
+    Steps(3);
+    EXPECT_GE(stays.stays, 2);
+    // Both sides switched off and on: the zone's listener still hears every step.
+    zone.SetActive(false);
+    walker.SetActive(false);
+    Steps(1);
+    zone.SetActive(true);
+    walker.SetActive(true);
+    stays.stays = 0;
+    Steps(4);
+    EXPECT_EQ(enters.enters, 2);
+    EXPECT_GE(stays.stays, 3);
+    // A walker with a stay listener of its own hears them though the zone no longer listens.
+    scene.Destroy(stays);
+    auto& walkerStays = walker.AddComponent<CountsStays>();
+    Steps(3);
+    EXPECT_GE(walkerStays.stays, 2);
+}
+
+TEST_F(PhysicsScene, ASleepingBodysColliderMovedByHandIsFoundWhereItNowIs) {
+    GameObject& ground = scene.CreateObject("Ground");
+    ground.AddComponent<BoxCollider>().size = vec3(40, 1, 40);
+    ground.transform().SetPosition(vec3(0, -0.5f, 0));
+    GameObject& cart = scene.CreateObject("Cart");
+    cart.transform().SetPosition(vec3(0, 0.5f, 0));
+    cart.AddComponent<Rigidbody>().constraints = RigidbodyConstraints::FreezeRotation;
+    cart.AddComponent<BoxCollider>();
+    GameObject& flag = scene.CreateObject("Flag", &cart.transform());
+    flag.AddComponent<SphereCollider>().radius = 0.25f;
+    GameObject& zone = Zone("Zone", vec3(8, 0.5f, 0));
+    auto& zoneLog = zone.AddComponent<Recorder>();
+    Steps(150);
+    ASSERT_TRUE(cart.GetComponent<Rigidbody>()->IsSleeping());
+    flag.transform().SetLocalPosition(vec3(8, 0, 0));  // far out of the body's old box
+    Steps(1);
+    EXPECT_EQ(zoneLog.Count("enter:Flag"), 1);
+}

@@ -633,6 +633,35 @@ TEST_F(PrefStoreTest, ALogOfAnotherDatabaseIsSetAsideNotReplayed) {
     sqlite3_close(photos);
 }
 
+// The save's own log, started over by SQLite (first salt one up) and cut off before the game
+// recorded the new generation, is still the save's: it is replayed.
+TEST_F(PrefStoreTest, ItsOwnLogStartedOverButNotYetRecordedIsReplayed) {
+    LogCapture log;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PrefStore::Open(path, nullptr);
+        if (!store) _exit(3);
+        store->SetInt("LEVEL1", 1);
+        if (!store->CommitIfDirty()) _exit(4);
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(5);
+        if (sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); INSERT OR REPLACE INTO prefs VALUES('LEVEL1', 2)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(6);
+        _exit(0);  // as a kill would: nothing closed, nothing recorded
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    auto store = OpenOrFail(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("LEVEL1"), 2);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "belongs to another database"));
+}
+
 TEST_F(PrefStoreTest, FileFromANewerGameIsRefusedAndKept) {
     MakeSave(path);
     sqlite3* db = nullptr;

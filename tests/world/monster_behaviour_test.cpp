@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "game/world/damage_over_time.h"
+#include "game/world/return_to_grid_trigger.h"
 #include "physics/collision.h"
 #include "player_fixture.h"
+#include "renderdata/particle_system.h"
 
 using namespace menagerie;
 using menagerie::test::World;
 
 namespace {
+
+float Flat(const eng::vec3& a, const eng::vec3& b) { return glm::length(eng::vec2(a.x - b.x, a.z - b.z)); }
 
 // A touch of the avatar, as the physics reports it to the monster.
 void Touch(MonsterBehaviour& m, Player& p) {
@@ -43,6 +47,16 @@ TEST(MonsterBehaviour, AWildMonsterHurtsOnEveryTouchAStunnedOneIsCapturedAndAnAl
     EXPECT_FLOAT_EQ(wild.currentHealthPoint(), 10.0f);
     EXPECT_TRUE(w.player->GetIfMonsterIsWithPlayer(&wild)) << "no grids in this world: it follows at once";
     EXPECT_EQ(wild.gameObject().layer, eng::PhysicsLayers::NameToLayer("PlayerMonster"));
+
+    // It walks the trail behind the avatar, though the exploration started with no team.
+    w.Explore();
+    w.player->MonstersStartToFollowPlayer();
+    w.player->AddMonsterToFollowPlayer(&wild);
+    const eng::vec3 caughtAt = wild.transform().position();
+    w.stick->SetAxes(0, 1);
+    w.Seconds(2.0f);
+    EXPECT_GT(Flat(wild.transform().position(), caughtAt), 3.0f);
+    EXPECT_LT(Flat(wild.transform().position(), w.player->transform().position()), 2.0f);
 }
 
 TEST(MonsterBehaviour, ADeadAvatarTakesNoContactDamageAndAStunnedMonsterVanishesAfterItsDelay) {
@@ -56,12 +70,61 @@ TEST(MonsterBehaviour, ADeadAvatarTakesNoContactDamageAndAStunnedMonsterVanishes
     Touch(wild, *w.player);
     EXPECT_EQ(deaths, 1);
 
+    auto& sparks = w.scene.CreateObject("StunVFX", &wild.transform()).AddComponent<eng::ParticleSystem>();
+    sparks.playOnAwake = false;
+    wild.stunVFX.Reset(&sparks);
     wild.despawnDelay = 1.0f;
     wild.TakeDamage(nullptr, 10.0f);
+    EXPECT_TRUE(sparks.isPlaying()) << "the stun shows";
     w.Seconds(0.9f);
     EXPECT_TRUE(wild.gameObject().activeSelf());
     w.Seconds(0.2f);
     EXPECT_FALSE(wild.gameObject().activeSelf());
+}
+
+TEST(MonsterBehaviour, RoamingStaysAroundItsCentreAndAStrayWalksBackOnlyToAnExplicitCentre) {
+    World w;
+    w.BuildNavMesh();
+    MonsterBehaviour& roamer = w.Monster("Roamer", {10, 0, 10}, true, true);
+    MonsterBehaviour& stray = w.Monster("Stray", {-10, 0, 10}, true, true);
+    MonsterBehaviour& homing = w.Monster("Homing", {-10, 0, -10}, true, true);
+    eng::GameObject& centre = w.scene.CreateObject("Centre");
+    centre.transform().SetPosition({-10, 0, -10});
+    homing.roamingCenter_Optional.Reset(&centre);
+    w.Frames(1);
+    // Both strays are carried 10 m off their centre: far beyond radius + longest step.
+    stray.agent()->Warp({-10, 0, 20});
+    homing.agent()->Warp({-10, 0, 0});
+    float farthest = 0.0f;
+    for (int i = 0; i < 20 * 60; ++i) {
+        w.Frames(1);
+        farthest = std::max(farthest, Flat(roamer.transform().position(), roamer.spawnPos()));
+    }
+    EXPECT_GT(farthest, 0.3f) << "it roamed";
+    EXPECT_LT(farthest, roamer.roamingRadius + 0.2f) << "every step ends inside the radius";
+    EXPECT_LT(Flat(stray.transform().position(), {-10, 0, 20}), 0.05f) << "no step lands near its spawn: it stands";
+    EXPECT_LT(Flat(homing.transform().position(), centre.transform().position()), homing.roamingRadius + 0.2f)
+        << "an explicit centre calls it back";
+}
+
+TEST(MonsterBehaviour, AlliesLeaveTheTrailOnTheReturnToTheGridAndTheWildFlagFiresOnlyOnChange) {
+    World w;
+    MonsterBehaviour& ally = w.Monster("Ally", {1, 0, 1}, false);
+    MonsterBehaviour& wild = w.Monster("Wild", {5, 0, 5}, true);
+    w.Explore();
+    w.player->AddMonsterToFollowPlayer(&ally);
+    int changes = 0;
+    auto c = wild.onWildStateChange.Connect([&](bool) { ++changes; });
+    wild.SetIsWild(true);
+    EXPECT_EQ(changes, 0);
+    ReturnToGridTrigger::onReturnToGrid();
+    EXPECT_FALSE(ally.isFollowing);
+    EXPECT_FALSE(w.player->GetIfMonsterIsWithPlayer(&ally));
+    EXPECT_EQ(wild.state(), MonsterState::Wild) << "wild monsters do not go anywhere";
+    wild.SetIsWild(false);
+    EXPECT_EQ(changes, 1);
+    ally.TeleportToGrid();  // not following: nothing happens
+    EXPECT_EQ(ally.transform().position(), eng::vec3(1, 0, 1));
 }
 
 TEST(DamageOverTime, AWildOwnersAreaHurtsOnlyTheAvatarAndStopsWhenItLeaves) {

@@ -13,6 +13,8 @@
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/player_movement.h"
+#include "nav/nav_mesh_agent.h"
+#include "nav/nav_system.h"
 #include "physics/collider.h"
 #include "physics/layers.h"
 #include "physics/rigidbody.h"
@@ -73,7 +75,13 @@ struct World {
         Frames(10);
         stick->gameObject().SetActive(true);
     }
-    MonsterBehaviour& Monster(const char* name, const eng::vec3& at, bool wild) {
+    // A flat navigation mesh over the ground.
+    void BuildNavMesh() {
+        eng::NavMeshGeometry ground;
+        ground.AddQuad({-40, 0, -40}, {40, 0, -40}, {40, 0, 40}, {-40, 0, 40});
+        scene.GetSystem<eng::NavSystem>().BuildNavMesh(ground, {});
+    }
+    MonsterBehaviour& Monster(const char* name, const eng::vec3& at, bool wild, bool walks = false) {
         eng::Scene::LoadBatch batch(scene);
         eng::GameObject& g = scene.CreateObject(name);
         g.transform().SetPosition(at);
@@ -81,9 +89,11 @@ struct World {
         body.isKinematic = true;
         body.useGravity = false;
         g.AddComponent<eng::SphereCollider>().radius = 0.35f;
+        if (walks) g.AddComponent<eng::NavMeshAgent>().speed = 3.0f;
         auto& m = g.AddComponent<MonsterBehaviour>();
         m.maxHealth = 10.0f;
-        m.canRoam = false;
+        m.canRoam = walks;
+        m.speed = 3.0f;
         m.SetIsWild(wild);
         return m;
     }

@@ -67,14 +67,16 @@ TEST(Player, FollowersTakeTrailIndicesAndTheTrailIsBoundedAndOnlyRecordedWithThe
     EXPECT_EQ(team[0]->monsterIndex, 4);
     EXPECT_EQ(team[2]->monsterIndex, 12);
     EXPECT_EQ(team[3]->monsterIndex, 16);
-    EXPECT_EQ(w.player->maxCapacity, 16);
+    // 4 added to an empty chain, and always far enough for the last one's point.
+    EXPECT_EQ(w.player->maxCapacity, 17);
     EXPECT_TRUE(w.player->GetIfMonsterIsWithPlayer(team[1]));
 
     const eng::vec3 farBehind = team[3]->transform().position();
     w.Frames(6);  // 5 physics steps of trail: not yet long enough for index 16
     EXPECT_EQ(team[3]->transform().position(), farBehind) << "beyond the trail it holds still";
     w.Seconds(2.0f);
-    EXPECT_EQ(w.player->previousPositions.size(), 16u) << "the trail keeps at most maxCapacity points";
+    EXPECT_EQ(w.player->previousPositions.size(), 17u) << "the trail keeps at most maxCapacity points";
+    EXPECT_GT(Flat(team[3]->transform().position(), farBehind), 1.0f) << "the last follower walks too";
     // Each follower walks toward its own point of the trail, the nearer ones closer to the avatar.
     const eng::vec3 head = w.player->transform().position();
     EXPECT_LT(Flat(team[0]->transform().position(), head), Flat(team[3]->transform().position(), head));

@@ -69,8 +69,9 @@ private:
     uint64_t _poseVersion = ~0ull;
     vec3 _appliedScale{1.0f};
     bool _reportsStay = true;
-    uint64_t _stayCheckedAt = 0;               // component stamp of its objects when its stays were turned off
-    std::vector<std::string> _loggedProblems;  // each said once in the collider's life
+    uint64_t _stayCheckedAt = 0;                  // component stamp of its objects when its stays were turned off
+    const Rigidbody* _stayCheckedBody = nullptr;  // and the body it had then
+    std::vector<std::string> _loggedProblems;     // each said once in the collider's life
 };
 
 class SphereCollider final : public Collider {

@@ -178,6 +178,13 @@ void PhysicsSystem::ReattachSubtree(const Transform& root) {
     for (const Transform* child : root.children()) ReattachSubtree(*child);
 }
 
+// The object stamp that decides whether a collider's side still has no stay listener.
+static uint64_t StayStamp(const Collider& c) {
+    uint64_t stamp = c.gameObject().componentStamp();
+    if (const Rigidbody* rb = c.attachedRigidbody()) stamp = std::max(stamp, rb->gameObject().componentStamp());
+    return stamp;
+}
+
 void PhysicsSystem::AddToWorld(Collider& c) {
     // The collider's place on its body is measured from where the body is now.
     if (c._body) SyncBody(*c._body);
@@ -194,7 +201,6 @@ void PhysicsSystem::AddToWorld(Collider& c) {
     c._appliedLayer = d.layer;
     c._appliedScale = d.pose.scale;
     c._poseVersion = c.transform().version();
-    c._reportsStay = true;
     if (c.IsDestroyed()) return;
     const std::string problem = ValidateShape(d.shape);
     if (!problem.empty()) {
@@ -208,6 +214,12 @@ void PhysicsSystem::AddToWorld(Collider& c) {
         return;
     }
     c._id = _world->AddCollider(d);
+    // Back in the world (a zone switched on again): a side known to have no stay listener stays
+    // so, unless its body or its objects' components changed meanwhile.
+    if (c._reportsStay || c._stayCheckedBody != c._body || StayStamp(c) > c._stayCheckedAt)
+        c._reportsStay = true;
+    else if (c._id != kNoCollider)
+        _world->SetColliderReportsStay(c._id, false);
 }
 
 void PhysicsSystem::RemoveFromWorld(Collider& c, bool reportExit) {
@@ -274,13 +286,6 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
     }
 }
 
-// The object stamp that decides whether a collider's side still has no stay listener.
-static uint64_t StayStamp(const Collider& c) {
-    uint64_t stamp = c.gameObject().componentStamp();
-    if (const Rigidbody* rb = c.attachedRigidbody()) stamp = std::max(stamp, rb->gameObject().componentStamp());
-    return stamp;
-}
-
 void PhysicsSystem::SyncStayInterest(Collider& c) {
     if (c._reportsStay || c._id == kNoCollider || StayStamp(c) <= c._stayCheckedAt) return;
     c._reportsStay = true;
@@ -299,6 +304,7 @@ void PhysicsSystem::AfterStay(Collider& c, Rigidbody* body) {
     if (body && &body->gameObject() != &c.gameObject() && listens(body->gameObject())) return;
     c._reportsStay = false;
     c._stayCheckedAt = StayStamp(c);
+    c._stayCheckedBody = c._body;
     _world->SetColliderReportsStay(c._id, false);
 }
 

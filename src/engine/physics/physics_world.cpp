@@ -440,9 +440,8 @@ struct PhysicsWorld::Impl {
     // bodies (a tree of their boxes, refreshed each step), the other triggers (in triggerWorld)
     // and the static colliders (in Bullet's broadphase), each skipped when no layer there meets.
     btDbvt bodyTree;
-    std::array<int, 32> staticLayerCount{};
-    std::array<int, 32> triggerLayerCount{};
-    uint32_t staticLayers = 0, triggerLayers = 0;
+    std::array<int, 32> staticLayerCount{}, staticTriggerLayerCount{}, bodyTriggerLayerCount{};
+    uint32_t staticLayers = 0, staticTriggerLayers = 0, bodyTriggerLayers = 0;
     uint32_t nextBodyId = 1;
     uint32_t nextColliderId = 1;
     uint32_t layerVersion = 0;
@@ -611,7 +610,34 @@ struct PhysicsWorld::Impl {
     }
 
     btCollisionWorld& WorldOf(const ColliderRec& c) { return c.isTrigger ? triggerWorld : world; }
-    void AddObject(ColliderRec& c) { WorldOf(c).addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer)); }
+    void AddObject(ColliderRec& c) {
+        WorldOf(c).addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer));
+        if (!c.isTrigger) FileAsResting(*c.object);
+    }
+
+    // Bullet files a new box among the moving ones for two steps before it settles among the
+    // resting ones, and on each of those steps collides it with every moving box: a zone of a
+    // thousand props switched on would cost two heavy steps. A static collider settles at once.
+    void FileAsResting(btCollisionObject& o) {
+        auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+        constexpr int kResting = btDbvtBroadphase::STAGECOUNT;
+        if (!proxy || proxy->stage == kResting) return;
+        btDbvtProxy*& stage = broadphase.m_stageRoots[proxy->stage];
+        if (proxy->links[0])
+            proxy->links[0]->links[1] = proxy->links[1];
+        else
+            stage = proxy->links[1];
+        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+        broadphase.m_sets[0].remove(proxy->leaf);
+        proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        proxy->stage = kResting;
+        btDbvtProxy*& resting = broadphase.m_stageRoots[kResting];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = resting;
+        if (resting) resting->links[0] = proxy;
+        resting = proxy;
+        broadphase.m_fixedleft = broadphase.m_sets[1].m_leaves;
+    }
     void RemoveObject(ColliderRec& c) {
         if (c.object && c.object->getBroadphaseHandle()) WorldOf(c).removeCollisionObject(c.object.get());
     }
@@ -723,8 +749,8 @@ struct PhysicsWorld::Impl {
 
     void CountLayer(const ColliderRec& c, int delta) {
         if (c.InCompound()) return;
-        auto& count = c.isTrigger ? triggerLayerCount : staticLayerCount;
-        uint32_t& mask = c.isTrigger ? triggerLayers : staticLayers;
+        auto& count = !c.isTrigger ? staticLayerCount : c.body ? bodyTriggerLayerCount : staticTriggerLayerCount;
+        uint32_t& mask = !c.isTrigger ? staticLayers : c.body ? bodyTriggerLayers : staticTriggerLayers;
         count[c.layer] += delta;
         if (count[c.layer] > 0)
             mask |= 1u << c.layer;
@@ -964,6 +990,8 @@ struct PhysicsWorld::Impl {
             if (fromTriggerWorld && c->id < t.id) return;
             TestTriggerPair(t, tt, *c, c->object->getWorldTransform(), events);
         };
+        // Two triggers without a body never pair.
+        const uint32_t triggerLayers = t.body ? bodyTriggerLayers | staticTriggerLayers : bodyTriggerLayers;
         if (layers & triggerLayers)
             for (const btDbvt& set : triggerBroadphase.m_sets)
                 Walk(set.m_root, box, [&](void* data) { standalone(data, true); });
@@ -1343,6 +1371,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const ObjectPose& pose) {
             const int index = static_cast<int>(std::find(kids.begin(), kids.end(), c) - kids.begin());
             b.compound->updateChildTransform(index, c->offset, true);
             _impl->world.updateSingleAabb(b.rb.get());  // the body may be asleep
+            _impl->DropFromBodyTree(b);                 // and so not measured at the next step
         }
     } else if (c->body) {
         c->object->setWorldTransform(_impl->BodyTransform(*c->body) * c->offset);

@@ -357,9 +357,12 @@ struct PrefStore::Impl {
         sqlite3_busy_timeout(view.db, 2000);
         Statement owner(view.db, "SELECT save, salt1, salt2 FROM wal_owner WHERE rowid=1");
         if (!owner.Ok() || sqlite3_step(owner.get()) != SQLITE_ROW) return false;
-        return ColumnText(owner.get(), 0) == id &&
-               static_cast<uint32_t>(sqlite3_column_int64(owner.get(), 1)) == salts.a &&
-               static_cast<uint32_t>(sqlite3_column_int64(owner.get(), 2)) == salts.b;
+        if (ColumnText(owner.get(), 0) != id) return false;
+        const auto salt1 = static_cast<uint32_t>(sqlite3_column_int64(owner.get(), 1));
+        const auto salt2 = static_cast<uint32_t>(sqlite3_column_int64(owner.get(), 2));
+        // SQLite starts a log over with the first salt one up: a game killed between that
+        // commit and its record left the generation just after the recorded one.
+        return (salt1 == salts.a && salt2 == salts.b) || salt1 + 1 == salts.a;
     }
 
     // Records the log generation the last commit went into, when it is a new one.
@@ -560,6 +563,14 @@ struct PrefStore::Impl {
         if (!memory && !readOnly) {
             Statement id(db, "SELECT id FROM save_id LIMIT 1");
             if (id.Ok() && sqlite3_step(id.get()) == SQLITE_ROW) saveId = ColumnText(id.get(), 0);
+            // A log created now gets its record before any of the game's changes go into it.
+            if (!saveId.empty() && !ReadWalSalts(path + "-wal").valid) {
+                Statement start(db, "INSERT OR REPLACE INTO wal_owner(rowid, save, salt1, salt2) VALUES(1, ?1, 0, 0)");
+                if (start.Ok()) {
+                    start.BindText(1, saveId);
+                    start.Run();
+                }
+            }
             RecordWalOwner();
         }
         if (!readOnly) {

@@ -6,10 +6,12 @@
 #include "game/core/game.h"
 #include "game/core/resources_manager.h"
 #include "game/ui/menus.h"
+#include "renderdata/renderdata_types.h"
 
 namespace menagerie {
 
 void RegisterCoreTypes(eng::TypeRegistry& reg) {
+    eng::RegisterSpriteTypes(reg);  // a currency's icon is a sprite
     reg.Enum<States>("States", {{"None", States::None},
                                 {"Home", States::Home},
                                 {"Playing", States::Playing},
@@ -43,7 +45,10 @@ void RegisterCoreTypes(eng::TypeRegistry& reg) {
         .Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom)
         .Field("numberMaps", &ResourcesManager::numberMaps);
     reg.Component<CurrencyManager>("CurrencyManager").Base<OVBehaviour>();
-    reg.Component<CurrencyItem>("CurrencyItem").Base<OVBehaviour>().Field("currencyType", &CurrencyItem::currencyType);
+    reg.Component<CurrencyItem>("CurrencyItem")
+        .Base<OVBehaviour>()
+        .Field("currencyType", &CurrencyItem::currencyType)
+        .Field("iconCurrency", &CurrencyItem::iconCurrency);
 
     reg.Component<MenuGame>("MenuGame").Base<OVBehaviour>();
     reg.Component<MenuHome>("MenuHome").Base<OVBehaviour>();

@@ -66,7 +66,7 @@ bool CurrencyManager::CanBuy(CurrencyType type, int value) const {
 
 const eng::Sprite* CurrencyManager::GetCurrencyIcon(CurrencyType ct) const {
     for (const CurrencyItem* item : _currencyItems)
-        if (item->currencyType == ct) return item->iconCurrency;
+        if (item->currencyType == ct) return item->iconCurrency.get();
     eng::Log::Errorf("There isn't currency item : {} on the currency manager component", ToString(ct));
     return nullptr;
 }

@@ -6,10 +6,7 @@
 
 #include "core/event.h"
 #include "game/core/ov_behaviour.h"
-
-namespace eng {
-class Sprite;
-}
+#include "renderdata/sprite.h"
 
 namespace menagerie {
 
@@ -49,7 +46,7 @@ using CurrencyType = CurrencyManager::CurrencyType;
 class CurrencyItem : public OVBehaviour {
 public:
     CurrencyType currencyType = CurrencyType::None;
-    const eng::Sprite* iconCurrency = nullptr;
+    eng::SpriteRef iconCurrency;  // the currency's icon, a sprite of the designer's choice
 };
 
 }  // namespace menagerie

@@ -66,6 +66,8 @@ void MergeGrid::ComputePlane() {
 void MergeGrid::Init() {
     if (_hasInit) return;
     _hasInit = true;
+    // Cells a scene lists (to lock one, say) count as built.
+    if (_list2DSlots.Count() > 0) _hasCells = true;
     const bool matches = _hasCells && _list2DSlots.Count() == _gridSize.y &&
                          (_gridSize.y == 0 || (_list2DSlots.Count() > 0 && _list2DSlots[0].Count() == _gridSize.x));
     if (_shouldAutoBake && !matches) {
@@ -74,9 +76,17 @@ void MergeGrid::Init() {
         if (_shouldAutoUpdateSlotPos) UpdateCellsPosition();
         return;
     }
-    for (auto& row : _list2DSlots.listArrays)
-        for (auto& slot : row.listCells)
-            if (slot) _HookSlot(*slot);
+    for (int y = 0; y < _list2DSlots.Count(); ++y) {
+        auto& row = _list2DSlots[static_cast<size_t>(y)];
+        for (int x = 0; x < row.Count(); ++x) {
+            MergeGridSlot* slot = row[static_cast<size_t>(x)].get();
+            if (!slot) continue;
+            // Listed cells know their place from the list.
+            slot->_cellPos = {x, y};
+            slot->gridParent.Reset(this);
+            _HookSlot(*slot);
+        }
+    }
 }
 
 // ---- cells

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "assets/type_registry.h"
+#include "game/core/game.h"
 #include "game/core/ov_behaviour.h"
 #include "game/merge/grid_test_manager.h"
 #include "game/merge/merge_family.h"
@@ -207,6 +208,10 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
         .Field("prefabBaseGridObject", &SO_MergeDatas::prefabBaseGridObject)
         .Field("prefabBubble", &SO_MergeDatas::prefabBubble);
 
+    reg.Struct<ListSerializable<eng::Ref<MergeGridSlot>>>("ListSerializable_MergeGridSlot")
+        .Field("listCells", &ListSerializable<eng::Ref<MergeGridSlot>>::listCells);
+    reg.Struct<Matrix2D<eng::Ref<MergeGridSlot>>>("Matrix2D_MergeGridSlot")
+        .Field("listArrays", &Matrix2D<eng::Ref<MergeGridSlot>>::listArrays);
     reg.Component<MergeGrid>("MergeGrid")
         .Base<OVBehaviour>()
         .Field("_canChangeSaveKey", &MergeGrid::_canChangeSaveKey)
@@ -214,6 +219,7 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
         .Field("_saveKey", &MergeGrid::_saveKey)
         .Field("_gridSize", &MergeGrid::_gridSize)
         .Field("_prefabGridSlot", &MergeGrid::_prefabGridSlot)
+        .Field("_list2DSlots", &MergeGrid::_list2DSlots)
         .Field("_gridParent", &MergeGrid::_gridParent)
         .Field("_shouldAutoUpdateSlotPos", &MergeGrid::_shouldAutoUpdateSlotPos)
         .Field("_shouldAutoSave", &MergeGrid::_shouldAutoSave)
@@ -277,6 +283,9 @@ void RegisterMergeTypes(eng::TypeRegistry& reg) {
         .Field("cursor", &MergeGridCellHighlight::cursor)
         .Field("grid", &MergeGridCellHighlight::grid)
         .Field("highlightColor", &MergeGridCellHighlight::highlightColor);
+
+    // The team grid is a merge grid: its field on Game is registered where MergeGrid is known.
+    reg.Component<Game>("Game").Field("mergeGridMonsterTeam", &Game::mergeGridMonsterTeam);
 
     reg.AddValidator<SO_MergeFamily>(CheckFamilyAlone);
     reg.AddValidator<SO_MergeDatas>(CheckCatalogue);

@@ -70,8 +70,9 @@ void MonsterBehaviour::Awake() {
     _agent = GetComponent<eng::NavMeshAgent>();
     if (_agent && _isWild) _agent->speed = speed;
     _colliderRange = nullptr;
-    for (eng::SphereCollider* s : gameObject().GetComponents<eng::SphereCollider>())
-        if (s->isTrigger) _colliderRange = s;
+    // On the monster or a child of its own (a sight layer).
+    for (eng::SphereCollider* s : gameObject().GetComponentsInChildren<eng::SphereCollider>(true))
+        if (s->isTrigger && !_colliderRange) _colliderRange = s;
     if (_colliderRange) _colliderRange->radius = sightRange;
     _mergeGridObject.Reset(GetComponentInParent<MergeGridObject>(true));
     _animator = GetComponentInChildren<eng::Animator>(true);
