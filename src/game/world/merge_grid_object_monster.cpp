@@ -90,10 +90,9 @@ MergeGridObjectMergeable_Monster* MergeGridObjectMergeable_Monster::TryToGetGrid
 void MergeGridObjectMergeable_Monster::Awake() {
     MergeGridObjectMergeable::Awake();
     _monster.Reset(GetComponentInChildren<MonsterBehaviour>(true));
-    _mergeSpawnConnection = onSpawnedViaMerge.Connect(
-        [this](MergeGridObjectMergeable*, MergeGridObjectMergeable* giver, MergeGridObjectMergeable* receiver) {
-            _OnSpawnedViaMerge(giver, receiver);
-        });
+    _mergeSpawnConnection =
+        onSpawnedViaMerge.Connect([this](MergeGridObjectMergeable*, MergeGridObjectMergeable* giver,
+                                         MergeGridObjectMergeable* receiver) { _OnSpawnedViaMerge(giver, receiver); });
     _setVisualConnection = onSetVisual.Connect([this] { TryGetMonsterBehaviour(); });
     // A template that already holds its monster shows it as its visual.
     if (MonsterBehaviour* monster = _monster.get()) {
