@@ -9,6 +9,7 @@
 #include "camera/camera_types.h"
 #include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
+#include "game/grid/grid_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/services/services_types.h"
@@ -39,6 +40,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterGameCameraTypes(types);
     menagerie::RegisterMonsterTypes(types);
     menagerie::RegisterWorldTypes(types);
+    menagerie::RegisterGridTypes(types);
     menagerie::RegisterSpawnTypes(types);
 }
 

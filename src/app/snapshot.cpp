@@ -102,6 +102,8 @@ void Warp(eng::Scene& scene, const ScriptCommand& c) {
         eng::Log::Warning("warp: no avatar in this scene");
         return;
     }
+    // A warp in the first frames of a run must outlast the run's own entry onto the grid.
+    player->FinishStartNow();
     // Stand on whatever ground lies under the point.
     eng::vec3 at(c.at.x, 0.0f, c.at.y);
     eng::RaycastHit hit;

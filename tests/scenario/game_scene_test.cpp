@@ -232,3 +232,15 @@ TEST(GameScene, WarpNeedsItsNumbers) {
     r = RunGame({"sim", "--store", dir.File("s.db"), "--script", "-"}, "{\"cmd\":\"warp\",\"x\":\"a\",\"z\":2}\n");
     EXPECT_EQ(r.status, 2);
 }
+
+// The run's own entry onto the grid, a few frames after its start, must not undo an earlier warp.
+TEST(GameScene, AWarpInTheFirstFramesOutlastsTheEntryOntoTheGrid) {
+    TempFolder dir;
+    SimRun r = Sim(dir.File("s.db"), {R"({"cmd":"frames","n":2})", R"({"cmd":"warp","x":1,"z":0.5})",
+                                      R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& at = r.lines.back()["player"]["position"];
+    EXPECT_NEAR(at[0].get<float>(), 1.0f, 0.05f) << r.out;
+    EXPECT_NEAR(at[2].get<float>(), 0.5f, 0.05f) << r.out;
+    EXPECT_TRUE(r.lines.back()["player"]["inGrid"].get<bool>());
+}

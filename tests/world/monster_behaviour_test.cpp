@@ -4,6 +4,7 @@
 #include "game/world/return_to_grid_trigger.h"
 #include "physics/collision.h"
 #include "player_fixture.h"
+#include "renderdata/particle_system.h"
 
 using namespace menagerie;
 using menagerie::test::World;
@@ -69,8 +70,12 @@ TEST(MonsterBehaviour, ADeadAvatarTakesNoContactDamageAndAStunnedMonsterVanishes
     Touch(wild, *w.player);
     EXPECT_EQ(deaths, 1);
 
+    auto& sparks = w.scene.CreateObject("StunVFX", &wild.transform()).AddComponent<eng::ParticleSystem>();
+    sparks.playOnAwake = false;
+    wild.stunVFX.Reset(&sparks);
     wild.despawnDelay = 1.0f;
     wild.TakeDamage(nullptr, 10.0f);
+    EXPECT_TRUE(sparks.isPlaying()) << "the stun shows";
     w.Seconds(0.9f);
     EXPECT_TRUE(wild.gameObject().activeSelf());
     w.Seconds(0.2f);

@@ -440,9 +440,8 @@ struct PhysicsWorld::Impl {
     // bodies (a tree of their boxes, refreshed each step), the other triggers (in triggerWorld)
     // and the static colliders (in Bullet's broadphase), each skipped when no layer there meets.
     btDbvt bodyTree;
-    std::array<int, 32> staticLayerCount{};
-    std::array<int, 32> triggerLayerCount{};
-    uint32_t staticLayers = 0, triggerLayers = 0;
+    std::array<int, 32> staticLayerCount{}, staticTriggerLayerCount{}, bodyTriggerLayerCount{};
+    uint32_t staticLayers = 0, staticTriggerLayers = 0, bodyTriggerLayers = 0;
     uint32_t nextBodyId = 1;
     uint32_t nextColliderId = 1;
     uint32_t layerVersion = 0;
@@ -750,8 +749,8 @@ struct PhysicsWorld::Impl {
 
     void CountLayer(const ColliderRec& c, int delta) {
         if (c.InCompound()) return;
-        auto& count = c.isTrigger ? triggerLayerCount : staticLayerCount;
-        uint32_t& mask = c.isTrigger ? triggerLayers : staticLayers;
+        auto& count = !c.isTrigger ? staticLayerCount : c.body ? bodyTriggerLayerCount : staticTriggerLayerCount;
+        uint32_t& mask = !c.isTrigger ? staticLayers : c.body ? bodyTriggerLayers : staticTriggerLayers;
         count[c.layer] += delta;
         if (count[c.layer] > 0)
             mask |= 1u << c.layer;
@@ -991,6 +990,8 @@ struct PhysicsWorld::Impl {
             if (fromTriggerWorld && c->id < t.id) return;
             TestTriggerPair(t, tt, *c, c->object->getWorldTransform(), events);
         };
+        // Two triggers without a body never pair.
+        const uint32_t triggerLayers = t.body ? bodyTriggerLayers | staticTriggerLayers : bodyTriggerLayers;
         if (layers & triggerLayers)
             for (const btDbvt& set : triggerBroadphase.m_sets)
                 Walk(set.m_root, box, [&](void* data) { standalone(data, true); });
@@ -1370,6 +1371,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const ObjectPose& pose) {
             const int index = static_cast<int>(std::find(kids.begin(), kids.end(), c) - kids.begin());
             b.compound->updateChildTransform(index, c->offset, true);
             _impl->world.updateSingleAabb(b.rb.get());  // the body may be asleep
+            _impl->DropFromBodyTree(b);                 // and so not measured at the next step
         }
     } else if (c->body) {
         c->object->setWorldTransform(_impl->BodyTransform(*c->body) * c->offset);

@@ -32,6 +32,13 @@ struct MonsterStats {
 struct MonsterStatSave {
     EMonsterRank monsterRank = EMonsterRank::NONE;  // stored as its integer value
     float normalisedRankProgress = 0.0f;            // 0 at the rank's Min, 1 at its Max
+
+    // Stored format of the monster document: never rename or reorder.
+    template <class V>
+    void Reflect(V& v) {
+        v("monsterRank", monsterRank);
+        v("normalisedRankProgress", normalisedRankProgress);
+    }
 };
 
 // Owned by its monster; meant to get exactly one multiplier in its life (wild draw, merge, egg

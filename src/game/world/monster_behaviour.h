@@ -11,6 +11,7 @@
 #include "game/merge/merge_family.h"
 #include "game/monster/entity_damageable.h"
 #include "game/monster/monster_stats.h"
+#include "game/world/monster_save.h"
 #include "routine/routine.h"
 #include "scene/object.h"
 
@@ -40,6 +41,9 @@ CaptureDestination ChooseCaptureDestination(MergeGrid* teamGrid, MergeGrid* inve
 
 class MonsterBehaviour : public EntityDamageable {
 public:
+    // Where a capture goes when the team grid is full; the grid manager sets it while it lives.
+    static inline MergeGrid* captureInventoryGrid = nullptr;
+
     static const int WALK;
     static const int RUN;
     static const int ATTACK;
@@ -90,6 +94,10 @@ public:
     // What a touch of the avatar costs it: contact damage times the attack multiplier.
     float damageOnContact() { return stats().damageOnContact * stats().attackMultiplier; }
     MonsterStatHandler& StatHandler();
+    MonsterSaveHandler& SaveHandler() {
+        _saveHandler.owner = this;
+        return _saveHandler;
+    }
     EntityDamageable* currentTarget() const { return _currentTarget.get(); }
     void SetCurrentTarget(EntityDamageable* target);
     void ClearAllTargets();
@@ -141,6 +149,7 @@ private:
     MonsterStats _statsCustomized;
     bool _isWild = true;
     MonsterStatHandler _statHandler;
+    MonsterSaveHandler _saveHandler;
     eng::vec3 _spawnPos{0.0f};
     float _currentStrafeTimer = 0.0f;
     eng::vec3 _currentStrafeOffset{0.0f};

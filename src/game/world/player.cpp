@@ -50,10 +50,18 @@ void Player::LoadMaxHealth() {
 
 void Player::Start() {
     // Every run starts on the grid.
-    InvokeCallback(0.1f, [this] { EnterGridAfterStart(); });
+    _startEntryPending = true;
+    _startEntry = InvokeCallback(0.1f, [this] { EnterGridAfterStart(); });
+}
+
+void Player::FinishStartNow() {
+    if (!_startEntryPending) return;
+    StopRoutine(_startEntry);
+    EnterGridAfterStart();
 }
 
 void Player::EnterGridAfterStart() {
+    _startEntryPending = false;
     if (ReturnToGridTrigger::Instance)
         ReturnToGridTrigger::Instance->EnterGrid();
     else

@@ -54,6 +54,9 @@ public:
     // While the go button shows: the player is on the grid, not exploring.
     bool isInGrid() const;
     void SetPosition(const eng::vec3& newPos);
+    // Runs the grid entry that every run makes shortly after its start, if it is still to come, so
+    // that a placement made now (a warp) is not undone by it a few frames later.
+    void FinishStartNow();
     void ResetPlayer();
     void AddMaximumHealth(float nbHealhToAdd);
     // The point a follower with that trail index walks to, if the trail reaches it.
@@ -71,6 +74,8 @@ private:
     void EnterGridAfterStart();
 
     std::vector<MonsterToTP> _listMonstersToTP;
+    eng::RoutineId _startEntry{};
+    bool _startEntryPending = false;
     eng::Animator* _animator = nullptr;
     eng::Rigidbody* _rigidbody = nullptr;
 };

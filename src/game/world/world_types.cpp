@@ -4,6 +4,7 @@
 #include "game/world/black_screen.h"
 #include "game/world/damage_over_time.h"
 #include "game/world/go_button.h"
+#include "game/world/merge_grid_object_monster.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/player_movement.h"
@@ -51,6 +52,9 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
         .Field("confettiVFX", &MonsterBehaviour::confettiVFX)
         .Field("stunVFX", &MonsterBehaviour::stunVFX)
         .Field("poofVFXPrefab", &MonsterBehaviour::poofVFXPrefab);
+    reg.Component<MergeGridObjectMergeable_Monster>("MergeGridObjectMergeable_Monster")
+        .Base<MergeGridObjectMergeable>()
+        .Field("_monster", &MergeGridObjectMergeable_Monster::_monster);
     reg.Component<DamageOverTime>("DamageOverTime")
         .Base<OVBehaviour>()
         .Field("ownerCaster", &DamageOverTime::ownerCaster)
