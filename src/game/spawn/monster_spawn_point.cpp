@@ -90,9 +90,9 @@ void MonsterSpawnPoint::StartCooldown() {
     // Hosted by the game, so that a point switched off with its zone still counts down.
     eng::Component* host = GAME ? static_cast<eng::Component*>(GAME) : this;
     if (!GAME)
-        eng::Log::Warning(fmt::format(
-            "MonsterSpawnPoint : no Game in the scene; the cool-down of {} stops while the point is off",
-            gameObject().name()));
+        eng::Log::Warning(
+            fmt::format("MonsterSpawnPoint : no Game in the scene; the cool-down of {} stops while the point is off",
+                        gameObject().name()));
     _cooldownHost.Reset(host);
     _cooldown = host->StartRoutine(Cooldown(eng::Ref<MonsterSpawnPoint>(this), minimumDelayBeforeRespawn));
 }
