@@ -341,12 +341,14 @@ bool MergeGrid::HasSave() const {
 
 void MergeGrid::Load(const std::string& key) {
     if (!_hasCells) _CreateGrid(_gridSize);
+    _documentRead = false;
     DataManager* data = dataManager();
     if (!data || !data->HasKey(key)) return;
     MergeGridSaveRead save;
     // A document that does not read as a whole is kept aside and reported by the store; the cells
     // stay as they are.
     if (!data->TryGetObject(key, save)) return;
+    _documentRead = true;
     // Copied before any object is placed: a listener of the placing may already save.
     std::string kept;
     if (_CheckSave(save).losesContent) kept = data->KeepUnreadDocument(key);

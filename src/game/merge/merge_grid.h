@@ -60,6 +60,8 @@ public:
     void Save() { Save(saveKey); }
     void Save(const std::string& key);
     bool HasSave() const;
+    // The last Load found a document and read it as a whole (false also before any load).
+    bool documentRead() const { return _documentRead; }
     void Load() { Load(saveKey); }
     // Rebuilds the objects from the stored document, cell by cell. Without a document, or with one
     // that does not read as a whole, the cells are left as they are. A document that loses
@@ -130,6 +132,7 @@ private:
     eng::ScopedConnection _autoSaveConnection;
     int _loading = 0;
     bool _storeIsCurrent = false;  // the stored document already holds the current content
+    bool _documentRead = false;
 };
 
 }  // namespace menagerie
