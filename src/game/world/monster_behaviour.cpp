@@ -415,8 +415,7 @@ void MonsterBehaviour::OnCollisionEnter(const eng::Collision& collision) {
 
 void MonsterBehaviour::CatchMonster() {
     MergeGrid* team = GAME ? GAME->mergeGridMonsterTeam.get() : nullptr;
-    // The inventory grid comes with the grid manager; until then only the team grid is known.
-    MergeGrid* inventory = nullptr;
+    MergeGrid* inventory = captureInventoryGrid;
     CaptureDestination where = ChooseCaptureDestination(team, inventory);
     if (where == CaptureDestination::Refused) return;
     if (!_mergeGridObject && where != CaptureDestination::FollowerOnly) where = CaptureDestination::FollowerOnly;

@@ -44,6 +44,9 @@ CaptureDestination ChooseCaptureDestination(MergeGrid* teamGrid, MergeGrid* inve
 
 class MonsterBehaviour : public EntityDamageable {
 public:
+    // Where a capture goes when the team grid is full; the grid manager sets it while it lives.
+    static inline MergeGrid* captureInventoryGrid = nullptr;
+
     static const int WALK;
     static const int RUN;
     static const int ATTACK;
