@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "anim/animator.h"
 #include "anim/anim_types.h"
+#include "anim/animator.h"
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "game/core/core_types.h"
@@ -44,11 +44,10 @@ struct Shots {
     // `fields` are extra JSON fields of the projectile component.
     eng::TemplateRef<MonsterBulletBase> Make(const std::string& kind, const std::string& fields) {
         const std::string name = fmt::format("prefabs/{}{}", kind, ++made);
-        folder.Write(name + ".prefab.json",
-                     fmt::format(R"({{"name": "{}", "components": [
+        folder.Write(name + ".prefab.json", fmt::format(R"({{"name": "{}", "components": [
             {{"type": "SphereCollider", "fields": {{"isTrigger": true, "radius": 0.2}}}},
             {{"type": "{}", "fields": {{"attackPower": 3, "impactVFX": "prefabs/Puff", {}}}}}]}})",
-                                 kind, kind, fields));
+                                                        kind, kind, fields));
         auto t = db->LoadTemplate<MonsterBulletBase>(name);
         EXPECT_TRUE(t) << name;
         return t;
@@ -90,7 +89,8 @@ TEST(Projectiles, EachKindHurtsOnlyTheOwnersLiveEnemies) {
     for (const char* kind : kKinds) {
         SCOPED_TRACE(kind);
         Shots shots;
-        auto pass = shots.Make(kind, std::string(R"("range": 9, "moveSpeed": 10, "destroyAfterImpact": false)") + Jump(kind));
+        auto pass =
+            shots.Make(kind, std::string(R"("range": 9, "moveSpeed": 10, "destroyAfterImpact": false)") + Jump(kind));
         World w;
         MonsterBehaviour& wildCaster = w.Monster("WildCaster", {-6, 0, 0}, true);
         MonsterBehaviour& allyCaster = w.Monster("AllyCaster", {-6, 0, 3}, false);
@@ -165,7 +165,10 @@ TEST(Projectiles, FlightTimesFollowSpeedOrDurationAndAStraightUpAimGoesNowhere) 
         {"StraightBullet", R"("range": 5, "moveSpeed": 10)", {1, 0.3f, 0}, 0.5f, {5, 0.3f, 0}},
         {"StraightBullet", R"("range": 5, "useDuration": true, "moveDuration": 2)", {0, 0.3f, 1}, 2.0f, {0, 0.3f, 5}},
         {"SpreadBullet", R"("range": 3, "moveSpeed": 2)", {-1, 0.3f, 0}, 1.5f, {-3, 0.3f, 0}},
-        {"WindBullet", R"("range": 9, "moveSpeed": 2, "useDuration": true, "moveDuration": 9)", {4, 0.3f, 0}, 2.0f,
+        {"WindBullet",
+         R"("range": 9, "moveSpeed": 2, "useDuration": true, "moveDuration": 9)",
+         {4, 0.3f, 0},
+         2.0f,
          {4, 0.3f, 0}},
         {"JumpBullet", R"("range": 6, "moveSpeed": 2, "jumpPower": 1)", {2, 0.3f, 0}, 1.0f, {6, 0.3f, 0}},
         {"StraightBullet", R"("range": 5, "moveSpeed": 10)", {0, 4, 0}, 0.0f, {0, 0.3f, 0}},
@@ -220,7 +223,8 @@ TEST(Skills, EachLevelFiresItsShotsAndTheLaterStraightShotsAimWhereTheTargetIsTh
     struct Case {
         const char* skill;
         int shots[4];  // None, One, Two, Three
-    } cases[] = {{"DotShotSkill", {1, 1, 1, 1}}, {"StraightShotSkill", {1, 1, 2, 3}}, {"SpreadShotSkill", {0, 1, 2, 3}}};
+    } cases[] = {
+        {"DotShotSkill", {1, 1, 1, 1}}, {"StraightShotSkill", {1, 1, 2, 3}}, {"SpreadShotSkill", {0, 1, 2, 3}}};
     for (const Case& c : cases) {
         for (int level = 0; level < 4; ++level) {
             SCOPED_TRACE(fmt::format("{} level {}", c.skill, level));
@@ -328,7 +332,8 @@ Shooter MakeShooter(World& w, Shots& shots, bool withSkill) {
     s.ally = &w.Monster("Ally", {0, 0, 0}, false, false, [&](eng::GameObject& g) {
         g.AddComponent<eng::Animator>().controller =
             eng::AnimatorController::FromJson(kAttackController, "attack.controller.json");
-        if (withSkill) w.scene.CreateObject("Skill", &g.transform()).AddComponent<StraightShotSkill>().bulletPrefabs = {t};
+        if (withSkill)
+            w.scene.CreateObject("Skill", &g.transform()).AddComponent<StraightShotSkill>().bulletPrefabs = {t};
     });
     s.wild = &w.Monster("Wild", {0, 0, 4}, true);
     w.player->transform().SetPosition({20, 0, 0});

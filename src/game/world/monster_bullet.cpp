@@ -83,7 +83,8 @@ void MonsterBulletBase::SpawnImpactVFX() {
 
 void MonsterBulletBase::SpawnDamageOverTime() {
     if (!hasDamageOverTime || !dotPrefab) return;
-    DamageOverTime* area = dotPrefab.Instantiate(scene(), transform().position(), dotPrefab->rootRotation(), GameParent());
+    DamageOverTime* area =
+        dotPrefab.Instantiate(scene(), transform().position(), dotPrefab->rootRotation(), GameParent());
     if (area)
         area->SetupDot(static_cast<float>(dotDamage), dotDelayBetweenTwoHits, dotLifeSpan, dotRange,
                        ownerMonster.get());
@@ -115,9 +116,9 @@ void StraightBullet::ShootBullet(MonsterBehaviour* monsterCaster, const eng::vec
     MonsterBulletBase::ShootBullet(monsterCaster, targetPosition);
     const eng::vec3 start = transform().position();
     const eng::vec3 end = start + FlatDirection(start, targetPosition) * range;
-    eng::DOMove(transform(), end, FlightTime(glm::length(end - start)))
-        .SetEase(eng::Ease::Linear)
-        .OnComplete([this] { ShrinkThenDisappear(false); });
+    eng::DOMove(transform(), end, FlightTime(glm::length(end - start))).SetEase(eng::Ease::Linear).OnComplete([this] {
+        ShrinkThenDisappear(false);
+    });
 }
 
 void WindBullet::ShootBullet(MonsterBehaviour* monsterCaster, const eng::vec3& targetPosition) {
