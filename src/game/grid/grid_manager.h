@@ -17,6 +17,7 @@ class MergeGridCursor;
 class MergeGrid_MonsterTeam;
 class MergeGridObjectMergeable_Monster;
 class ReturnToGridTrigger;
+void RegisterGridTypes(eng::TypeRegistry& reg);
 
 class GridManager : public OVBehaviour {
 public:
@@ -25,7 +26,6 @@ public:
     eng::Ref<ReturnToGridTrigger> returnToGridTrigger;
     eng::Ref<eng::GameObject> playerPoint;
     eng::Ref<MergeGrid> gridInventoryInventory;
-    eng::Ref<MergeGrid> _gridMonsterTeam;
     int nbMonsters = 0;
     eng::Ref<MergeGridCursor> cursor;  // the cursor on this object; its grid is the inventory
     bool isFirstLaunchFrame = false;
@@ -44,6 +44,10 @@ public:
     void OnDestroy() override;
 
 private:
+    friend void RegisterGridTypes(eng::TypeRegistry&);
+    friend struct GridTestAccess;  // tests wire the team grid in code
+
+    eng::Ref<MergeGrid> _gridMonsterTeam;
     void _Hook(MergeGrid& grid);
     void _Seed(MergeFamily family);
     eng::ConnectionBag _connections;
