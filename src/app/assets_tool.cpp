@@ -13,6 +13,7 @@
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/services/services_types.h"
+#include "game/spawn/spawn_types.h"
 #include "game/world/world_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
@@ -40,6 +41,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterMonsterTypes(types);
     menagerie::RegisterWorldTypes(types);
     menagerie::RegisterGridTypes(types);
+    menagerie::RegisterSpawnTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -128,8 +128,8 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     SimRun r = Sim(save, script);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 3u);
-    const Json& spawned = Monster(r.lines[0], "/WildMonsters/Pompom");
-    const Json& roamed = Monster(r.lines[1], "/WildMonsters/Pompom");
+    const Json& spawned = Monster(r.lines[0], "/World/Zone0_GreenHill/MonsterPompom");
+    const Json& roamed = Monster(r.lines[1], "/World/Zone0_GreenHill/MonsterPompom");
     ASSERT_FALSE(spawned.is_null());
     EXPECT_EQ(spawned["state"], "Wild");
     EXPECT_GT(Flat(spawned["position"], roamed["position"]), 0.2f) << "it walked about";
@@ -141,10 +141,36 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     }
     // The avatar steps into its sight: it comes over and bumps into it.
     const Json& avatar = r.lines[2]["player"];
-    const Json& chaser = Monster(r.lines[2], "/WildMonsters/Pompom");
+    const Json& chaser = Monster(r.lines[2], "/World/Zone0_GreenHill/MonsterPompom");
     EXPECT_LT(Flat(chaser["position"], avatar["position"]), 1.5f);
     EXPECT_LT(avatar["health"].get<float>(), 100.0f);
     EXPECT_GT(avatar["health"].get<float>(), 90.0f) << "a zone-0 monster hurts a little at a time";
+}
+
+TEST(GameScene, EachSpawnPointOfZoneZeroPutsOneWildMonsterWhereItStands) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    const Json go = LocateGoButton(dir.File("probe.db"));
+    std::vector<std::string> script = {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})"};
+    for (const std::string& c : StartExploring(go)) script.push_back(c);
+    script.push_back(R"({"cmd":"query"})");
+    SimRun r = Sim(save, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    const std::vector<std::pair<std::string, Json>> points = {{"MonsterPompom", {-5, 0, 18}},
+                                                              {"MonsterFennominion", {5, 0, 22}},
+                                                              {"MonsterLileaf", {-3, 0, 30}},
+                                                              {"MonsterKitteno", {7, 0, 36}},
+                                                              {"MonsterRacoonter", {0, 0, 44}}};
+    for (const Json& line : r.lines) {
+        EXPECT_EQ(line["monsters"].size(), points.size()) << "one each, and the go button adds none";
+        for (const auto& [name, at] : points) {
+            const Json& m = Monster(line, "/World/Zone0_GreenHill/" + name);
+            ASSERT_FALSE(m.is_null()) << name;
+            EXPECT_EQ(m["state"], "Wild");
+            EXPECT_LT(Flat(m["position"], at), 0.5f) << name;
+        }
+    }
 }
 
 TEST(GameScene, TheAvatarDiesBehindTheFadeAndRespawnsOnTheGridAtFullHealth) {

@@ -1,9 +1,9 @@
 // Owns the haven bag's two grids: restores them and the stats of their monsters, seeds the team
 // of a first run, counts monsters, and puts new monsters where there is room.
 #pragma once
+#include "core/event.h"
 #include "game/core/ov_behaviour.h"
 #include "game/merge/merge_family.h"
-#include "core/event.h"
 #include "scene/object.h"
 
 namespace eng {

@@ -47,9 +47,10 @@ void MergeGrid_MonsterTeam::ApplyLocks() {
     const int stored = data ? data->GetInt(UNLOCKED_SLOTS, startingUnlockedSlot) : startingUnlockedSlot;
     const int open = std::clamp(stored, 0, cells);
     if (open != stored) {
-        eng::Log::Warning(fmt::format("MergeGrid_MonsterTeam : the stored {} ({}) is not a count of the {} cells; "
-                                      "{} are open",
-                                      UNLOCKED_SLOTS, stored, cells, open));
+        eng::Log::Warning(
+            fmt::format("MergeGrid_MonsterTeam : the stored {} ({}) is not a count of the {} cells; "
+                        "{} are open",
+                        UNLOCKED_SLOTS, stored, cells, open));
         if (data) data->SetInt(UNLOCKED_SLOTS, open);
     }
     // Row by row from (0, 0), whatever order the cells were made in.
@@ -79,7 +80,8 @@ bool MergeGrid_MonsterTeam::OnClickUnlockKey() {
     if (_lockedSlots.empty()) return false;
     CurrencyManager* currencies = CurrencyManager::Instance;
     if (!currencies || !currencies->CanBuy(CurrencyType::Key, keyToUnlockSlot)) {
-        eng::Log::Info(fmt::format("MergeGrid_MonsterTeam : a cell costs {} Keys; nothing is unlocked", keyToUnlockSlot));
+        eng::Log::Info(
+            fmt::format("MergeGrid_MonsterTeam : a cell costs {} Keys; nothing is unlocked", keyToUnlockSlot));
         _EvaluateKeyButton();
         return false;
     }

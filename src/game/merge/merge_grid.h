@@ -75,6 +75,12 @@ public:
     void LoadSave(const MergeGridSaveRead& save, const std::string& key) { _LoadSave(save, key, {}); }
 
     virtual void BakeGrid();
+    // Stores the size without touching the cells (before the grid wakes, or before a resize).
+    void SetGridSize(eng::ivec2 newSize) { _gridSize = newSize; }
+    // Brings the cells to `newSize`, keeping every cell that stays with its object and making only
+    // the new ones. The objects of cells that go move to free cells that stay; a shrink that
+    // leaves no room for them changes nothing (one error). False when nothing changed.
+    bool ResizeKeepingObjects(eng::ivec2 newSize);
     void UpdateCellsPosition();
     void Init();
     void ComputePlane();
