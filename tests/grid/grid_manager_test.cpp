@@ -5,6 +5,7 @@
 #include "game/grid/merge_grid_monster_team.h"
 #include "game/world/merge_grid_object_monster.h"
 #include "grid/grid_fixture.h"
+#include "support/grid_test_access.h"
 
 namespace menagerie::test {
 namespace {
@@ -26,7 +27,7 @@ Haven MakeHaven(GridWorld& w, bool managerFirst, eng::ivec2 size = {3, 2}) {
     MergeTestAccess::saveKey(*h.team) = "TeamGrid";
     if (!managerObject) managerObject = &w.scene->CreateObject("GridManager");
     h.manager = &managerObject->AddComponent<GridManager>();
-    h.manager->_gridMonsterTeam.Reset(h.team);
+    GridTestAccess::gridMonsterTeam(*h.manager).Reset(h.team);
     return h;
 }
 

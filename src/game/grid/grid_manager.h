@@ -16,6 +16,7 @@ class MergeGrid;
 class MergeGrid_MonsterTeam;
 class MergeGridObjectMergeable_Monster;
 class ReturnToGridTrigger;
+void RegisterGridTypes(eng::TypeRegistry& reg);
 
 class GridManager : public OVBehaviour {
 public:
@@ -24,7 +25,6 @@ public:
     eng::Ref<ReturnToGridTrigger> returnToGridTrigger;
     eng::Ref<eng::GameObject> playerPoint;
     eng::Ref<MergeGrid> gridInventoryInventory;
-    eng::Ref<MergeGrid> _gridMonsterTeam;
     int nbMonsters = 0;
     bool isFirstLaunchFrame = false;
 
@@ -41,6 +41,10 @@ public:
     void OnDestroy() override;
 
 private:
+    friend void RegisterGridTypes(eng::TypeRegistry&);
+    friend struct GridTestAccess;  // tests wire the team grid in code
+
+    eng::Ref<MergeGrid> _gridMonsterTeam;
     void _Hook(MergeGrid& grid);
     void _Seed(MergeFamily family);
     eng::ConnectionBag _connections;

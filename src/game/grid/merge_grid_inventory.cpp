@@ -71,9 +71,10 @@ void MergeGrid_Inventory::_ApplyLocks() {
     const int stored = data ? data->GetInt(UNLOCKED_SLOTS, 0) : 0;
     const int bought = std::clamp(stored, 0, static_cast<int>(beyond.size()));
     if (bought != stored) {
-        eng::Log::Warning(fmt::format("MergeGrid_Inventory : the stored {} ({}) is not a count of the {} cells "
-                                      "of the next level; {} are open",
-                                      UNLOCKED_SLOTS, stored, beyond.size(), bought));
+        eng::Log::Warning(
+            fmt::format("MergeGrid_Inventory : the stored {} ({}) is not a count of the {} cells "
+                        "of the next level; {} are open",
+                        UNLOCKED_SLOTS, stored, beyond.size(), bought));
         if (data) data->SetInt(UNLOCKED_SLOTS, bought);
     }
     for (size_t i = 0; i < beyond.size(); ++i) {
