@@ -83,6 +83,39 @@ TEST(GameScene, TheGoButtonStartsAnExplorationAndTheJoystickSteersRelativeToTheC
     EXPECT_NEAR(east[2].get<float>(), north[2].get<float>(), 0.6f);
 }
 
+// The grid's point as the camera shows it: the merge view looks at the board from a fixed spot,
+// the exploration camera keeps the avatar centred and follows it.
+TEST(GameScene, TheCameraFollowsTheAvatarFromTheGoButtonAndLooksAtTheGridAgainOnReturn) {
+    TempFolder dir;
+    const Json go = LocateGoButton(dir.File("probe.db"));
+    const char* point = R"({"cmd":"locate","object":"/World/BaseCamp/PlayerPoint"})";
+    std::vector<std::string> script = {R"({"cmd":"frames","n":10})", point};
+    for (const std::string& c : StartExploring(go)) script.push_back(c);
+    for (const char* c :
+         {R"({"cmd":"wait","seconds":2})", point, R"({"cmd":"joystick","x":0,"y":1})",
+          R"({"cmd":"wait","seconds":1.5})", R"({"cmd":"joystick","x":0,"y":0})", R"({"cmd":"wait","seconds":2})",
+          point, R"({"cmd":"query"})", R"({"cmd":"joystick","x":0,"y":-1})", R"({"cmd":"wait","seconds":1.5})",
+          R"({"cmd":"joystick","x":0,"y":0})", R"({"cmd":"wait","seconds":4})", point, R"({"cmd":"query"})"})
+        script.push_back(c);
+    SimRun r = Sim(dir.File("save.db"), script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 6u) << r.out;
+    const Json &onGrid = r.lines[0], &exploring = r.lines[1], &walked = r.lines[2], &back = r.lines[4];
+    ASSERT_TRUE(onGrid["onScreen"].get<bool>());
+    // Exploring, the avatar on the point is framed on the screen's middle line, towards its centre.
+    EXPECT_NEAR(exploring["x"].get<float>(), 270.0f, 10.0f) << r.out;
+    EXPECT_GT(exploring["y"].get<float>(), 320.0f) << r.out;
+    EXPECT_LT(exploring["y"].get<float>(), 640.0f) << r.out;
+    EXPECT_GT(onGrid["y"].get<float>() - exploring["y"].get<float>(), 60.0f) << "the merge view is another camera";
+    EXPECT_FALSE(r.lines[3]["player"]["inGrid"].get<bool>());
+    EXPECT_GT(walked["y"].get<float>() - exploring["y"].get<float>(), 100.0f)
+        << "the camera went north with the avatar";
+    // Back in the return-to-grid volume: on the grid, and the merge view is live again.
+    EXPECT_TRUE(r.lines[5]["player"]["inGrid"].get<bool>()) << r.out;
+    EXPECT_NEAR(back["x"].get<float>(), onGrid["x"].get<float>(), 1.0f) << r.out;
+    EXPECT_NEAR(back["y"].get<float>(), onGrid["y"].get<float>(), 1.0f) << r.out;
+}
+
 TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     TempFolder dir;
     const std::string save = dir.File("save.db");
