@@ -5,6 +5,7 @@
 #include "assets/check.h"
 #include "camera/camera.h"
 #include "core/log.h"
+#include "game/bubble/bubble_types.h"
 #include "game/merge/grid_test_manager.h"
 #include "game/merge/merge_grid_cursor_slot_collision.h"
 #include "game/merge/merge_query.h"
@@ -24,6 +25,7 @@ struct GameData {
     std::unique_ptr<eng::AssetDatabase> db;
     GameData() {
         RegisterTestTypes(types);
+        RegisterBubbleTypes(types);  // the catalogue's bubble template
         db = std::make_unique<eng::AssetDatabase>(types);
         eng::PhysicsLayers::LoadFromFile((db->root() / "physics/layers.json").string());
         SO_MergeDatas::SetInstance(nullptr);
