@@ -2,10 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/assets_tool.h"
 #include "assets/check.h"
 #include "camera/camera.h"
 #include "core/log.h"
-#include "game/bubble/bubble_types.h"
 #include "game/merge/grid_test_manager.h"
 #include "game/merge/merge_grid_cursor_slot_collision.h"
 #include "game/merge/merge_query.h"
@@ -19,13 +19,13 @@ using F = MergeFamily;
 
 namespace {
 
-// The real assets folder, with the game's layer table.
+// The real assets folder, with the game's layer table and every type the game knows (the monster
+// families' tiers are monsters).
 struct GameData {
     eng::TypeRegistry types;
     std::unique_ptr<eng::AssetDatabase> db;
     GameData() {
-        RegisterTestTypes(types);
-        RegisterBubbleTypes(types);  // the catalogue's bubble template
+        RegisterAppTypes(types);
         db = std::make_unique<eng::AssetDatabase>(types);
         eng::PhysicsLayers::LoadFromFile((db->root() / "physics/layers.json").string());
         SO_MergeDatas::SetInstance(nullptr);

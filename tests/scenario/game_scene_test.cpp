@@ -163,7 +163,9 @@ TEST(GameScene, EachSpawnPointOfZoneZeroPutsOneWildMonsterWhereItStands) {
                                                               {"MonsterKitteno", {7, 0, 36}},
                                                               {"MonsterRacoonter", {0, 0, 44}}};
     for (const Json& line : r.lines) {
-        EXPECT_EQ(line["monsters"].size(), points.size()) << "one each, and the go button adds none";
+        size_t wild = 0;
+        for (const Json& m : line["monsters"]) wild += m["state"] == "Wild";
+        EXPECT_EQ(wild, points.size()) << "one each, and the go button adds none";
         for (const auto& [name, at] : points) {
             const Json& m = Monster(line, "/World/Zone0_GreenHill/" + name);
             ASSERT_FALSE(m.is_null()) << name;

@@ -3,11 +3,13 @@
 #include "core/log.h"
 #include "game/core/game.h"
 #include "game/merge/merge_grid.h"
+#include "game/merge/merge_grid_cursor.h"
 #include "game/merge/merge_grid_slot.h"
 #include "game/world/merge_grid_object_monster.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/monster_save.h"
 #include "game/world/player.h"
+#include "input/input.h"
 
 namespace menagerie {
 
@@ -16,6 +18,7 @@ void GridManager::Awake() {
     Instance = this;
     if (GAME && !GAME->mergeGridMonsterTeam && _gridMonsterTeam) GAME->mergeGridMonsterTeam = _gridMonsterTeam;
     MonsterBehaviour::captureInventoryGrid = gridInventoryInventory.get();
+    cursor.Reset(GetComponent<MergeGridCursor>());
     for (MergeGrid* grid : {GetGridInventory(), GetGridTeam()})
         if (grid) _Hook(*grid);
     nbMonsters = CountMonsters();
@@ -40,6 +43,17 @@ void GridManager::Start() {
         isFirstLaunchFrame = false;
     }
     nbMonsters = CountMonsters();
+    if (cursor && !cursor->currentMergeGrid && GetGridInventory()) cursor->SetMergeGrid(GetGridInventory());
+}
+
+void GridManager::Update() {
+    if (!cursor) return;
+    if (eng::Input::GetMouseButtonDown())
+        cursor->OnClick();
+    else if (eng::Input::GetMouseButton())
+        cursor->OnHoldClick();
+    else if (eng::Input::GetMouseButtonUp())
+        cursor->OnReleaseClick();
 }
 
 void GridManager::_Seed(MergeFamily family) {

@@ -13,6 +13,7 @@ class TypeRegistry;
 namespace menagerie {
 
 class MergeGrid;
+class MergeGridCursor;
 class MergeGrid_MonsterTeam;
 class MergeGridObjectMergeable_Monster;
 class ReturnToGridTrigger;
@@ -26,6 +27,7 @@ public:
     eng::Ref<eng::GameObject> playerPoint;
     eng::Ref<MergeGrid> gridInventoryInventory;
     int nbMonsters = 0;
+    eng::Ref<MergeGridCursor> cursor;  // the cursor on this object; its grid is the inventory
     bool isFirstLaunchFrame = false;
 
     MergeGrid* GetGridInventory() const { return gridInventoryInventory.get(); }
@@ -38,6 +40,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -1,4 +1,5 @@
 #include "game/world/monster_behaviour.h"
+#include "game/world/merge_grid_object_monster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -413,7 +414,15 @@ void MonsterBehaviour::CatchMonster() {
     MergeGrid* inventory = captureInventoryGrid;
     CaptureDestination where = ChooseCaptureDestination(team, inventory);
     if (where == CaptureDestination::Refused) return;
-    if (!_mergeGridObject && where != CaptureDestination::FollowerOnly) where = CaptureDestination::FollowerOnly;
+    // A monster that roamed without a grid object gets one now: on a grid, a monster is one.
+    if (!_mergeGridObject && where != CaptureDestination::FollowerOnly) {
+        eng::GameObject& holder = scene().CreateObject(gameObject().name() + " GridObject", transform().parent());
+        holder.transform().SetPosition(transform().position());
+        auto& object = holder.AddComponent<MergeGridObjectMergeable_Monster>();
+        object.SetObjectVisual(&gameObject());
+        object.UpdateMergeInfos();
+        _mergeGridObject.Reset(&object);
+    }
     onCatch(this);
     SetIsWild(false);
     gameObject().layer = eng::PhysicsLayers::NameToLayer("PlayerMonster");
