@@ -5,6 +5,7 @@
 
 #include "../merge/merge_fixture.h"
 #include "../services/services_fixture.h"
+#include "assets_tool.h"
 #include "game/bubble/base_bubble.h"
 #include "game/bubble/bubble_types.h"
 
@@ -157,4 +158,21 @@ TEST(RewardBubble, NoBubbleIsLeftBehindWhenTheGridIsFullOrTheTierUnknown) {
     EXPECT_EQ(AddBubble(grid, F::Crystal, 1), nullptr);
     f.Frames(1);
     EXPECT_EQ(f.Bubbles(), 0u);
+}
+
+TEST(RewardBubble, TheGamesCatalogueWrapsAnObjectInItsSeeThroughBubble) {
+    BubbleFixture f;
+    MergeGrid& grid = f.MakeGrid({2, 1});
+    eng::TypeRegistry types;
+    RegisterAppTypes(types);
+    eng::AssetDatabase game(types);
+    eng::AssetRef<SO_MergeDatas> catalogue = game.Load<SO_MergeDatas>("merge/MergeDatas");
+    ASSERT_TRUE(catalogue);
+    SO_MergeDatas::SetInstance(catalogue.shared());
+    BaseBubble* bubble = AddBubble(grid, F::Crystal, 1);
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_TRUE(bubble->visualBubble);
+    ASSERT_NE(bubble->visualObject(), nullptr);
+    EXPECT_EQ(bubble->visualObject()->transform().parent(), &bubble->visualBubble->transform());
+    EXPECT_FALSE(bubble->canBeSaved());
 }
