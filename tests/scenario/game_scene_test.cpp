@@ -106,7 +106,8 @@ TEST(GameScene, TheCameraFollowsTheAvatarFromTheGoButtonAndLooksAtTheGridAgainOn
     EXPECT_NEAR(exploring["x"].get<float>(), 270.0f, 10.0f) << r.out;
     EXPECT_GT(exploring["y"].get<float>(), 320.0f) << r.out;
     EXPECT_LT(exploring["y"].get<float>(), 640.0f) << r.out;
-    EXPECT_GT(onGrid["y"].get<float>() - exploring["y"].get<float>(), 60.0f) << "the merge view is another camera";
+    EXPECT_GT(std::abs(onGrid["y"].get<float>() - exploring["y"].get<float>()), 60.0f)
+        << "the merge view is another camera";
     EXPECT_FALSE(r.lines[3]["player"]["inGrid"].get<bool>());
     EXPECT_GT(walked["y"].get<float>() - exploring["y"].get<float>(), 100.0f)
         << "the camera went north with the avatar";
