@@ -15,6 +15,7 @@
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
 #include "game/world/go_button.h"
+#include "game/world/monster_skill.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "nav/nav_mesh_agent.h"
@@ -77,6 +78,7 @@ void MonsterBehaviour::Awake() {
     if (_colliderRange) _colliderRange->radius = sightRange;
     _mergeGridObject.Reset(GetComponentInParent<MergeGridObject>(true));
     _animator = GetComponentInChildren<eng::Animator>(true);
+    if (!skill) skill.Reset(GetComponentInChildren<MonsterSkillBase>(true));
     InitHandler();
     _connections += onChangeTarget.Connect([this](EntityDamageable* t) { OnTargetChanged(t); });
     _connections += onWildStateChange.Connect([this](bool) {
@@ -156,6 +158,7 @@ void MonsterBehaviour::OnDisable() {
 void MonsterBehaviour::OnDestroy() {
     _connections.Clear();
     _newPointConnection.Disconnect();
+    _projectileCooldownCall.Kill();
     if (PLAYER) PLAYER->RemoveMonsterFromFollowers(this);
     eng::DOKill(transform());
     EntityDamageable::OnDestroy();
@@ -294,6 +297,7 @@ void MonsterBehaviour::Update() {
                 _currentStrafeOffset = eng::vec3(1.0f, 0.0f, 0.0f) * eng::Random::Range(-1.0f, 1.0f) * strafeMultiplier;
             }
         }
+        ManageAttacks();
     }
     if (_animator) {
         const bool walking = _agent && _agent->enabled() && glm::length(_agent->velocity()) > 0.1f;
@@ -373,6 +377,7 @@ void MonsterBehaviour::Die() {
     if (stunVFX) stunVFX->Play();
     canMove = false;
     canStrafe = false;
+    canAutoShootProjectile = false;
     if (_agent && _agent->enabled() && _agent->isOnNavMesh()) _agent->SetIsStopped(true);
     StopRoutine(_moveCoroutine);
     _moveCoroutine = {};
@@ -460,6 +465,53 @@ void MonsterBehaviour::CatchMonster() {
             break;
         case CaptureDestination::Refused: break;
     }
+}
+
+// --- Shots --------------------------------------------------------------------------------
+
+void MonsterBehaviour::ManageAttacks() {
+    // Dashes, jumps and the aim line of wild monsters come with their own abilities.
+    if (!_isWild || canAutoShootProjectile) UseProjectile();
+}
+
+void MonsterBehaviour::UseProjectile() {
+    // A monster resting after its shot does not ask again: the cooldown call does, when it ends.
+    if (_projectileCooling || isDead()) return;
+    if (!currentTarget()) SetCurrentTarget(GetNearestTarget());
+    if (!currentTarget()) return;
+    if (_animator) _animator->SetTrigger(ATTACK);
+}
+
+eng::vec3 MonsterBehaviour::ProjectileSpawnPosition() const {
+    return projectileSpawnPoint ? projectileSpawnPoint->transform().position() : transform().position();
+}
+
+bool MonsterBehaviour::OnAnimationEvent(std::string_view handler) {
+    if (handler != "HitTarget") return false;
+    HitTarget();
+    return true;
+}
+
+void MonsterBehaviour::HitTarget() {
+    EntityDamageable* target = currentTarget();
+    if (!target) return;
+    if (!skill)
+        eng::Log::Error(fmt::format("{} skill is null", gameObject().name()));
+    else
+        skill->UseSkill(this, target, ProjectileSpawnPosition());
+    SetCurrentTarget(GetNearestTarget());
+    // The rest after the shot runs in real time, like every attack cooldown, so a paused game
+    // does not stretch it; the trigger asked for during the clip is dropped with it.
+    _projectileCooling = true;
+    if (_animator) _animator->ResetTrigger(ATTACK);
+    _projectileCooldownCall.Kill();
+    _projectileCooldownCall = eng::DelayedCall(
+        projectileCooldown,
+        [this] {
+            _projectileCooling = false;
+            if (currentTarget() && (!_isWild || canAutoShootProjectile) && !isDead()) UseProjectile();
+        },
+        true, &scene());
 }
 
 // --- Following ----------------------------------------------------------------------------
