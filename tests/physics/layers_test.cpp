@@ -24,9 +24,12 @@ TEST_F(LayersTest, DefaultTableNamesTheGameLayers) {
 
     const int bullet = PhysicsLayers::NameToLayer("PlayerBullet");
     const int ally = PhysicsLayers::NameToLayer("PlayerMonster");
-    const int detector = PhysicsLayers::NameToLayer("PlayerDetector");
     const int player = PhysicsLayers::NameToLayer("Player");
-    EXPECT_TRUE(PhysicsLayers::LayersCollide(bullet, ally));  // an ally's shot is spent on an ally
+    const int detector = PhysicsLayers::NameToLayer("PlayerDetector");
+    // The team walks in a line in front of its own shots: they fly past it and the avatar.
+    EXPECT_FALSE(PhysicsLayers::LayersCollide(bullet, ally));
+    EXPECT_FALSE(PhysicsLayers::LayersCollide(bullet, player));
+    EXPECT_TRUE(PhysicsLayers::LayersCollide(bullet, PhysicsLayers::NameToLayer("Monster")));
     EXPECT_FALSE(PhysicsLayers::LayersCollide(bullet, bullet));
     EXPECT_TRUE(PhysicsLayers::LayersCollide(detector, player));
     EXPECT_FALSE(PhysicsLayers::LayersCollide(detector, 0));

@@ -246,7 +246,7 @@ TEST_F(PhysicsScene, KinematicMonsterAndDynamicAvatarMeetOncePerContact) {
 
 TEST_F(PhysicsScene, LayerMatrixAppliesToReportsAndLayerChangesTakeEffectNextStep) {
     const int bullet = PhysicsLayers::NameToLayer("PlayerBullet");
-    const int ally = PhysicsLayers::NameToLayer("PlayerMonster");
+    const int wild = PhysicsLayers::NameToLayer("Monster");
     GameObject& shot = scene.CreateObject("Shot");
     shot.layer = bullet;
     shot.AddComponent<Rigidbody>().isKinematic = true;
@@ -257,10 +257,10 @@ TEST_F(PhysicsScene, LayerMatrixAppliesToReportsAndLayerChangesTakeEffectNextSte
     other.AddComponent<SphereCollider>();
     Steps(2);
     EXPECT_TRUE(shotLog.notes.empty());
-    other.layer = ally;  // an ally's shot is spent on an ally
+    other.layer = wild;  // an ally's shot meets a wild monster
     Steps(1);
     EXPECT_EQ(shotLog.notes, (std::vector<std::string>{"enter:OtherShot"}));
-    PhysicsLayers::IgnoreLayerCollision(bullet, ally);
+    PhysicsLayers::IgnoreLayerCollision(bullet, wild);
     Steps(1);
     EXPECT_EQ(shotLog.notes.back(), "exit:OtherShot");
 }

@@ -53,6 +53,9 @@ LayerTable MakeDefaults() {
     t.Set(11, 11, false);
     // The team walks the avatar's trail; it never shoves the avatar.
     t.Set(8, 10, false);
+    // The team's shots fly past the avatar and the team, which walk in a line in front of them.
+    t.Set(11, 8, false);
+    t.Set(11, 10, false);
     t.tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController", "Monster"};
     return t;
 }
