@@ -272,8 +272,20 @@ def resource_object():
     return o
 
 
+def bubble_object():
+    # A see-through sphere round the wrapped object's visual, which hangs inside it and wobbles
+    # with it. The countdown ring and the pop effect are left to the interface's art.
+    materials["Bubble"] = {"type": "Material", "fields": {"color": "#BFEFFF59", "renderQueue": 3000}}
+    shell = part("Bubble", sphere(0.5), f"{DATA}/materials/Bubble", (0, 0.45, 0))
+    return {"components": [{"type": "BaseBubble", "fields": {
+                "_visualTransform": "Visual", "visualBubble": "Bubble", "_timeToLive": 60}}],
+            "children": [{"name": "Visual"}, shell]}
+
+
 def main():
     write(f"{PREFABS}/GridObject.prefab.json", grid_object("MergeGridObjectMergeable"))
+    write(f"{PREFABS}/Bubble.prefab.json", bubble_object())
+    write(f"{PREFABS}/MonsterObject.prefab.json", grid_object("MergeGridObjectMergeable_Monster"))
     write(f"{PREFABS}/ResourceObject.prefab.json", resource_object())
     tile = lambda mat: part("Tile", {"kind": "RoundedBox", "size": [0.92, 0.08, 0.92], "radius": 0.03}, mat, (0, -0.04, 0))
     write(f"{PREFABS}/slots/GridSlot.prefab.json", {
@@ -304,8 +316,12 @@ def main():
         def extra(fields, look=look):
             # Crystals feed every monster tier for tier; the evolution resources open its forms.
             fields["listAdditionalFamiliesYouCanMergeWith"] = [{"family": "Crystal"}]
-            # Written by assets/monster/make_monster_assets.py.
+            # Written by assets/monster/make_monster_assets.py: the base stats, and the monster
+            # templates of each tier (the tier visual under a MonsterBehaviour).
             fields["_baseStat"] = f"monster/stats/{family}"
+            fields["_prefabBaseObject"] = f"{PREFABS}/MonsterObject"
+            for sub in fields["listSubFamilies"]:
+                sub["listPrefabTier"] = [p.replace(f"{PREFABS}/tiers/", "prefabs/monster/grid/") for p in sub["listPrefabTier"]]
             for i, (res, tier) in enumerate(look["evolve"]):
                 sub = fields["listSubFamilies"][i]
                 sub.update({"_needSpecificObjToUpSubFamily": True, "_specificObjectFamily": res, "_specificObjectTier": tier})
@@ -321,7 +337,7 @@ def main():
     write(f"{DATA}/MergeDatas.asset.json", {"type": "SO_MergeDatas", "fields": {
         "listMergeFamillies": families,
         "prefabBaseGridObject": f"{PREFABS}/GridObject",
-        "prefabBubble": None}})
+        "prefabBubble": f"{PREFABS}/Bubble"}})
     for name, m in materials.items():
         write(f"{DATA}/materials/{name}.asset.json", m)
 

@@ -197,6 +197,28 @@ def wild_monster(family):
                       "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]}]}
 
 
+def grid_monster(family, tier):
+    """A monster of the player's on a grid, one per family and tier: the catalogue makes these as
+    the visual of a monster grid object. It is carried along the avatar's trail when the team
+    explores, so its agent starts switched off."""
+    return {
+        "name": f"{family}_T{tier}", "tag": "Monster", "layer": "PlayerMonster",
+        "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+            {"type": "SphereCollider", "fields": {"radius": 0.35, "center": [0, 0.35, 0]}},
+            {"type": "NavMeshAgent", "enabled": False, "fields": {"speed": WILD["speed"], "radius": 0.5, "height": 1.0,
+                                                                  "acceleration": 10, "angularSpeed": 360,
+                                                                  "stoppingDistance": 0.1}},
+            {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
+            {"type": "MonsterBehaviour", "fields": dict(
+                maxHealth=WILD["maxHealth"] * (tier + 1), family=family, familyTier=tier, entityBody="Visual",
+                canRoam=False, _isWild=False)}],
+        "children": [{"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual"}]}
+
+
+GRID_TIERS = 3 * len(FORM_FACTORS)  # three tiers per form
+
+
 def main():
     for family, (attack, contact) in BASE_STATS.items():
         write(f"{DATA}/stats/{family}.asset.json", {"type": "SO_BaseStatsMonster", "fields": {
@@ -216,6 +238,8 @@ def main():
     for family in BASE_STATS:
         write(f"{ANIM}/monster/{family}.controller.json", monster_controller())
         write(f"{PREFABS}/wild/{family}.prefab.json", wild_monster(family))
+        for tier in range(GRID_TIERS):
+            write(f"{PREFABS}/grid/{family}/T{tier}.prefab.json", grid_monster(family, tier))
     write(f"{ANIM}/player/Avatar.controller.json", avatar_controller())
     for name, colour in AVATAR_COLOURS.items():
         write(f"player/materials/{name}.asset.json", {"type": "Material", "fields": {"color": colour}})

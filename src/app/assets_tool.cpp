@@ -7,11 +7,14 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "camera/camera_types.h"
+#include "game/bubble/bubble_types.h"
 #include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
+#include "game/grid/grid_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/services/services_types.h"
+#include "game/spawn/spawn_types.h"
 #include "game/world/world_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
@@ -38,6 +41,9 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterGameCameraTypes(types);
     menagerie::RegisterMonsterTypes(types);
     menagerie::RegisterWorldTypes(types);
+    menagerie::RegisterGridTypes(types);
+    menagerie::RegisterSpawnTypes(types);
+    menagerie::RegisterBubbleTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

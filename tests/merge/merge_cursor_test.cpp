@@ -332,6 +332,49 @@ TEST(MergeCursor, ASecondPressDuringADragKeepsTheFirstObject) {
     EXPECT_FALSE(f.cursor->isHoldingObject());
 }
 
+// A call or a lost focus lets go of the finger mid-drag: that release is the system's, so the
+// object goes back into its cell, merging with nothing and tapping nothing.
+TEST(MergeCursor, ACancelledReleaseIsNoDropAndNoTap) {
+    for (bool cancel : {true, false}) {
+        CursorFixture f;
+        MergeGridObject* a = f.Put(F::Crystal, 1, 0, 0);
+        MergeGridObject* b = f.Put(F::Crystal, 1, 2, 1);
+        f.hand->down = true;
+        f.Press(f.CellOnScreen(0, 0));
+        for (int i = 1; i <= 10; ++i)
+            f.Hold(f.CellOnScreen(0.2f * static_cast<float>(i), 0.1f * static_cast<float>(i)));
+        EXPECT_EQ(f.cursor->currentHoveredObject(), b);
+        f.hand->down = false;
+        f.hand->canceled = cancel;
+        f.Release(f.CellOnScreen(2, 1));
+        EXPECT_FALSE(f.cursor->isHoldingObject());
+        EXPECT_EQ(f.cursor->currentHoveredObject(), nullptr);
+        if (!cancel) {  // the same drag let go by the player merges: the case above is no fluke
+            EXPECT_EQ(f.At(0, 0), nullptr);
+            ASSERT_NE(f.At(2, 1), nullptr);
+            EXPECT_EQ(f.At(2, 1)->tier(), 2);
+            continue;
+        }
+        EXPECT_EQ(f.At(0, 0), a);
+        EXPECT_EQ(f.At(2, 1), b);
+        EXPECT_EQ(b->tier(), 1);
+        EXPECT_EQ(a->transform().localPosition(), eng::vec3(0.0f)) << "back in its cell";
+        EXPECT_EQ(f.events.back(), "releaseHold Crystal1");
+
+        // A press cancelled on the spot is no tap either.
+        f.events.clear();
+        f.hand->canceled = false;
+        f.hand->down = true;
+        f.Press(f.CellOnScreen(0, 0));
+        f.hand->down = false;
+        f.hand->canceled = true;
+        f.Release(f.CellOnScreen(0, 0));
+        EXPECT_EQ(
+            (std::vector<std::string>{"grab Crystal1", "click Crystal1", "release Crystal1", "releaseHold Crystal1"}),
+            f.events);
+    }
+}
+
 TEST(MergeCursor, AnObjectTakenOutOfItsCellDuringReleaseIsNotDropped) {
     CursorFixture f;
     MergeGridObject* a = f.Put(F::Crystal, 1, 0, 0);
@@ -465,6 +508,25 @@ TEST(MergeCollisionCursor, MovesBetweenGridsAndMergesEitherWay) {
         EXPECT_EQ(f.At(*f.a, 2, 0)->family(), F::MonsterFennominion) << masked;
         EXPECT_EQ(f.At(*f.a, 2, 0)->tier(), 2) << masked;
     }
+}
+
+TEST(MergeCollisionCursor, ACancelledDragBetweenGridsLeavesTheObjectInItsCell) {
+    CollisionFixture f(false);
+    MergeGridObject* crystal = f.Put(*f.a, F::Crystal, 0, 0, 0);
+    f.Frames(1);
+    f.hand->down = true;
+    const eng::vec2 from = f.On(*f.a, 0, 0), to = f.On(*f.b, 1, 0);
+    f.Step(from, &MergeGridCursor::OnClick);
+    for (int i = 1; i <= 12; ++i)
+        f.Step(from + (to - from) * (static_cast<float>(i) / 12), &MergeGridCursor::OnHoldClick);
+    f.hand->down = false;
+    f.hand->canceled = true;
+    f.Step(to, &MergeGridCursor::OnReleaseClick);
+    EXPECT_EQ(f.At(*f.a, 0, 0), crystal);
+    EXPECT_EQ(f.At(*f.b, 1, 0), nullptr);
+    EXPECT_EQ(crystal->transform().localPosition(), eng::vec3(0.0f));
+    EXPECT_FALSE(f.cursor->isHoldingObject());
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), "tap"), 0);
 }
 
 TEST(MergeCollisionCursor, ALockedCellUnderTheFingerTurnsTheObjectButIsNoHold) {

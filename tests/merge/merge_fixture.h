@@ -40,9 +40,11 @@ namespace menagerie::test {
 struct HandInput final : eng::InputSource {
     eng::vec2 position{0.0f};
     bool down = false;
+    bool canceled = false;  // the next frames' release is the system's
     void Sample(float, eng::InputFrame& frame) override {
         frame.pointerPosition = position;
         frame.pointerDown = down;
+        frame.pointerCanceled = canceled;
     }
 };
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/assets_tool.h"
 #include "assets/check.h"
 #include "camera/camera.h"
 #include "core/log.h"
@@ -18,12 +19,13 @@ using F = MergeFamily;
 
 namespace {
 
-// The real assets folder, with the game's layer table.
+// The real assets folder, with the game's layer table and every type the game knows (the monster
+// families' tiers are monsters).
 struct GameData {
     eng::TypeRegistry types;
     std::unique_ptr<eng::AssetDatabase> db;
     GameData() {
-        RegisterTestTypes(types);
+        RegisterAppTypes(types);
         db = std::make_unique<eng::AssetDatabase>(types);
         eng::PhysicsLayers::LoadFromFile((db->root() / "physics/layers.json").string());
         SO_MergeDatas::SetInstance(nullptr);

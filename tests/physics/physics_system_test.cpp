@@ -579,3 +579,22 @@ TEST_F(PhysicsScene, StaysReachAListenerAddedLaterAndSurviveSwitchingOffAndOn) {
     Steps(3);
     EXPECT_GE(walkerStays.stays, 2);
 }
+
+TEST_F(PhysicsScene, ASleepingBodysColliderMovedByHandIsFoundWhereItNowIs) {
+    GameObject& ground = scene.CreateObject("Ground");
+    ground.AddComponent<BoxCollider>().size = vec3(40, 1, 40);
+    ground.transform().SetPosition(vec3(0, -0.5f, 0));
+    GameObject& cart = scene.CreateObject("Cart");
+    cart.transform().SetPosition(vec3(0, 0.5f, 0));
+    cart.AddComponent<Rigidbody>().constraints = RigidbodyConstraints::FreezeRotation;
+    cart.AddComponent<BoxCollider>();
+    GameObject& flag = scene.CreateObject("Flag", &cart.transform());
+    flag.AddComponent<SphereCollider>().radius = 0.25f;
+    GameObject& zone = Zone("Zone", vec3(8, 0.5f, 0));
+    auto& zoneLog = zone.AddComponent<Recorder>();
+    Steps(150);
+    ASSERT_TRUE(cart.GetComponent<Rigidbody>()->IsSleeping());
+    flag.transform().SetLocalPosition(vec3(8, 0, 0));  // far out of the body's old box
+    Steps(1);
+    EXPECT_EQ(zoneLog.Count("enter:Flag"), 1);
+}

@@ -83,6 +83,40 @@ TEST(GameScene, TheGoButtonStartsAnExplorationAndTheJoystickSteersRelativeToTheC
     EXPECT_NEAR(east[2].get<float>(), north[2].get<float>(), 0.6f);
 }
 
+// The grid's point as the camera shows it: the merge view looks at the board from a fixed spot,
+// the exploration camera keeps the avatar centred and follows it.
+TEST(GameScene, TheCameraFollowsTheAvatarFromTheGoButtonAndLooksAtTheGridAgainOnReturn) {
+    TempFolder dir;
+    const Json go = LocateGoButton(dir.File("probe.db"));
+    const char* point = R"({"cmd":"locate","object":"/World/BaseCamp/PlayerPoint"})";
+    std::vector<std::string> script = {R"({"cmd":"frames","n":10})", point};
+    for (const std::string& c : StartExploring(go)) script.push_back(c);
+    for (const char* c :
+         {R"({"cmd":"wait","seconds":2})", point, R"({"cmd":"joystick","x":0,"y":1})",
+          R"({"cmd":"wait","seconds":1.5})", R"({"cmd":"joystick","x":0,"y":0})", R"({"cmd":"wait","seconds":2})",
+          point, R"({"cmd":"query"})", R"({"cmd":"joystick","x":0,"y":-1})", R"({"cmd":"wait","seconds":1.5})",
+          R"({"cmd":"joystick","x":0,"y":0})", R"({"cmd":"wait","seconds":4})", point, R"({"cmd":"query"})"})
+        script.push_back(c);
+    SimRun r = Sim(dir.File("save.db"), script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 6u) << r.out;
+    const Json &onGrid = r.lines[0], &exploring = r.lines[1], &walked = r.lines[2], &back = r.lines[4];
+    ASSERT_TRUE(onGrid["onScreen"].get<bool>());
+    // Exploring, the avatar on the point is framed on the screen's middle line, towards its centre.
+    EXPECT_NEAR(exploring["x"].get<float>(), 270.0f, 10.0f) << r.out;
+    EXPECT_GT(exploring["y"].get<float>(), 320.0f) << r.out;
+    EXPECT_LT(exploring["y"].get<float>(), 640.0f) << r.out;
+    EXPECT_GT(std::abs(onGrid["y"].get<float>() - exploring["y"].get<float>()), 60.0f)
+        << "the merge view is another camera";
+    EXPECT_FALSE(r.lines[3]["player"]["inGrid"].get<bool>());
+    EXPECT_GT(walked["y"].get<float>() - exploring["y"].get<float>(), 100.0f)
+        << "the camera went north with the avatar";
+    // Back in the return-to-grid volume: on the grid, and the merge view is live again.
+    EXPECT_TRUE(r.lines[5]["player"]["inGrid"].get<bool>()) << r.out;
+    EXPECT_NEAR(back["x"].get<float>(), onGrid["x"].get<float>(), 1.0f) << r.out;
+    EXPECT_NEAR(back["y"].get<float>(), onGrid["y"].get<float>(), 1.0f) << r.out;
+}
+
 TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     TempFolder dir;
     const std::string save = dir.File("save.db");
@@ -95,8 +129,8 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     SimRun r = Sim(save, script);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 3u);
-    const Json& spawned = Monster(r.lines[0], "/WildMonsters/Pompom");
-    const Json& roamed = Monster(r.lines[1], "/WildMonsters/Pompom");
+    const Json& spawned = Monster(r.lines[0], "/World/Zone0_GreenHill/MonsterPompom");
+    const Json& roamed = Monster(r.lines[1], "/World/Zone0_GreenHill/MonsterPompom");
     ASSERT_FALSE(spawned.is_null());
     EXPECT_EQ(spawned["state"], "Wild");
     EXPECT_GT(Flat(spawned["position"], roamed["position"]), 0.2f) << "it walked about";
@@ -108,10 +142,38 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     }
     // The avatar steps into its sight: it comes over and bumps into it.
     const Json& avatar = r.lines[2]["player"];
-    const Json& chaser = Monster(r.lines[2], "/WildMonsters/Pompom");
+    const Json& chaser = Monster(r.lines[2], "/World/Zone0_GreenHill/MonsterPompom");
     EXPECT_LT(Flat(chaser["position"], avatar["position"]), 1.5f);
     EXPECT_LT(avatar["health"].get<float>(), 100.0f);
     EXPECT_GT(avatar["health"].get<float>(), 90.0f) << "a zone-0 monster hurts a little at a time";
+}
+
+TEST(GameScene, EachSpawnPointOfZoneZeroPutsOneWildMonsterWhereItStands) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    const Json go = LocateGoButton(dir.File("probe.db"));
+    std::vector<std::string> script = {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})"};
+    for (const std::string& c : StartExploring(go)) script.push_back(c);
+    script.push_back(R"({"cmd":"query"})");
+    SimRun r = Sim(save, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    const std::vector<std::pair<std::string, Json>> points = {{"MonsterPompom", {-5, 0, 18}},
+                                                              {"MonsterFennominion", {5, 0, 22}},
+                                                              {"MonsterLileaf", {-3, 0, 30}},
+                                                              {"MonsterKitteno", {7, 0, 36}},
+                                                              {"MonsterRacoonter", {0, 0, 44}}};
+    for (const Json& line : r.lines) {
+        size_t wild = 0;
+        for (const Json& m : line["monsters"]) wild += m["state"] == "Wild";
+        EXPECT_EQ(wild, points.size()) << "one each, and the go button adds none";
+        for (const auto& [name, at] : points) {
+            const Json& m = Monster(line, "/World/Zone0_GreenHill/" + name);
+            ASSERT_FALSE(m.is_null()) << name;
+            EXPECT_EQ(m["state"], "Wild");
+            EXPECT_LT(Flat(m["position"], at), 0.5f) << name;
+        }
+    }
 }
 
 TEST(GameScene, TheAvatarDiesBehindTheFadeAndRespawnsOnTheGridAtFullHealth) {

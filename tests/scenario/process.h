@@ -2,8 +2,11 @@
 #pragma once
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +28,29 @@ struct ProcessResult {
 // How the child is started beyond its arguments.
 struct SpawnLimits {
     long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE), with SIGXFSZ ignored so writes fail with EFBIG
-    bool asNobody = false;         // root drops to nobody, for whom permissions count
+    bool permissionsHold = false;  // root gives up overriding file permissions (as a player's device would)
 };
+
+// In the child, before exec: root keeps its uid (so it still reaches a folder only its owner may
+// enter, as a fresh mkdtemp folder is) but loses the capabilities that let it ignore permissions,
+// also across exec. Where it may not drop them, it becomes nobody instead. Async-signal-safe.
+inline bool GiveUpPermissionOverride() {
+    constexpr int caps[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+    bool dropped = true;
+    for (int c : caps) dropped = dropped && prctl(PR_CAPBSET_DROP, c, 0, 0, 0) == 0;
+    if (dropped) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+        dropped = syscall(SYS_capget, &header, data) == 0;
+        for (int c : caps)
+            for (__u32* set : {&data[CAP_TO_INDEX(c)].effective, &data[CAP_TO_INDEX(c)].permitted,
+                               &data[CAP_TO_INDEX(c)].inheritable})
+                *set &= ~CAP_TO_MASK(c);
+        dropped = dropped && syscall(SYS_capset, &header, data) == 0;
+    }
+    if (dropped) return true;
+    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+}
 
 // Starts the binary with `args`, stdin from `inputFile` (or /dev/null), output into files in `dir`.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::string& dir, const std::string& inputFile = "",
@@ -51,7 +75,7 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& dir,
     envp.push_back(nullptr);
     const std::string in = inputFile.empty() ? "/dev/null" : inputFile;
     const std::string out = dir + "/out.txt", err = dir + "/err.txt";
-    const bool dropRoot = limits.asNobody && geteuid() == 0;
+    const bool dropRoot = limits.permissionsHold && geteuid() == 0;
 
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -67,7 +91,7 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& dir,
         r.rlim_cur = static_cast<rlim_t>(limits.fileSizeLimit);
         if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(126);
     }
-    if (dropRoot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    if (dropRoot && !GiveUpPermissionOverride()) _exit(126);
     execve(MENAGERIE_BIN, argv.data(), envp.data());
     _exit(127);
 }

@@ -41,16 +41,15 @@ TEST(SimProcess, DamagedSaveIsMovedAsideNamedAndANewGameStarts) {
 
 TEST(SimProcess, UnwritableSaveFolderIsAClearErrorAndExitOne) {
     TempFolder dir;
-    chmod(dir.path().c_str(), 0755);  // root runs the game as nobody, who must reach the folder
     const std::string locked = dir.File("locked");
     fs::create_directory(locked);
     chmod(locked.c_str(), 0555);
-    // Root writes anywhere: the game runs as nobody, for whom the folder is closed.
+    // Root writes anywhere: the game runs without root's override, for which the folder is closed.
     ProcessResult r =
-        RunGame({"sim", "--store", locked + "/sub/save.db", "--seconds", "0.1"}, "", {}, {.asNobody = true});
+        RunGame({"sim", "--store", locked + "/sub/save.db", "--seconds", "0.1"}, "", {}, {.permissionsHold = true});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(locked), std::string::npos) << r.err;
-    r = RunGame({"sim", "--store", locked + "/save.db", "--seconds", "0.1"}, "", {}, {.asNobody = true});
+    r = RunGame({"sim", "--store", locked + "/save.db", "--seconds", "0.1"}, "", {}, {.permissionsHold = true});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("the folder " + locked + " cannot be written"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(locked + "/save.db"));
@@ -126,7 +125,6 @@ TEST(SimProcess, StoreThatIsNotASaveOfTheGameIsRefusedAtOnce) {
 // not write, and leave no -wal or -shm behind where it may.
 TEST(SimProcess, StoreToolReadsAClosedSaveWithoutWritingBesideIt) {
     TempFolder dir;
-    chmod(dir.path().c_str(), 0755);
     const std::string folder = dir.File("saves"), save = folder + "/save.db";
     ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.1"}).status, 0);
     ASSERT_EQ(RunGame({"store", "--store", save, "set", "PSEUDO1", "Ann", "--string"}).status, 0);
@@ -143,7 +141,7 @@ TEST(SimProcess, StoreToolReadsAClosedSaveWithoutWritingBesideIt) {
         for (std::vector<std::string> args : verbs) {
             SCOPED_TRACE(args[0] + (readOnlyFolder ? " in a read-only folder" : ""));
             args.insert(args.begin(), {"store", "--store", save});
-            const ProcessResult r = RunGame(args, "", {}, {.asNobody = readOnlyFolder});
+            const ProcessResult r = RunGame(args, "", {}, {.permissionsHold = readOnlyFolder});
             EXPECT_EQ(r.status, 0) << r.err;
             if (args[3] == "get") {
                 EXPECT_EQ(r.out, "Ann\n");

@@ -1,6 +1,7 @@
 // A small world built in code: the game flow with its joystick, a camera, flat ground, the
 // avatar, and monsters made on demand.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "app/app.h"
@@ -81,9 +82,12 @@ struct World {
         ground.AddQuad({-40, 0, -40}, {40, 0, -40}, {40, 0, 40}, {-40, 0, 40});
         scene.GetSystem<eng::NavSystem>().BuildNavMesh(ground, {});
     }
-    MonsterBehaviour& Monster(const char* name, const eng::vec3& at, bool wild, bool walks = false) {
+    // `dress` adds parts (an animator, a skill) before the monster wakes and looks for them.
+    MonsterBehaviour& Monster(const char* name, const eng::vec3& at, bool wild, bool walks = false,
+                              const std::function<void(eng::GameObject&)>& dress = {}) {
         eng::Scene::LoadBatch batch(scene);
         eng::GameObject& g = scene.CreateObject(name);
+        if (dress) dress(g);
         g.transform().SetPosition(at);
         auto& body = g.AddComponent<eng::Rigidbody>();
         body.isKinematic = true;

@@ -52,6 +52,8 @@ public:
 
 protected:
     virtual void FillShape(ShapeDesc& shape) const = 0;
+    // Whether its fields still make this shape (cheaper than filling one to compare).
+    virtual bool ShapeIs(const ShapeDesc& shape) const = 0;
 
 private:
     friend class PhysicsSystem;
@@ -81,6 +83,7 @@ public:
 
 protected:
     void FillShape(ShapeDesc& s) const override;
+    bool ShapeIs(const ShapeDesc& s) const override { return s.radius == radius && s.center == center; }
 };
 
 class BoxCollider final : public Collider {
@@ -90,6 +93,7 @@ public:
 
 protected:
     void FillShape(ShapeDesc& s) const override;
+    bool ShapeIs(const ShapeDesc& s) const override { return s.size == size && s.center == center; }
 };
 
 class CapsuleCollider final : public Collider {
@@ -101,6 +105,9 @@ public:
 
 protected:
     void FillShape(ShapeDesc& s) const override;
+    bool ShapeIs(const ShapeDesc& s) const override {
+        return s.radius == radius && s.height == height && s.direction == direction && s.center == center;
+    }
 };
 
 // Triangles in the object's local space. A concave mesh only suits static colliders: on a body
@@ -113,6 +120,9 @@ public:
 
 protected:
     void FillShape(ShapeDesc& s) const override;
+    bool ShapeIs(const ShapeDesc& s) const override {
+        return s.mesh == sharedMesh && s.convex == convex && s.center == center;
+    }
 };
 
 }  // namespace eng

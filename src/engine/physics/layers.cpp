@@ -51,6 +51,8 @@ LayerTable MakeDefaults() {
         t.Set(13, i, i == 8 || i == 9 || i == 10);
     }
     t.Set(11, 11, false);
+    // The team walks the avatar's trail; it never shoves the avatar.
+    t.Set(8, 10, false);
     t.tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController", "Monster"};
     return t;
 }

@@ -326,10 +326,11 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     }
     if (moved || (!c._body && t != nullptr)) Reattach(c, false);
 
-    ShapeDesc s;
-    c.FillShape(s);
-    s.center = c.center;
-    if (!(s == c._applied) || c.isTrigger != c._appliedTrigger) {
+    // Every collider is polled every step: the plain comparison first, the full shape only on a change.
+    if (!c.ShapeIs(c._applied) || c.isTrigger != c._appliedTrigger) {
+        ShapeDesc s;
+        c.FillShape(s);
+        s.center = c.center;
         if (c._id != kNoCollider && c.isTrigger == c._appliedTrigger && ValidateShape(s).empty()) {
             _world->SetColliderShape(c._id, s);
             c._applied = s;

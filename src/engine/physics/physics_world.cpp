@@ -1371,6 +1371,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const ObjectPose& pose) {
             const int index = static_cast<int>(std::find(kids.begin(), kids.end(), c) - kids.begin());
             b.compound->updateChildTransform(index, c->offset, true);
             _impl->world.updateSingleAabb(b.rb.get());  // the body may be asleep
+            _impl->DropFromBodyTree(b);                 // and so not measured at the next step
         }
     } else if (c->body) {
         c->object->setWorldTransform(_impl->BodyTransform(*c->body) * c->offset);

@@ -2,8 +2,8 @@
 // PhysicsSystem feeds it poses and shapes and turns its contact events into component reports.
 //
 // Rules it keeps:
-// - Colliders of a body form one compound body; trigger colliders are objects of their own that
-//   move with their body.
+// - Colliders of a body form one compound body (a lone collider on the body's origin is the
+//   body's shape itself); trigger colliders are objects of their own that move with their body.
 // - A pair is tested only when at least one side belongs to a body. Two non-trigger colliders
 //   meet only when one of them belongs to a dynamic body. Colliders of one body never meet each
 //   other. Layers must meet in the PhysicsLayers matrix.
@@ -12,7 +12,8 @@
 // - Trigger pairs are tested as overlaps by the world itself, never by Bullet's contact
 //   pipeline. Touching pairs are kept in an index that adds and drops a pair in constant time;
 //   a collider that leaves drops only its own pairs.
-// - A step allocates nothing once its containers have grown to the scene's size.
+// - The world's own part of a step allocates nothing once its containers have grown to the
+//   scene's size (Bullet's broadphase still allocates a node now and then).
 #pragma once
 #include <array>
 #include <cstdint>

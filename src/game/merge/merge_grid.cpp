@@ -137,6 +137,72 @@ void MergeGrid::BakeGrid() {
     _CreateGrid(_gridSize);
 }
 
+bool MergeGrid::ResizeKeepingObjects(eng::ivec2 newSize) {
+    newSize = {std::max(0, newSize.x), std::max(0, newSize.y)};
+    if (!_hasCells) {
+        _gridSize = newSize;
+        _CreateGrid(_gridSize);
+        if (_shouldAutoUpdateSlotPos) UpdateCellsPosition();
+        return true;
+    }
+    if (newSize == _gridSize) return false;
+    auto kept = [&](int x, int y) { return x < newSize.x && y < newSize.y; };
+    // The objects of cells that go, and the free cells that stay, row by row.
+    std::vector<MergeGridObject*> homeless;
+    std::vector<MergeGridSlot*> free;
+    for (int y = 0; y < _list2DSlots.Count(); ++y)
+        for (int x = 0; x < _list2DSlots[static_cast<size_t>(y)].Count(); ++x) {
+            MergeGridSlot* slot = _list2DSlots(static_cast<size_t>(y), static_cast<size_t>(x)).get();
+            if (!slot) continue;
+            if (!kept(x, y)) {
+                if (MergeGridObject* o = slot->gridObject()) homeless.push_back(o);
+            } else if (slot->IsEmpty()) {
+                free.push_back(slot);
+            }
+        }
+    const size_t newCells = static_cast<size_t>(newSize.x) * static_cast<size_t>(newSize.y) -
+                            std::min(static_cast<size_t>(newSize.x), static_cast<size_t>(_gridSize.x)) *
+                                std::min(static_cast<size_t>(newSize.y), static_cast<size_t>(_gridSize.y));
+    if (homeless.size() > free.size() + newCells) {
+        eng::Log::Error(fmt::format("MergeGrid : {} cannot shrink to {}x{}: {} objects would have no cell",
+                                    gameObject().name(), newSize.x, newSize.y, homeless.size()));
+        return false;
+    }
+    Matrix2D<eng::Ref<MergeGridSlot>> cells;
+    for (int y = 0; y < newSize.y; ++y) {
+        cells.Add({});
+        for (int x = 0; x < newSize.x; ++x) {
+            MergeGridSlot* slot = GetSlot(x, y, false);
+            if (!slot) {
+                slot = _CreateGridSlot({x, y});
+                slot->_cellPos = {x, y};
+                free.push_back(slot);
+            }
+            cells[static_cast<size_t>(y)].Add(eng::Ref<MergeGridSlot>(slot));
+        }
+    }
+    size_t next = 0;
+    for (MergeGridObject* o : homeless) {
+        if (MergeGridSlot* from = o->gridSlot()) from->UnsetGridObject(false);
+        free[next++]->SetGridObject(o, true, true);
+    }
+    for (int y = 0; y < _list2DSlots.Count(); ++y)
+        for (int x = 0; x < _list2DSlots[static_cast<size_t>(y)].Count(); ++x)
+            if (!kept(x, y))
+                if (MergeGridSlot* slot = _list2DSlots(static_cast<size_t>(y), static_cast<size_t>(x)).get())
+                    scene().Destroy(slot->gameObject());
+    _list2DSlots = std::move(cells);
+    _gridSize = newSize;
+    // No hook may outlive a cell that went.
+    _slotConnections.Clear();
+    for (auto& row : _list2DSlots.listArrays)
+        for (auto& slot : row.listCells)
+            if (slot) _HookSlot(*slot);
+    if (_shouldAutoUpdateSlotPos) UpdateCellsPosition();
+    _OnSlotDirty();
+    return true;
+}
+
 void MergeGrid::UpdateCellsPosition() {
     for (int y = 0; y < _list2DSlots.Count(); ++y) {
         const auto& row = _list2DSlots[static_cast<size_t>(y)];
@@ -341,12 +407,14 @@ bool MergeGrid::HasSave() const {
 
 void MergeGrid::Load(const std::string& key) {
     if (!_hasCells) _CreateGrid(_gridSize);
+    _documentRead = false;
     DataManager* data = dataManager();
     if (!data || !data->HasKey(key)) return;
     MergeGridSaveRead save;
     // A document that does not read as a whole is kept aside and reported by the store; the cells
     // stay as they are.
     if (!data->TryGetObject(key, save)) return;
+    _documentRead = true;
     // Copied before any object is placed: a listener of the placing may already save.
     std::string kept;
     if (_CheckSave(save).losesContent) kept = data->KeepUnreadDocument(key);

@@ -60,6 +60,8 @@ public:
     void Save() { Save(saveKey); }
     void Save(const std::string& key);
     bool HasSave() const;
+    // The last Load found a document and read it as a whole (false also before any load).
+    bool documentRead() const { return _documentRead; }
     void Load() { Load(saveKey); }
     // Rebuilds the objects from the stored document, cell by cell. Without a document, or with one
     // that does not read as a whole, the cells are left as they are. A document that loses
@@ -73,6 +75,12 @@ public:
     void LoadSave(const MergeGridSaveRead& save, const std::string& key) { _LoadSave(save, key, {}); }
 
     virtual void BakeGrid();
+    // Stores the size without touching the cells (before the grid wakes, or before a resize).
+    void SetGridSize(eng::ivec2 newSize) { _gridSize = newSize; }
+    // Brings the cells to `newSize`, keeping every cell that stays with its object and making only
+    // the new ones. The objects of cells that go move to free cells that stay; a shrink that
+    // leaves no room for them changes nothing (one error). False when nothing changed.
+    bool ResizeKeepingObjects(eng::ivec2 newSize);
     void UpdateCellsPosition();
     void Init();
     void ComputePlane();
@@ -130,6 +138,7 @@ private:
     eng::ScopedConnection _autoSaveConnection;
     int _loading = 0;
     bool _storeIsCurrent = false;  // the stored document already holds the current content
+    bool _documentRead = false;
 };
 
 }  // namespace menagerie

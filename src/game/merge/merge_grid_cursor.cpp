@@ -188,13 +188,17 @@ void MergeGridCursor::_LeaveClickStateIfBeyond(const std::optional<eng::vec3>& r
         _isInClickState = false;
 }
 
+bool MergeGridCursor::_ReleaseWasCanceled() { return eng::Input::pointerCanceled(); }
+
 void MergeGridCursor::OnReleaseClick() {
     MergeGridObject* held = currentHoldedObject();
     if (held && currentMergeGrid) _LeaveClickStateIfBeyond(_GetMouseToPlanePos(currentMergeGrid->plane()));
     onRelease.Invoke(held);
     held = currentHoldedObject();
     if (!held) return;
-    if (_isInClickState) {
+    if (_ReleaseWasCanceled()) {
+        // Neither a tap nor a drop: the object goes back into its cell below.
+    } else if (_isInClickState) {
         held->onReleaseClick.Invoke();
     } else if (held->gridSlot() && !IsCursorOutOfGrid()) {
         // An object a listener took out of its cell (thrown away) is not dropped anywhere.

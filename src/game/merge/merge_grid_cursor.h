@@ -63,6 +63,9 @@ protected:
     void _DropOn(MergeGridSlot* slot);
     // A release beyond the dead zone ends the click state even if no hold frame saw the finger there.
     void _LeaveClickStateIfBeyond(const std::optional<eng::vec3>& releasePointOnPlane);
+    // The system let go (focus lost, a call, a cancelled touch), not the player: a release then
+    // is no tap and no drop.
+    static bool _ReleaseWasCanceled();
 
     float _deadZoneRadius = 0.25f;  // [Units: wu] travel on the plane before a press is a drag
     eng::vec2 _pointerData{0.0f};   // pointer position of the current press

@@ -111,7 +111,9 @@ void MergeGridCursor_SlotCollision::OnReleaseClick() {
     onRelease.Invoke(currentHoldedObject());
     MergeGridObject* held = currentHoldedObject();
     if (!held) return;
-    if (_isInClickState) {
+    if (_ReleaseWasCanceled()) {
+        // Neither a tap nor a drop: the object goes back into its cell below.
+    } else if (_isInClickState) {
         held->onReleaseClick.Invoke();
     } else if (held->gridSlot()) {
         // An object a listener took out of its cell (thrown away) is not dropped anywhere.

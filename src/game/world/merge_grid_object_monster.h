@@ -29,8 +29,6 @@ public:
     void ChangeToNotMergeableColor() override;
     void ChangeToMergeableColor() override;
 
-    // The larger multiplier; 1 when a monster or its handler is missing.
-    static float _GetHighestStatMult(MonsterBehaviour* monster1, MonsterBehaviour* monster2);
     static MergeGridObjectMergeable_Resource* TryToGetGridObjResource(MergeGridObject* obj1, MergeGridObject* obj2);
     static MergeGridObjectMergeable_Monster* TryToGetGridObjMonster(MergeGridObject* obj1, MergeGridObject* obj2);
 
@@ -41,6 +39,8 @@ public:
 private:
     friend void RegisterWorldTypes(eng::TypeRegistry&);
     void _OnSpawnedViaMerge(MergeGridObjectMergeable* giver, MergeGridObjectMergeable* receiver);
+    // The larger multiplier; 1 when a monster or its handler is missing.
+    static float _GetHighestStatMult(MonsterBehaviour* monster1, MonsterBehaviour* monster2);
 
     eng::Ref<MonsterBehaviour> _monster;
     eng::ScopedConnection _mergeSpawnConnection, _setVisualConnection, _returnConnection, _exploreConnection;

@@ -1,4 +1,5 @@
 #include "game/world/monster_behaviour.h"
+#include "game/world/merge_grid_object_monster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
 #include "game/world/go_button.h"
+#include "game/world/monster_skill.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "nav/nav_mesh_agent.h"
@@ -76,6 +78,7 @@ void MonsterBehaviour::Awake() {
     if (_colliderRange) _colliderRange->radius = sightRange;
     _mergeGridObject.Reset(GetComponentInParent<MergeGridObject>(true));
     _animator = GetComponentInChildren<eng::Animator>(true);
+    if (!skill) skill.Reset(GetComponentInChildren<MonsterSkillBase>(true));
     InitHandler();
     _connections += onChangeTarget.Connect([this](EntityDamageable* t) { OnTargetChanged(t); });
     _connections += onWildStateChange.Connect([this](bool) {
@@ -155,6 +158,7 @@ void MonsterBehaviour::OnDisable() {
 void MonsterBehaviour::OnDestroy() {
     _connections.Clear();
     _newPointConnection.Disconnect();
+    _projectileCooldownCall.Kill();
     if (PLAYER) PLAYER->RemoveMonsterFromFollowers(this);
     eng::DOKill(transform());
     EntityDamageable::OnDestroy();
@@ -293,6 +297,7 @@ void MonsterBehaviour::Update() {
                 _currentStrafeOffset = eng::vec3(1.0f, 0.0f, 0.0f) * eng::Random::Range(-1.0f, 1.0f) * strafeMultiplier;
             }
         }
+        ManageAttacks();
     }
     if (_animator) {
         const bool walking = _agent && _agent->enabled() && glm::length(_agent->velocity()) > 0.1f;
@@ -372,6 +377,7 @@ void MonsterBehaviour::Die() {
     if (stunVFX) stunVFX->Play();
     canMove = false;
     canStrafe = false;
+    canAutoShootProjectile = false;
     if (_agent && _agent->enabled() && _agent->isOnNavMesh()) _agent->SetIsStopped(true);
     StopRoutine(_moveCoroutine);
     _moveCoroutine = {};
@@ -410,11 +416,18 @@ void MonsterBehaviour::OnCollisionEnter(const eng::Collision& collision) {
 
 void MonsterBehaviour::CatchMonster() {
     MergeGrid* team = GAME ? GAME->mergeGridMonsterTeam.get() : nullptr;
-    // The inventory grid comes with the grid manager; until then only the team grid is known.
-    MergeGrid* inventory = nullptr;
+    MergeGrid* inventory = captureInventoryGrid;
     CaptureDestination where = ChooseCaptureDestination(team, inventory);
     if (where == CaptureDestination::Refused) return;
-    if (!_mergeGridObject && where != CaptureDestination::FollowerOnly) where = CaptureDestination::FollowerOnly;
+    // A monster that roamed without a grid object gets one now: on a grid, a monster is one.
+    if (!_mergeGridObject && where != CaptureDestination::FollowerOnly) {
+        eng::GameObject& holder = scene().CreateObject(gameObject().name() + " GridObject", transform().parent());
+        holder.transform().SetPosition(transform().position());
+        auto& object = holder.AddComponent<MergeGridObjectMergeable_Monster>();
+        object.SetObjectVisual(&gameObject());
+        object.UpdateMergeInfos();
+        _mergeGridObject.Reset(&object);
+    }
     onCatch(this);
     SetIsWild(false);
     gameObject().layer = eng::PhysicsLayers::NameToLayer("PlayerMonster");
@@ -452,6 +465,53 @@ void MonsterBehaviour::CatchMonster() {
             break;
         case CaptureDestination::Refused: break;
     }
+}
+
+// --- Shots --------------------------------------------------------------------------------
+
+void MonsterBehaviour::ManageAttacks() {
+    // Dashes, jumps and the aim line of wild monsters come with their own abilities.
+    if (!_isWild || canAutoShootProjectile) UseProjectile();
+}
+
+void MonsterBehaviour::UseProjectile() {
+    // A monster resting after its shot does not ask again: the cooldown call does, when it ends.
+    if (_projectileCooling || isDead()) return;
+    if (!currentTarget()) SetCurrentTarget(GetNearestTarget());
+    if (!currentTarget()) return;
+    if (_animator) _animator->SetTrigger(ATTACK);
+}
+
+eng::vec3 MonsterBehaviour::ProjectileSpawnPosition() const {
+    return projectileSpawnPoint ? projectileSpawnPoint->transform().position() : transform().position();
+}
+
+bool MonsterBehaviour::OnAnimationEvent(std::string_view handler) {
+    if (handler != "HitTarget") return false;
+    HitTarget();
+    return true;
+}
+
+void MonsterBehaviour::HitTarget() {
+    EntityDamageable* target = currentTarget();
+    if (!target) return;
+    if (!skill)
+        eng::Log::Error(fmt::format("{} skill is null", gameObject().name()));
+    else
+        skill->UseSkill(this, target, ProjectileSpawnPosition());
+    SetCurrentTarget(GetNearestTarget());
+    // The rest after the shot runs in real time, like every attack cooldown, so a paused game
+    // does not stretch it; the trigger asked for during the clip is dropped with it.
+    _projectileCooling = true;
+    if (_animator) _animator->ResetTrigger(ATTACK);
+    _projectileCooldownCall.Kill();
+    _projectileCooldownCall = eng::DelayedCall(
+        projectileCooldown,
+        [this] {
+            _projectileCooling = false;
+            if (currentTarget() && (!_isWild || canAutoShootProjectile) && !isDead()) UseProjectile();
+        },
+        true, &scene());
 }
 
 // --- Following ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // trail and goes back to its cell.
 #pragma once
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "assets/handles.h"
@@ -14,6 +15,7 @@
 #include "game/world/monster_save.h"
 #include "routine/routine.h"
 #include "scene/object.h"
+#include "tween/tween.h"
 
 namespace eng {
 class Animator;
@@ -27,6 +29,7 @@ namespace menagerie {
 
 class MergeGrid;
 class MergeGridObject;
+class MonsterSkillBase;
 
 // The outward classification of a monster (the minimap and the snapshot use it).
 enum class MonsterState : int32_t { Wild = 0, Ally = 1, Boss = 2, Capturable = 3 };
@@ -41,6 +44,9 @@ CaptureDestination ChooseCaptureDestination(MergeGrid* teamGrid, MergeGrid* inve
 
 class MonsterBehaviour : public EntityDamageable {
 public:
+    // Where a capture goes when the team grid is full; the grid manager sets it while it lives.
+    static inline MergeGrid* captureInventoryGrid = nullptr;
+
     static const int WALK;
     static const int RUN;
     static const int ATTACK;
@@ -74,6 +80,13 @@ public:
     float strafeMultiplier = 1.0f;  // [Units: wu]
     float sightRange = 5.0f;        // radius of the sight volume [Units: wu]
     bool canLookAtTarget = true;
+
+    // Shots: the skill fires at the hit frame of the attack animation (its "HitTarget" event).
+    // When unset, the first skill among the monster's children is used.
+    eng::Ref<MonsterSkillBase> skill;
+    eng::Ref<eng::GameObject> projectileSpawnPoint;  // where shots start; the monster itself when unset
+    bool canAutoShootProjectile = false;             // a wild monster shoots (allies always do)
+    float projectileCooldown = 1.0f;                 // rest after a shot, in real time [Units: s]
 
     eng::Ref<eng::ParticleSystem> catchVFX, confettiVFX, stunVFX;
     eng::TemplateRef<eng::GameObject> poofVFXPrefab;
@@ -113,6 +126,14 @@ public:
     void TeleportToGrid();
     void CatchMonster();
 
+    // Asks the attack animation for a shot at the current (else the nearest) target.
+    void UseProjectile();
+    // The hit frame: the skill fires at the current target, the nearest target is chosen again,
+    // and after the cooldown the next shot is asked for.
+    virtual void HitTarget();
+    bool isCoolingDown() const { return _projectileCooling; }
+    bool OnAnimationEvent(std::string_view handler) override;
+
     void TakeDamage(EntityDamageable* damager, float damage, std::optional<eng::vec3> hitPosition = {}) override;
     // For a wild monster: the stun. An ally only dies.
     void Die() override;
@@ -140,6 +161,8 @@ private:
     void ReturnToGrid();
     void FaceTarget(float dt);
     void Poof();
+    void ManageAttacks();
+    eng::vec3 ProjectileSpawnPosition() const;
     static EntityDamageable* DamageableOf(eng::Collider& other);
 
     bool _hasCustomizedStats = false;
@@ -161,6 +184,8 @@ private:
     eng::ConnectionBag _connections;
     eng::ScopedConnection _newPointConnection;
     bool _started = false;
+    bool _projectileCooling = false;
+    eng::Tween _projectileCooldownCall;
 };
 
 }  // namespace menagerie

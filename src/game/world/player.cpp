@@ -7,6 +7,7 @@
 
 #include "anim/animator.h"
 #include "core/log.h"
+#include "game/camera/cam.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
 #include "game/merge/merge_grid.h"
@@ -103,6 +104,7 @@ void Player::MonstersStartToFollowPlayer() {
         // Followers are carried along the trail, not walked by navigation.
         if (eng::NavMeshAgent* agent = m->agent()) agent->SetEnabled(false);
     }
+    if (CAM) CAM->SetupVcamGame(false);
 }
 
 void Player::AddMonsterToFollowPlayer(MonsterBehaviour* monster) {
@@ -170,6 +172,7 @@ void Player::Die() {
         1.0f,
         [this] {
             auto whileBlack = [this] {
+                if (CAM) CAM->SetupVcamGame(true);
                 ResetPlayer();
                 monsters.clear();
                 if (ReturnToGridTrigger::Instance) ReturnToGridTrigger::Instance->EnterGrid();

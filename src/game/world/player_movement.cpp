@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "game/camera/cam.h"
 #include "game/core/game.h"
 #include "game/world/player.h"
 #include "physics/rigidbody.h"
@@ -29,7 +30,9 @@ void PlayerMovement::Awake() {
 }
 
 const eng::Transform* PlayerMovement::CameraTransform() const {
-    if (eng::Camera* cam = eng::Camera::main()) return &cam->transform();
+    // Steering follows the world camera the game's camera rig drives.
+    eng::Camera* cam = CAM && CAM->ovCamera ? CAM->ovCamera.get() : eng::Camera::main();
+    if (cam) return &cam->transform();
     return nullptr;
 }
 

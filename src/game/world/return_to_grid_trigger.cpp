@@ -1,5 +1,6 @@
 #include "game/world/return_to_grid_trigger.h"
 
+#include "game/camera/cam.h"
 #include "game/core/game.h"
 #include "game/world/go_button.h"
 #include "game/world/player.h"
@@ -59,6 +60,7 @@ void ReturnToGridTrigger::EnterGrid() {
     _canEnter = false;
     if (GAME && GAME->joystick) GAME->joystick->SetActive(false);
     if (PLAYER) PLAYER->ResetPlayer();
+    if (CAM) CAM->SetupVcamGame(true);
     isPlayerInGrid = true;
     onReturnToGrid();
 }

@@ -6,6 +6,8 @@
 #include "game/world/go_button.h"
 #include "game/world/merge_grid_object_monster.h"
 #include "game/world/monster_behaviour.h"
+#include "game/world/monster_bullet.h"
+#include "game/world/monster_skill.h"
 #include "game/world/player.h"
 #include "game/world/player_movement.h"
 #include "game/world/return_to_grid_trigger.h"
@@ -51,7 +53,49 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
         .Field("catchVFX", &MonsterBehaviour::catchVFX)
         .Field("confettiVFX", &MonsterBehaviour::confettiVFX)
         .Field("stunVFX", &MonsterBehaviour::stunVFX)
-        .Field("poofVFXPrefab", &MonsterBehaviour::poofVFXPrefab);
+        .Field("poofVFXPrefab", &MonsterBehaviour::poofVFXPrefab)
+        .Field("skill", &MonsterBehaviour::skill)
+        .Field("projectileSpawnPoint", &MonsterBehaviour::projectileSpawnPoint)
+        .Field("canAutoShootProjectile", &MonsterBehaviour::canAutoShootProjectile)
+        .Field("projectileCooldown", &MonsterBehaviour::projectileCooldown);
+    using SkillLevel = MonsterSkillBase::SkillLevel;
+    reg.Enum<SkillLevel>(
+        "SkillLevel",
+        {{"None", SkillLevel::None}, {"One", SkillLevel::One}, {"Two", SkillLevel::Two}, {"Three", SkillLevel::Three}});
+    reg.Component<MonsterSkillBase>("MonsterSkillBase")
+        .Base<OVBehaviour>()
+        .Field("skillLevel", &MonsterSkillBase::skillLevel)
+        .Field("bulletPrefabs", &MonsterSkillBase::bulletPrefabs);
+    reg.Component<DotShotSkill>("DotShotSkill").Base<MonsterSkillBase>();
+    reg.Component<StraightShotSkill>("StraightShotSkill").Base<MonsterSkillBase>();
+    reg.Component<SpreadShotSkill>("SpreadShotSkill")
+        .Base<MonsterSkillBase>()
+        .Field("spreadPower", &SpreadShotSkill::spreadPower);
+    reg.Component<MonsterBulletBase>("MonsterBulletBase")
+        .Base<OVBehaviour>()
+        .Field("ownerMonster", &MonsterBulletBase::ownerMonster)
+        .Field("attackPower", &MonsterBulletBase::attackPower)
+        .Field("range", &MonsterBulletBase::range)
+        .Field("useDuration", &MonsterBulletBase::useDuration)
+        .Field("moveSpeed", &MonsterBulletBase::moveSpeed)
+        .Field("moveDuration", &MonsterBulletBase::moveDuration)
+        .Field("destroyAfterImpact", &MonsterBulletBase::destroyAfterImpact)
+        .Field("hasDamageOverTime", &MonsterBulletBase::hasDamageOverTime)
+        .Field("dotPrefab", &MonsterBulletBase::dotPrefab)
+        .Field("dotDamage", &MonsterBulletBase::dotDamage)
+        .Field("dotDelayBetweenTwoHits", &MonsterBulletBase::dotDelayBetweenTwoHits)
+        .Field("dotLifeSpan", &MonsterBulletBase::dotLifeSpan)
+        .Field("dotRange", &MonsterBulletBase::dotRange)
+        .Field("impactVFX", &MonsterBulletBase::impactVFX);
+    reg.Component<StraightBullet>("StraightBullet").Base<MonsterBulletBase>();
+    reg.Component<SpreadBullet>("SpreadBullet").Base<StraightBullet>();
+    reg.Component<WindBullet>("WindBullet").Base<MonsterBulletBase>();
+    reg.Component<JumpBullet>("JumpBullet").Base<MonsterBulletBase>().Field("jumpPower", &JumpBullet::jumpPower);
+    reg.AddValidator<MonsterBulletBase>([](const MonsterBulletBase& b, eng::ValidationContext& ctx) {
+        if (!b.useDuration && b.moveSpeed <= 0.0f) ctx.Error("moveSpeed", "a projectile needs a speed above 0");
+        if (b.hasDamageOverTime && !b.dotPrefab)
+            ctx.Error("dotPrefab", "a projectile that leaves an area needs its template");
+    });
     reg.Component<MergeGridObjectMergeable_Monster>("MergeGridObjectMergeable_Monster")
         .Base<MergeGridObjectMergeable>()
         .Field("_monster", &MergeGridObjectMergeable_Monster::_monster);

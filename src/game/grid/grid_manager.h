@@ -1,0 +1,56 @@
+// Owns the haven bag's two grids: restores them and the stats of their monsters, seeds the team
+// of a first run, counts monsters, and puts new monsters where there is room.
+#pragma once
+#include "core/event.h"
+#include "game/core/ov_behaviour.h"
+#include "game/merge/merge_family.h"
+#include "scene/object.h"
+
+namespace eng {
+class TypeRegistry;
+}
+
+namespace menagerie {
+
+class MergeGrid;
+class MergeGridCursor;
+class MergeGrid_MonsterTeam;
+class MergeGridObjectMergeable_Monster;
+class ReturnToGridTrigger;
+void RegisterGridTypes(eng::TypeRegistry& reg);
+
+class GridManager : public OVBehaviour {
+public:
+    static inline GridManager* Instance = nullptr;
+
+    eng::Ref<ReturnToGridTrigger> returnToGridTrigger;
+    eng::Ref<eng::GameObject> playerPoint;
+    eng::Ref<MergeGrid> gridInventoryInventory;
+    int nbMonsters = 0;
+    eng::Ref<MergeGridCursor> cursor;  // the cursor on this object; its grid is the inventory
+    bool isFirstLaunchFrame = false;
+
+    MergeGrid* GetGridInventory() const { return gridInventoryInventory.get(); }
+    MergeGrid* GetGridTeam() const { return _gridMonsterTeam.get(); }
+    bool HasFreeSpace_AnyGrid() const;
+    // The team grid while it has an open free cell (the monster then follows the avatar), else the inventory.
+    bool AddMonster(MergeGridObjectMergeable_Monster* monsterToAdd);
+    // Monsters in the cells' current objects only: a merge's parents, on their way out, are not counted.
+    int CountMonsters() const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend void RegisterGridTypes(eng::TypeRegistry&);
+    friend struct GridTestAccess;  // tests wire the team grid in code
+
+    eng::Ref<MergeGrid> _gridMonsterTeam;
+    void _Hook(MergeGrid& grid);
+    void _Seed(MergeFamily family);
+    eng::ConnectionBag _connections;
+};
+
+}  // namespace menagerie
