@@ -333,9 +333,7 @@ void Inspector::DrawObject() {
                         if (ImGui::ColorEdit4(label, &x.r)) write(Json::array({x.r, x.g, x.b, x.a}));
                         break;
                     }
-                    case eng::ValueKind::Vector:
-                        ImGui::LabelText(label, "list of %zu", f.type->size(v.get()));
-                        break;
+                    case eng::ValueKind::Vector: ImGui::LabelText(label, "list of %zu", f.type->size(v.get())); break;
                     case eng::ValueKind::Struct: ImGui::LabelText(label, "(record)"); break;
                     case eng::ValueKind::ObjectRef:
                     case eng::ValueKind::ComponentRef: ImGui::LabelText(label, "(scene reference)"); break;
@@ -365,7 +363,8 @@ void Inspector::DrawSave() {
         switch (value.Kind()) {
             case eng::PrefKind::Int: {
                 int x = std::get<int32_t>(value.value);
-                if (ImGui::InputInt(key.c_str(), &x, 1, 10, ImGuiInputTextFlags_EnterReturnsTrue)) store->SetInt(key, x);
+                if (ImGui::InputInt(key.c_str(), &x, 1, 10, ImGuiInputTextFlags_EnterReturnsTrue))
+                    store->SetInt(key, x);
                 break;
             }
             case eng::PrefKind::Int64: {
