@@ -276,10 +276,13 @@ def bubble_object():
     # A see-through sphere round the wrapped object's visual, which hangs inside it and wobbles
     # with it. The countdown ring and the pop effect are left to the interface's art.
     materials["Bubble"] = {"type": "Material", "fields": {"color": "#BFEFFF59", "renderQueue": 3000}}
-    shell = part("Bubble", sphere(0.5), f"{DATA}/materials/Bubble", (0, 0.45, 0))
+    # The wrapped visual stands at the wobbling object's origin, a little above the cell; the
+    # shell is centred higher so that the whole object sits inside it.
+    shell = part("Shell", sphere(0.48), f"{DATA}/materials/Bubble", (0, 0.17, 0))
+    wobbling = {"name": "Bubble", "position": [0, 0.28, 0], "children": [shell]}
     return {"components": [{"type": "BaseBubble", "fields": {
                 "_visualTransform": "Visual", "visualBubble": "Bubble", "_timeToLive": 60}}],
-            "children": [{"name": "Visual"}, shell]}
+            "children": [{"name": "Visual"}, wobbling]}
 
 
 def main():

@@ -41,7 +41,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: menagerie play [--scene NAME] [--store PATH] [--seed N] [--script FILE|-] [--frames N] "
-    "[--screenshot PATH] [--benchmark] [--inspect [--select NAME]] [--safe-area LEFT,TOP,RIGHT,BOTTOM]";
+    "[--screenshot PATH] [--benchmark] [--inspect [--select NAME]] [--safe-area LEFT,TOP,RIGHT,BOTTOM] "
+    "[--offline]";
 
 // "l,t,r,b": four plain numbers of points.
 bool ParseInsets(const std::string& text, float (&out)[4]) {
@@ -173,8 +174,11 @@ public:
                 case K::Resume: controls.RequestPause(false); return true;
                 case K::Clock: eng::Clock::Advance(c.seconds); break;
                 case K::Quit: controls.RequestQuit(); return true;
-                case K::Ad:
-                case K::Network: break;  // no ads or network layer in this build yet
+                case K::Network:
+                    if (Session* s = target.session())
+                        s->scene().GetSystem<DevicePlatform>().SetInternetReachable(c.online);
+                    break;
+                case K::Ad: break;  // the player closes ads with the real button here
             }
         }
         return false;
@@ -213,6 +217,8 @@ public:
         so.seed = o.seed;
         so.holder = "menagerie play";
         if (const int rc = _session.Open(so)) return rc;
+        // The desktop is always online; a phone may not be.
+        if (o.offline) _session.scene().GetSystem<DevicePlatform>().SetInternetReachable(false);
         // On a device the player closes ads, sound goes to the speakers and links open a browser.
         menagerie::LocalMediation::playerClosesAds = true;
         menagerie::DevicePlatform::urlOpener = [](std::string_view url) { eng::OpenURL(url); };
@@ -280,6 +286,8 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
             o.inspect = true;
         } else if (a == "--select") {
             if (!value(o.select)) return false;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
             // A scene name picks a file under assets/scenes: no paths.

@@ -80,21 +80,20 @@ TEST(GridsScene, AFirstRunSeedsTwoTeamMonstersAndFourOpenCellsAndASecondRunSeeds
 TEST(GridsScene, TheGoButtonTakesTheTeamAlongAndTheBaseCampTakesItBack) {
     TempFolder dir;
     const std::string save = dir.File("save.db");
-    std::vector<Json> probe = Sim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})",
-                                                         R"({"cmd":"locate","object":"GoButton"})"});
+    std::vector<Json> probe =
+        Sim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})", R"({"cmd":"locate","object":"GoButton"})"});
     ASSERT_EQ(probe.size(), 1u);
     const Json go = probe[0];
     int status = -1;
     std::string err;
-    std::vector<Json> r = Sim(save,
-                              {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})",
-                               Json{{"cmd", "tap"}, {"x", go["x"]}, {"y", go["y"]}}.dump(),
-                               R"({"cmd":"joystick","x":0,"y":1})", R"({"cmd":"wait","seconds":2})",
-                               R"({"cmd":"joystick","x":0,"y":0})", R"({"cmd":"wait","seconds":1})",
-                               R"({"cmd":"query"})", R"({"cmd":"joystick","x":0,"y":-1})",
-                               R"({"cmd":"wait","seconds":2.5})", R"({"cmd":"joystick","x":0,"y":0})",
-                               R"({"cmd":"wait","seconds":1.5})", R"({"cmd":"query"})"},
-                              &status, &err);
+    std::vector<Json> r =
+        Sim(save,
+            {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})",
+             Json{{"cmd", "tap"}, {"x", go["x"]}, {"y", go["y"]}}.dump(), R"({"cmd":"joystick","x":0,"y":1})",
+             R"({"cmd":"wait","seconds":2})", R"({"cmd":"joystick","x":0,"y":0})", R"({"cmd":"wait","seconds":1})",
+             R"({"cmd":"query"})", R"({"cmd":"joystick","x":0,"y":-1})", R"({"cmd":"wait","seconds":2.5})",
+             R"({"cmd":"joystick","x":0,"y":0})", R"({"cmd":"wait","seconds":1.5})", R"({"cmd":"query"})"},
+            &status, &err);
     ASSERT_EQ(status, 0) << err;
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0]["followers"], 0) << "in the haven bag nobody follows";
@@ -125,23 +124,27 @@ TEST(GridsScene, DraggingOneMonsterOntoAnEqualOneMergesThemAndKeepsTheHigherMult
     TempFolder dir;
     const std::string save = dir.File("save.db");
     // A team of two tier-0 Pompoms, one of rank F half way, one of rank C three quarters of the way.
-    Store(save, {"set", "MergeGrid_MonsterTeam1",
-                 R"({"matrixSave":{"listArrays":[{"listCells":[)"
-                 R"({"isEmpty":false,"objectSave":{"tier":0,"famillyType":2}},)"
-                 R"({"isEmpty":false,"objectSave":{"tier":0,"famillyType":2}},)"
-                 R"({"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]},)"
-                 R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]},)"
-                 R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]}]}})",
-                 "--string"});
-    Store(save, {"set", "MergeGrid_MonsterTeam_monsterData1",
-                 R"({"listMonsterSave":[{"statSave":{"monsterRank":0,"normalisedRankProgress":0.5},"gridPos":{"x":0,"y":0}},)"
-                 R"({"statSave":{"monsterRank":3,"normalisedRankProgress":0.75},"gridPos":{"x":1,"y":0}}]})",
-                 "--string"});
-    std::vector<Json> cells = Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})",
-                                         R"({"cmd":"locate","grid":"team","cell":[0,0]})",
-                                         R"({"cmd":"locate","grid":"team","cell":[1,0]})"});
+    Store(
+        save,
+        {"set", "MergeGrid_MonsterTeam1",
+         R"({"matrixSave":{"listArrays":[{"listCells":[)"
+         R"({"isEmpty":false,"objectSave":{"tier":0,"famillyType":2}},)"
+         R"({"isEmpty":false,"objectSave":{"tier":0,"famillyType":2}},)"
+         R"({"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]},)"
+         R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]},)"
+         R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]}]}})",
+         "--string"});
+    Store(save,
+          {"set", "MergeGrid_MonsterTeam_monsterData1",
+           R"({"listMonsterSave":[{"statSave":{"monsterRank":0,"normalisedRankProgress":0.5},"gridPos":{"x":0,"y":0}},)"
+           R"({"statSave":{"monsterRank":3,"normalisedRankProgress":0.75},"gridPos":{"x":1,"y":0}}]})",
+           "--string"});
+    std::vector<Json> cells =
+        Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})", R"({"cmd":"locate","grid":"team","cell":[0,0]})",
+                   R"({"cmd":"locate","grid":"team","cell":[1,0]})"});
     ASSERT_EQ(cells.size(), 3u);
-    ASSERT_EQ(Filled(cells[0]["grids"]["team"]), (std::vector<std::string>{"0;0 MonsterPompom 0", "1;0 MonsterPompom 0"}))
+    ASSERT_EQ(Filled(cells[0]["grids"]["team"]),
+              (std::vector<std::string>{"0;0 MonsterPompom 0", "1;0 MonsterPompom 0"}))
         << "is the family number of MonsterPompom still 2?";
     ASSERT_TRUE(cells[1]["onScreen"].get<bool>());
     std::vector<float> loaded;

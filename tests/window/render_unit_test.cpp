@@ -290,7 +290,7 @@ TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {
     std::string error;
     ASSERT_TRUE(menagerie::ParsePlayOptions(
         {"--scene", "Game", "--store", "/tmp/s.db", "--seed", "42", "--script", "-", "--frames", "600", "--screenshot",
-         "out.png", "--benchmark", "--safe-area", "0,44.5,0,34"},
+         "out.png", "--benchmark", "--safe-area", "0,44.5,0,34", "--offline"},
         o, error))
         << error;
     EXPECT_EQ(o.scene, "Game");
@@ -302,6 +302,8 @@ TEST(PlayCommandLine, AcceptsTheContractAndNamesWhatIsWrong) {
     EXPECT_TRUE(o.benchmark);
     EXPECT_EQ(o.safeArea[1], 44.5f);
     EXPECT_EQ(o.safeArea[3], 34.0f);
+    EXPECT_TRUE(o.offline);
+    EXPECT_FALSE(menagerie::PlayOptions{}.offline) << "online unless told";
 
     struct Bad {
         std::vector<std::string> args;
