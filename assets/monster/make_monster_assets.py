@@ -14,7 +14,14 @@ Balance of the first zone (the avatar has 100 health):
   than ten seconds to bring a full avatar down;
 - a tier-0 rank-C ally (multiplier 1.1..1.25) hits for attackMultiplier x attackPower, about
   1.2 x 3 = 3.5 per shot, one shot per attack clip (0.8 s): a tier-0 wild monster is stunned
-  in about 2.5 s."""
+  in about 2.5 s.
+
+Shots: every family has one skill per tier band (tiers 0-2, 3-5, 6-8), written as the template
+prefabs/monster/skills/<Family>/Band<n> (a "Skill" child of the monster with its projectile
+spawn point): the band raises the skill level (One, Two, Three), so higher forms fire more shots,
+not harder ones (the attack multiplier already grows with the tier). Each family's projectile
+has its own colour, body and trail, its own impact burst and, for the lobbing and wind kinds,
+an area of its colour that keeps hurting where it lands."""
 import json
 import os
 import re
@@ -33,6 +40,30 @@ BASE_STATS = {
     "MonsterKitteno":     (1.05, 1.4),
     "MonsterLileaf":      (0.95, 1.5),
 }
+
+# Per family: skill, projectile kind, colour, body, projectile values. attackPower 3 makes a tier-0
+# rank-C ally stun a tier-0 wild monster in three or four shots.
+SHOTS = {
+    "MonsterPompom":      ("StraightShotSkill", "StraightBullet", "#FF8FD1", "Sphere",
+                           dict(attackPower=3, range=6, moveSpeed=9)),
+    "MonsterFennominion": ("SpreadShotSkill", "SpreadBullet", "#FF7A1F", "Cone",
+                           dict(attackPower=3, range=5, moveSpeed=8)),
+    "MonsterRacoonter":   ("DotShotSkill", "JumpBullet", "#8A5A2B", "Box",
+                           dict(attackPower=3, range=5, moveSpeed=5, jumpPower=1.2, hasDamageOverTime=True,
+                                dotDamage=1, dotDelayBetweenTwoHits=0.5, dotLifeSpan=2, dotRange=1.2)),
+    "MonsterDevilain":    ("DotShotSkill", "JumpBullet", "#9B3DFF", "Sphere",
+                           dict(attackPower=3, range=6, moveSpeed=6, jumpPower=1.5, hasDamageOverTime=True,
+                                dotDamage=1, dotDelayBetweenTwoHits=0.5, dotLifeSpan=2.5, dotRange=1.5)),
+    "MonsterPelimbo":     ("StraightShotSkill", "StraightBullet", "#3DA5FF", "Capsule",
+                           dict(attackPower=3, range=7, moveSpeed=11)),
+    "MonsterKitteno":     ("SpreadShotSkill", "SpreadBullet", "#FFE14D", "Box",
+                           dict(attackPower=3, range=5, moveSpeed=9)),
+    "MonsterLileaf":      ("DotShotSkill", "WindBullet", "#5FD35F", "Cylinder",
+                           dict(attackPower=2, moveSpeed=6, hasDamageOverTime=True,
+                                dotDamage=1, dotDelayBetweenTwoHits=0.5, dotLifeSpan=2, dotRange=1.5)),
+}
+BANDS = [("One", 1.0), ("Two", 0.9), ("Three", 0.8)]  # skill level and rest after a shot [s] per band
+SPAWN_POINT = [0, 0.4, 0.45]  # ahead of the body (radius 0.35), so a shot never starts inside it
 FORM_FACTORS = [1.0, 2.2, 4.5]
 
 # Contiguous multiplier ranges, F to SSS; a new monster's 0.95 lies in E.
@@ -181,9 +212,11 @@ def wild_monster(family):
                                                 "acceleration": 10, "angularSpeed": 360, "stoppingDistance": 0.1}},
             {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
             {"type": "MonsterBehaviour", "fields": dict(
-                {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True)}],
+                {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True,
+                projectileSpawnPoint="Skill/ProjectileSpawnPoint", projectileCooldown=BANDS[0][1])}],
         # Sight on a layer of its own that meets only bodies that can be targets.
         "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"},
+                     {"template": f"{PREFABS}/skills/{family}/Band0", "name": "Skill"},
                      # Yellow sparks over a stunned monster; a puff of confetti when it is caught.
                      {"name": "StunVFX", "position": [0, 0.85, 0], "components": [{"type": "ParticleSystem", "fields": {
                          "playOnAwake": False, "looping": True, "duration": 1.0, "startLifetime": 0.7, "startSpeed": 0.5,
@@ -212,11 +245,68 @@ def grid_monster(family, tier):
             {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
             {"type": "MonsterBehaviour", "fields": dict(
                 maxHealth=WILD["maxHealth"] * (tier + 1), family=family, familyTier=tier, entityBody="Visual",
-                canRoam=False, _isWild=False)}],
-        "children": [{"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual"}]}
+                canRoam=False, _isWild=False, projectileSpawnPoint="Skill/ProjectileSpawnPoint",
+                projectileCooldown=BANDS[skill_band(tier)][1])}],
+        # Its skill by tier band, and sight on the layer that meets only bodies that can be targets.
+        "children": [{"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual"},
+                     {"template": f"{PREFABS}/skills/{family}/Band{skill_band(tier)}", "name": "Skill"},
+                     {"name": "Sight", "layer": "Sight", "components": [
+                         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]}]}
 
 
 GRID_TIERS = 3 * len(FORM_FACTORS)  # three tiers per form
+
+
+def shot_body(kind):
+    return {"Sphere": {"kind": "Sphere", "radius": 0.14, "segments": 12},
+            "Cone": {"kind": "Cone", "radius": 0.12, "height": 0.3, "segments": 12},
+            "Box": {"kind": "RoundedBox", "size": [0.22, 0.22, 0.22], "radius": 0.04},
+            "Capsule": {"kind": "Capsule", "radius": 0.09, "height": 0.34, "segments": 12},
+            "Cylinder": {"kind": "Cylinder", "radius": 0.16, "height": 0.06, "segments": 14}}[kind]
+
+
+def particles(colour, **fields):
+    f = {"playOnAwake": True, "looping": True, "duration": 1.0, "startLifetime": 0.35, "startSpeed": 0.2,
+         "startSize": 0.08, "startColor": colour, "rateOverTime": 40, "endAlpha": 0, "endSizeMultiplier": 0.3,
+         "simulationSpace": "World", "shape": "Sphere", "shapeRadius": 0.05,
+         "sharedMaterials": [f"{DATA}/materials/Spark"]}
+    f.update(fields)
+    return {"type": "ParticleSystem", "fields": f}
+
+
+def shot_templates(family):
+    skill, kind, colour, body, values = SHOTS[family]
+    vfx = f"{PREFABS}/vfx/{family}"
+    write(f"{DATA}/materials/Shot{family}.asset.json", {"type": "Material", "fields": {"color": colour}})
+    # The burst where a shot lands or hits: many fast sparks of its colour, gone in half a second.
+    write(f"{vfx}/Impact.prefab.json", {"name": f"{family}Impact", "components": [particles(
+        colour, looping=False, duration=0.1, startLifetime=0.45, startSpeed=3.0, startSize=0.12, rateOverTime=300,
+        gravityModifier=0.3, simulationSpace="Local", stopAction="Destroy")]})
+    fields = dict(values, impactVFX=f"{vfx}/Impact")
+    if values.get("hasDamageOverTime"):
+        # A ring of slow rising sparks over the area it hurts.
+        write(f"{vfx}/Area.prefab.json", {"name": f"{family}Area", "components": [
+            {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": values["dotRange"]}},
+            {"type": "DamageOverTime", "fields": {}},
+            particles(colour, startLifetime=0.8, startSpeed=0.6, startSize=0.1, rateOverTime=35,
+                      shape="Hemisphere", shapeRadius=values["dotRange"], simulationSpace="Local")]})
+        fields["dotPrefab"] = f"{vfx}/Area"
+    write(f"{PREFABS}/bullets/{family}.prefab.json", {
+        "name": f"{family}Shot",
+        "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.2}},
+                       {"type": kind, "fields": fields}],
+        "children": [part("Body", shot_body(body), f"{DATA}/materials/Shot{family}", (0, 0, 0)),
+                     {"name": "Trail", "components": [particles(colour)]}]})
+    for band, (level, cooldown) in enumerate(BANDS):
+        write(f"{PREFABS}/skills/{family}/Band{band}.prefab.json", {
+            "name": "Skill",
+            "components": [{"type": skill, "fields": {"skillLevel": level,
+                                                       "bulletPrefabs": [f"{PREFABS}/bullets/{family}"]}}],
+            "children": [{"name": "ProjectileSpawnPoint", "position": SPAWN_POINT}]})
+
+
+def skill_band(tier):
+    return min(tier // 3, len(BANDS) - 1)
 
 
 def main():
@@ -236,6 +326,7 @@ def main():
             "tableRank_Wild": f"{DATA}/ranks/WildZone0",
             "tableRank_EggResult": f"{DATA}/ranks/Egg"}}]})
     for family in BASE_STATS:
+        shot_templates(family)
         write(f"{ANIM}/monster/{family}.controller.json", monster_controller())
         write(f"{PREFABS}/wild/{family}.prefab.json", wild_monster(family))
         for tier in range(GRID_TIERS):

@@ -1,6 +1,7 @@
 // The Game scene through the binary: the go button, the joystick, wild monsters chasing and
 // hurting the avatar, death and respawn on the grid, and a capture on the monster test scene.
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,14 @@ float Flat(const Json& a, const Json& b) {
 // The go button, found by its name, then a tap on it.
 std::vector<std::string> StartExploring(const Json& goButton) {
     return {Json{{"cmd", "tap"}, {"x", goButton["x"]}, {"y", goButton["y"]}}.dump(), R"({"cmd":"frames","n":2})"};
+}
+
+// A team grid with no rows: nobody follows the avatar, so nobody shoots the monsters that chase it.
+void NoTeam(const std::string& save) {
+    ASSERT_EQ(RunGame({"store", "--store", save, "set", "MergeGrid_MonsterTeam1", R"({"matrixSave":{"listArrays":[]}})",
+                       "--string"})
+                  .status,
+              0);
 }
 
 Json LocateGoButton(const std::string& save) {
@@ -120,6 +129,7 @@ TEST(GameScene, TheCameraFollowsTheAvatarFromTheGoButtonAndLooksAtTheGridAgainOn
 TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     TempFolder dir;
     const std::string save = dir.File("save.db");
+    NoTeam(save);
     const Json go = LocateGoButton(dir.File("probe.db"));
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})"};
     for (const std::string& c : StartExploring(go)) script.push_back(c);
@@ -146,6 +156,42 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     EXPECT_LT(Flat(chaser["position"], avatar["position"]), 1.5f);
     EXPECT_LT(avatar["health"].get<float>(), 100.0f);
     EXPECT_GT(avatar["health"].get<float>(), 90.0f) << "a zone-0 monster hurts a little at a time";
+}
+
+// The first run's team (a Fennominion and a Pompom) follows the avatar into the wild Pompom's
+// sight and shoots it down, shot after shot, before it can do the avatar much harm.
+TEST(GameScene, TheTeamShootsAChasingWildMonsterUntilItIsStunned) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    const Json go = LocateGoButton(dir.File("probe.db"));
+    std::vector<std::string> script = {R"({"cmd":"frames","n":10})"};
+    for (const std::string& c : StartExploring(go)) script.push_back(c);
+    script.push_back(R"({"cmd":"warp","x":-5,"z":14.5})");
+    for (int i = 0; i < 12; ++i) {
+        script.push_back(R"({"cmd":"wait","seconds":0.5})");
+        script.push_back(R"({"cmd":"query"})");
+    }
+    SimRun r = Sim(save, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 12u);
+    EXPECT_EQ(r.lines[0]["followers"], 2) << "the seeded team follows";
+    std::set<float> healths;
+    size_t stunned = 0;
+    for (size_t i = 0; i < r.lines.size() && !stunned; ++i) {
+        const Json& m = Monster(r.lines[i], "/World/Zone0_GreenHill/MonsterPompom");
+        ASSERT_FALSE(m.is_null());
+        healths.insert(m["health"].get<float>());
+        if (m["state"] == "Capturable") stunned = i;
+    }
+    ASSERT_GT(stunned, 0u) << "stunned by the team within 6 s";
+    EXPECT_GE(healths.size(), 3u) << "full, hurt, then 0: more than one shot";
+    EXPECT_EQ(Monster(r.lines[stunned], "/World/Zone0_GreenHill/MonsterPompom")["health"], 0.0);
+    EXPECT_GT(r.lines.back()["player"]["health"].get<float>(), 90.0f);
+    for (const Json& m : r.lines.back()["monsters"]) {
+        const std::string path = m["path"];
+        if (path.rfind("/World/Zone0_GreenHill/", 0) != 0 || path == "/World/Zone0_GreenHill/MonsterPompom") continue;
+        EXPECT_EQ(m["state"], "Wild") << path << ": the others are out of sight";
+    }
 }
 
 TEST(GameScene, EachSpawnPointOfZoneZeroPutsOneWildMonsterWhereItStands) {
@@ -180,6 +226,7 @@ TEST(GameScene, TheAvatarDiesBehindTheFadeAndRespawnsOnTheGridAtFullHealth) {
     TempFolder dir;
     const std::string save = dir.File("save.db");
     ASSERT_EQ(RunGame({"store", "--store", save, "set", "PlayerMaxHP1", "2", "--float"}).status, 0);
+    NoTeam(save);
     const Json go = LocateGoButton(dir.File("probe.db"));
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})"};
     for (const std::string& c : StartExploring(go)) script.push_back(c);
