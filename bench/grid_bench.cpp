@@ -67,7 +67,7 @@ struct Haven {
     void Frame() { app->Frame(1.0f / 60.0f); }
 };
 
-const MergeFamily kMonsters[] = {MergeFamily::MonsterPompom,   MergeFamily::MonsterFennominion,
+const MergeFamily kMonsters[] = {MergeFamily::MonsterPompom,    MergeFamily::MonsterFennominion,
                                  MergeFamily::MonsterRacoonter, MergeFamily::MonsterDevilain,
                                  MergeFamily::MonsterPelimbo,   MergeFamily::MonsterKitteno,
                                  MergeFamily::MonsterLileaf};
