@@ -31,6 +31,9 @@
 #include "session.h"
 #include "snapshot.h"
 #include "ui/text.h"
+#if MENAGERIE_HAS_INSPECTOR
+#include "inspector/inspector.h"
+#endif
 
 namespace menagerie {
 
@@ -38,7 +41,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: menagerie play [--scene NAME] [--store PATH] [--seed N] [--script FILE|-] [--frames N] "
-    "[--screenshot PATH] [--benchmark] [--safe-area LEFT,TOP,RIGHT,BOTTOM] [--offline]";
+    "[--screenshot PATH] [--benchmark] [--inspect [--select NAME]] [--safe-area LEFT,TOP,RIGHT,BOTTOM] "
+    "[--offline]";
 
 // "l,t,r,b": four plain numbers of points.
 bool ParseInsets(const std::string& text, float (&out)[4]) {
@@ -278,6 +282,10 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
         std::string v;
         if (a == "--benchmark") {
             o.benchmark = true;
+        } else if (a == "--inspect") {
+            o.inspect = true;
+        } else if (a == "--select") {
+            if (!value(o.select)) return false;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--scene") {
@@ -361,6 +369,18 @@ int RunPlayTool(const std::vector<std::string>& args) {
     run.benchmark = options.benchmark;
     run.openAudio = !options.benchmark;
     run.safeArea = {options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]};
+#if MENAGERIE_HAS_INSPECTOR
+    run.makeOverlay = [select = options.select](const eng::WindowOverlayHost& host) {
+        std::unique_ptr<eng::WindowOverlay> overlay = MakeInspectorOverlay(host);
+        if (overlay && !select.empty() && eng::Scene::Active() &&
+            !static_cast<Inspector&>(*overlay).SelectByName(*eng::Scene::Active(), select))
+            eng::Log::Warningf("Inspector : no object is named \"{}\"", select);
+        return overlay;
+    };
+    run.overlayOpen = options.inspect;
+#else
+    if (options.inspect) std::fprintf(stderr, "menagerie play: this build has no inspector (Dear ImGui missing)\n");
+#endif
     const eng::WindowRunResult result =
         eng::RunWindow(run, [&](std::string& why) -> std::unique_ptr<eng::WindowContent> {
             if (options.scene == eng::kShowcaseSceneName) {

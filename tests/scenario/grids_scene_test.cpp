@@ -172,3 +172,39 @@ TEST(GridsScene, DraggingOneMonsterOntoAnEqualOneMergesThemAndKeepsTheHigherMult
     // And the monster document holds it.
     EXPECT_NE(Store(save, {"get", "MergeGrid_MonsterTeam_monsterData1"}).find(R"("monsterRank":3)"), std::string::npos);
 }
+
+TEST(GridsScene, ACaptureLandsOnTheTeamGridAndInItsMonsterDocument) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    ProcessResult r = RunGame({"sim", "--scene", "CaptureGridTest", "--store", save, "--quiet", "--script", "-"},
+                              R"({"cmd":"wait","seconds":5})"
+                              "\n"
+                              R"({"cmd":"query"})"
+                              "\n"
+                              R"({"cmd":"warp","x":-0.6,"z":0})"
+                              "\n"
+                              R"({"cmd":"wait","seconds":0.5})"
+                              "\n"
+                              R"({"cmd":"query"})"
+                              "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Json> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(Json::parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    float wildMultiplier = -1.0f;
+    for (const Json& m : lines[0]["monsters"])
+        if (m["path"] == "/Pompom") wildMultiplier = m["statMultiplier"].get<float>();
+    ASSERT_GT(wildMultiplier, 0.0f) << "the wild Pompom is there, stunned";
+    EXPECT_EQ(Filled(lines[1]["grids"]["team"]),
+              (std::vector<std::string>{"0;0 MonsterFennominion 0", "1;0 MonsterPompom 0", "2;0 MonsterPompom 0"}));
+    EXPECT_EQ(lines[1]["followers"], 1) << "the captured monster follows at once";
+    float captured = -1.0f;
+    for (const Json& m : lines[1]["monsters"])
+        if (m["path"].get<std::string>().find("GridSlot 2;0") != std::string::npos)
+            captured = m["statMultiplier"].get<float>();
+    EXPECT_FLOAT_EQ(captured, wildMultiplier) << "it keeps its wild multiplier";
+    const std::string document = Store(save, {"get", "MergeGrid_MonsterTeam_monsterData1"});
+    EXPECT_NE(document.find(R"("gridPos":{"x":2.0,"y":0.0})"), std::string::npos) << document;
+}

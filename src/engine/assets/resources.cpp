@@ -348,6 +348,33 @@ const fs::path& AssetDatabase::root() const { return _impl->root; }
 const std::vector<std::string>& AssetDatabase::errors() const { return _impl->errors; }
 void AssetDatabase::ClearErrors() { _impl->errors.clear(); }
 void AssetDatabase::SetLogErrors(bool log) { _impl->logErrors = log; }
+
+bool AssetDatabase::WriteField(Component& component, const FieldInfo& field, std::string_view json,
+                               std::string& error) {
+    const Json j = Json::parse(json, nullptr, false);
+    if (j.is_discarded()) {
+        error = fmt::format("{}: not a JSON value", field.name);
+        return false;
+    }
+    Impl& m = *_impl;
+    const size_t before = m.errors.size();
+    const bool log = std::exchange(m.logErrors, false);
+    const ClassInfo* cls = m.types.FindClass(typeid(component));
+    detail::ValueContext ctx{m, cls ? cls->name : std::string("component"), detail::RefMode::None};
+    void* owner = static_cast<void*>(&component);
+    // Parsed over the current value, so a bad part keeps what it was, as in a file.
+    detail::BoxedValue v(field, owner);
+    detail::ParseField(ctx, field, j, v.get(), nullptr);
+    m.logErrors = log;
+    if (m.errors.size() > before) {
+        error.clear();
+        for (size_t i = before; i < m.errors.size(); ++i) error += (i > before ? "; " : "") + m.errors[i];
+        m.errors.resize(before);
+        return false;
+    }
+    field.Store(owner, v.get());
+    return true;
+}
 size_t AssetDatabase::diskLookups() const { return _impl->diskLookups; }
 std::string AssetDatabase::DisplayPath(std::string_view relative) const {
     return fmt::format("{}/{}", _impl->displayRoot, relative);

@@ -25,6 +25,8 @@
 namespace eng {
 
 class TypeRegistry;
+class Component;
+struct FieldInfo;
 struct AssetCheckReport;
 
 struct SceneLoadResult {
@@ -104,6 +106,12 @@ public:
     void ClearErrors();
     // Off: problems are only collected (the asset check prints them itself).
     void SetLogErrors(bool log);
+
+    // One designer value (JSON text, as a scene file would hold it) into a live component's
+    // field, parsed the way a scene's is and stored through the field's setter, so a tool's edit
+    // is clamped like a designer's. False, with the reasons in `error`, leaves the field as it was.
+    // References to scene objects are not written this way.
+    bool WriteField(Component& component, const FieldInfo& field, std::string_view json, std::string& error);
     // How many paths were looked up on disk; a path found once is answered from memory after.
     size_t diskLookups() const;
     // "assets/prefabs/Grid.prefab.json": the assets folder's name and the path inside it.

@@ -272,6 +272,18 @@ void Platform::SetPaused(bool paused, std::vector<PlatformEvent>& out) {
 void Platform::PollEvents(std::vector<PlatformEvent>& out) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+        if (nativeEventFilter && nativeEventFilter(&ev)) {
+            switch (ev.type) {
+                case SDL_MOUSEMOTION:
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                case SDL_MOUSEWHEEL:
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                case SDL_TEXTINPUT: continue;
+                default: break;
+            }
+        }
         PlatformEvent e;
         switch (ev.type) {
             case SDL_QUIT:

@@ -2,6 +2,7 @@
 // logical screen (Screen::width/height) is the window's size in points; the drawable may have
 // more pixels on a high-DPI display, and the renderer scales to it.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ public:
     bool IsSoftwareRenderer() const;
     // Sets Screen::width/height and dpi from the window again.
     void RefreshScreen() { UpdateScreen(); }
+
+    // The SDL window and its GL context, for a tool drawn over the game (the inspector).
+    SDL_Window* sdlWindow() const { return _window; }
+    void* glContext() const { return _context; }
+    // Sees every SDL_Event (passed as a pointer to it) before it becomes a PlatformEvent; true
+    // keeps a pointer, wheel or key event from the game. Empty costs nothing.
+    std::function<bool(const void* sdlEvent)> nativeEventFilter;
 
 private:
     bool CreateWindowAndContext(const WindowSettings& settings, GraphicsApi api, std::string& error);

@@ -173,6 +173,22 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
 
     App& app = content->app();
     Controls controls(platform);
+    std::unique_ptr<WindowOverlay> overlay;
+    bool overlayOpen = false;
+    bool overlayFailed = false;
+    auto setOverlayOpen = [&](bool open) {
+        if (open && !overlay && !overlayFailed && options.makeOverlay) {
+            overlay =
+                options.makeOverlay({platform.sdlWindow(), platform.glContext(), platform.api() == GraphicsApi::GLES3});
+            overlayFailed = !overlay;
+        }
+        overlayOpen = open && overlay;
+        if (overlayOpen)
+            platform.nativeEventFilter = [&overlay](const void* ev) { return overlay->OnNativeEvent(ev); };
+        else
+            platform.nativeEventFilter = nullptr;
+    };
+    if (options.overlayOpen) setOverlayOpen(true);
     std::vector<PlatformEvent> events;
     std::vector<double> frameMs;
     using Clock = std::chrono::steady_clock;
@@ -203,6 +219,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
                 case PlatformEvent::Type::Resume: app.Resume(); break;
                 case PlatformEvent::Type::KeyDown:
                     if (e.key == KeyCode::F3 && !e.repeat) renderer.showStats = !renderer.showStats;
+                    if (e.key == KeyCode::F1 && !e.repeat && options.makeOverlay) setOverlayOpen(!overlayOpen);
                     if (e.key == KeyCode::F12 && !e.repeat) {
                         const std::string path = "menagerie-screenshot-" + std::to_string(++screenshots) + ".png";
                         renderer.SaveScreenshot(path, error) ? Log::Infof("Window : saved {}", path)
@@ -227,6 +244,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
             continue;
         }
 
+        if (overlay && options.onOverlayFrame) options.onOverlayFrame(*overlay, *content, result.framesRendered);
         content->Frame(dt);
         if (app.quit()) break;
         const ivec2 drawable = platform.drawableSize();
@@ -234,6 +252,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
             renderer.BeginFrame(Camera::main(), drawable, {float(Screen::width), float(Screen::height)});
         sceneRenderer.Draw(content->scene(), queue);
         renderer.EndFrame();
+        if (overlayOpen) overlay->Draw(*content);
         ++result.framesRendered;
         const bool lastFrame = options.frames > 0 && result.framesRendered >= options.frames;
         if (lastFrame && !options.screenshot.empty()) {
@@ -257,6 +276,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
             renderer.BeginFrame(Camera::main(), platform.drawableSize(), {float(Screen::width), float(Screen::height)});
         sceneRenderer.Draw(content->scene(), queue);
         renderer.EndFrame();
+        if (overlayOpen) overlay->Draw(*content);
         if (!renderer.SaveScreenshot(options.screenshot, error)) Log::Warningf("Window : {}", error);
     }
     if (!app.quit()) app.Quit();
@@ -269,6 +289,8 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
                     platform.apiDescription().c_str());
         std::fflush(stdout);
     }
+    platform.nativeEventFilter = nullptr;
+    overlay.reset();  // while its GL context is current
     content.reset();
     renderer.Shutdown();
     audio.Close();

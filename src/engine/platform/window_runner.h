@@ -12,11 +12,33 @@
 #include "core/screen.h"
 #include "platform/platform_event.h"
 
+struct SDL_Window;
+
 namespace eng {
 
 class App;
 class DeviceInputSource;
 class Scene;
+
+class WindowContent;
+
+// A tool drawn over the game after the scene (the inspector), with its own GL drawing; F1
+// toggles it. It is made on first opening, so a run that never opens it pays nothing.
+class WindowOverlay {
+public:
+    virtual ~WindowOverlay() = default;
+    // An SDL_Event before the game sees it (only while open); true keeps it from the game.
+    virtual bool OnNativeEvent(const void* sdlEvent) = 0;
+    // After the scene is drawn, into the back buffer.
+    virtual void Draw(WindowContent& content) = 0;
+};
+
+// What an overlay needs to draw: the SDL window and its current GL context.
+struct WindowOverlayHost {
+    SDL_Window* window = nullptr;
+    void* glContext = nullptr;
+    bool gles = true;  // OpenGL ES 3.0, else desktop 3.3 core
+};
 
 struct WindowRunOptions {
     int width = 540;  // [Units: pt] logical size of the window
@@ -32,6 +54,11 @@ struct WindowRunOptions {
     // [Units: pt] what a phone's notch and corners would cover; the desktop has none of its
     // own, so a designer sets them here to see the menus fit.
     ScreenInsets safeArea{};
+    // The F1 overlay; empty: F1 does nothing. Null from it: the overlay could not start.
+    std::function<std::unique_ptr<WindowOverlay>(const WindowOverlayHost&)> makeOverlay;
+    bool overlayOpen = false;  // open from the first frame
+    // Before each frame with the overlay made (tests drive it here); may be empty.
+    std::function<void(WindowOverlay&, WindowContent&, int frame)> onOverlayFrame;
 };
 
 // What the loop can do for the content between frames.
