@@ -256,6 +256,15 @@ TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
         TempFolder io;
         const pid_t pid = Spawn({"sim", "--store", save, "--quiet", "--seconds", "100000"}, io.path().string(), "",
                                 {"MENAGERIE_FRAME_STAMP=1"});
+        // The kill lands that long after this run's first committed frame: a slow machine or a
+        // sanitizer build may take longer than the whole window to load the scene.
+        const ProcessResult before = RunGame({"store", "--store", save, "get", "SIM_FRAME"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const ProcessResult now = RunGame({"store", "--store", save, "get", "SIM_FRAME"});
+            if (now.status == 0 && now.out != before.out) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         kill(pid, SIGKILL);
         EXPECT_EQ(Wait(pid), -SIGKILL);
