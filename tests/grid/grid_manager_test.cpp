@@ -16,7 +16,7 @@ struct Haven {
 };
 
 // The team grid and the manager in one batch, in the given order of creation.
-Haven MakeHaven(GridWorld& w, bool managerFirst, eng::ivec2 size = {3, 2}) {
+Haven MakeHaven(GridWorld& w, bool managerFirst, eng::ivec2 size = {3, 2}, MergeGrid* inventory = nullptr) {
     eng::Scene::LoadBatch batch(*w.scene);
     Haven h;
     eng::GameObject* managerObject = managerFirst ? &w.scene->CreateObject("GridManager") : nullptr;
@@ -28,6 +28,7 @@ Haven MakeHaven(GridWorld& w, bool managerFirst, eng::ivec2 size = {3, 2}) {
     if (!managerObject) managerObject = &w.scene->CreateObject("GridManager");
     h.manager = &managerObject->AddComponent<GridManager>();
     GridTestAccess::gridMonsterTeam(*h.manager).Reset(h.team);
+    h.manager->gridInventoryInventory.Reset(inventory);
     return h;
 }
 
@@ -182,6 +183,23 @@ TEST(GridManager, AddMonsterFillsTheTeamFirstThenTheInventory) {
     eng::LogCapture log;
     EXPECT_FALSE(h.manager->AddMonster(nullptr));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "You tried to add a null monster"));
+}
+
+}  // namespace
+}  // namespace menagerie::test
+
+namespace menagerie::test {
+namespace {
+
+TEST(GridManager, QuittingSavesTheInventoryAndItsMonstersChangedInTheLastFrame) {
+    GridWorld w;
+    MergeGrid& inventory = w.MakeGrid({2, 1}, "Inventory");
+    MakeHaven(w, true, {3, 2}, &inventory);
+    w.Frames(2);
+    w.Put(inventory, MergeFamily::MonsterPompom, 0, 1, 0, 1.6f);
+    w.app->Quit();  // before the frame's end could save
+    EXPECT_NE(w.Stored("Inventory").find("\"famillyType\":2"), std::string::npos) << w.Stored("Inventory");
+    EXPECT_NE(w.Stored("Inventory_monsterData").find("\"gridPos\":{\"x\":1.0,\"y\":0.0}"), std::string::npos);
 }
 
 }  // namespace

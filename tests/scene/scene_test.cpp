@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "scene_fixture.h"
 
@@ -286,4 +288,21 @@ TEST(SceneLookup, ObjectsOfTypeFollowsAddsActivationAndTeardown) {
     f.scene.Destroy(a);
     f.Frames(1);
     EXPECT_EQ(f.scene.ObjectsOfType<KeptMarker>(), (std::vector<KeptMarker*>{&onB}));
+}
+
+// The inspector's frame graph: each phase's time lands in its own slot, and only while watched.
+TEST(FramePhaseTimesTest, APhaseTakesItsOwnTimeAndNothingIsKeptUnwatched) {
+    struct Slow : eng::Component {
+        void LateUpdate() override { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
+    };
+    SceneFixture f;
+    f.scene.CreateObject("slow").AddComponent<Slow>();
+    eng::FramePhaseTimes times;
+    times.ms[eng::FramePhaseTimes::Update] = 99.0;
+    f.Frames(1);
+    EXPECT_EQ(times.ms[eng::FramePhaseTimes::Update], 99.0) << "nothing written while nobody watches";
+    f.app.phaseTimes = &times;
+    f.Frames(1);
+    EXPECT_GE(times.ms[eng::FramePhaseTimes::LateUpdate], 3.0);
+    EXPECT_LT(times.ms[eng::FramePhaseTimes::Update], 3.0) << "a fresh frame starts from zero";
 }

@@ -51,7 +51,7 @@ TEST(InspectorWindow, SelectsAnObjectByNameAndEditsItsFieldsThroughTheirSetters)
     run.overlayOpen = true;
     InspectedContent* content = nullptr;
     int shownWhileSearching = -1, shownAfter = -1;
-    bool selected = false, clampedWrite = false, badWrite = true;
+    bool phasesWatched = false, selected = false, clampedWrite = false, badWrite = true;
     std::string badError;
     float alphaAfterBad = -1.0f, alphaFinal = -1.0f;
     run.onOverlayFrame = [&](WindowOverlay& overlay, WindowContent& c, int frame) {
@@ -70,6 +70,7 @@ TEST(InspectorWindow, SelectsAnObjectByNameAndEditsItsFieldsThroughTheirSetters)
             ASSERT_TRUE(inspector.EditField("CanvasGroup", "alpha", "0.25", error)) << error;
             inspector.SetSearch("");
         }
+        if (frame == 4) phasesWatched = c.app().phaseTimes != nullptr;
         if (frame == 4) alphaFinal = inspector.selected()->GetComponent<CanvasGroup>()->alpha();
         if (frame == 5) shownAfter = inspector.shownObjects();
     };
@@ -88,6 +89,7 @@ TEST(InspectorWindow, SelectsAnObjectByNameAndEditsItsFieldsThroughTheirSetters)
     EXPECT_NE(badError.find("alpha"), std::string::npos) << badError;
     EXPECT_FLOAT_EQ(alphaAfterBad, 1.0f) << "a refused value leaves the field as it was, clamped";
     EXPECT_FLOAT_EQ(alphaFinal, 0.25f);
+    EXPECT_TRUE(phasesWatched) << "the open inspector times the frame's phases";
     EXPECT_GT(shownAfter, 2) << "without a search the whole tree shows";
     (void)content;
 }

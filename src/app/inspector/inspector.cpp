@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app.h"
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "core/log.h"
@@ -169,13 +170,14 @@ bool Inspector::EditField(std::string_view className, std::string_view field, st
     return false;
 }
 
-void Inspector::Draw(eng::WindowContent& content) {
+void Inspector::Draw(eng::WindowContent& content, const SceneDrawn& drawn) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     DrawTree(content.scene());
     DrawObject();
     DrawSave();
+    DrawFrame(content, drawn);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -230,7 +232,7 @@ void Inspector::DrawTree(eng::Scene& scene) {
 void Inspector::DrawObject() {
     eng::GameObject* g = selected();
     ImGui::SetNextWindowPos(ImVec2(8, 346), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(330, 380), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(250, 380), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Object") || !g) {
         if (!g) ImGui::TextDisabled("Nothing selected");
         ImGui::End();
@@ -390,6 +392,57 @@ void Inspector::DrawSave() {
         }
         ImGui::PopID();
     }
+    ImGui::End();
+}
+
+void Inspector::DrawFrame(eng::WindowContent& content, const SceneDrawn& drawn) {
+    using P = eng::FramePhaseTimes;
+    constexpr int kRender = P::Count, kWhole = P::Count + 1;
+    static_assert(kWhole + 1 == kSeries);
+    const P* times = content.app().phaseTimes;
+    double whole = drawn.renderMilliseconds;
+    for (int i = 0; i < P::Count; ++i) {
+        const double ms = times ? times->ms[i] : 0.0;
+        _history[i][_historyAt] = float(ms);
+        whole += ms;
+    }
+    _history[kRender][_historyAt] = float(drawn.renderMilliseconds);
+    _history[kWhole][_historyAt] = float(whole);
+    _historyAt = (_historyAt + 1) % kHistory;
+
+    ImGui::SetNextWindowPos(ImVec2(266, 346), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(266, 380), ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Frame")) {
+        ImGui::End();
+        return;
+    }
+    // Against the 60 fps budget: the line is 16.7 ms, the top 33.3 ms.
+    constexpr float kBudget = 1000.0f / 60.0f;
+    char label[64];
+    std::snprintf(label, sizeof label, "frame %.2f ms", whole);
+    ImGui::PlotLines("##whole", _history[kWhole], kHistory, _historyAt, label, 0.0f, 2.0f * kBudget,
+                     ImVec2(ImGui::GetContentRegionAvail().x, 70));
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    const float y = (lo.y + hi.y) * 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(lo.x, y), ImVec2(hi.x, y), IM_COL32(255, 200, 60, 200));
+    for (int i = 0; i <= kRender; ++i) {
+        const char* name = i < P::Count ? P::kNames[i] : "render";
+        std::snprintf(label, sizeof label, "%s %.2f ms", name,
+                      double(_history[i][(_historyAt + kHistory - 1) % kHistory]));
+        ImGui::PushID(i);
+        ImGui::PlotLines("##phase", _history[i], kHistory, _historyAt, label, 0.0f, kBudget,
+                         ImVec2(ImGui::GetContentRegionAvail().x, 22));
+        ImGui::PopID();
+    }
+    int objects = 0, components = 0;
+    std::function<void(eng::Transform&)> count = [&](eng::Transform& t) {
+        ++objects;
+        components += int(t.gameObject().components().size());
+        for (eng::Transform* c : t.children()) count(*c);
+    };
+    for (eng::Transform* root : content.scene().roots()) count(*root);
+    ImGui::Text("objects %d  components %d", objects, components);
+    ImGui::Text("draw calls %d", drawn.drawCalls);
     ImGui::End();
 }
 

@@ -27,7 +27,7 @@ public:
     Inspector& operator=(const Inspector&) = delete;
 
     bool OnNativeEvent(const void* sdlEvent) override;
-    void Draw(eng::WindowContent& content) override;
+    void Draw(eng::WindowContent& content, const SceneDrawn& drawn) override;
 
     // What the panels do, for tests and scripts as for the mouse.
     void SetSearch(std::string_view text);
@@ -48,6 +48,12 @@ private:
     void DrawTree(eng::Scene& scene);
     void DrawObject();
     void DrawSave();
+    void DrawFrame(eng::WindowContent& content, const SceneDrawn& drawn);
+
+    static constexpr int kHistory = 240;  // frames in the rolling graphs
+    static constexpr int kSeries = 9;     // each phase, render, and the whole frame
+    float _history[kSeries][kHistory] = {};
+    int _historyAt = 0;
     bool WriteField(eng::Component& component, const void* field, std::string_view json, std::string& error);
 
     eng::Ref<eng::GameObject> _selected;

@@ -14,6 +14,15 @@ struct AppSettings {
     float maximumDeltaTime = 0.3333f;  // [Units: s] game time a slow frame may catch up at most
 };
 
+// Milliseconds each phase of the last frame took, for tools (the inspector); kept only while
+// `App::phaseTimes` points at one, so a frame nobody watches pays a null test per phase.
+struct FramePhaseTimes {
+    enum Phase { Input, FixedUpdate, Physics, Update, RoutinesAndTweens, LateUpdate, EndOfFrame, Count };
+    static constexpr const char* kNames[Count] = {
+        "input", "fixed update", "physics", "update", "routines and tweens", "late update", "end of frame"};
+    double ms[Count] = {};
+};
+
 class App {
 public:
     explicit App(Scene& scene, AppSettings settings = {});
@@ -39,6 +48,8 @@ public:
     Event<bool> onPause;
     // After components heard of the quit.
     Event<> onQuit;
+
+    FramePhaseTimes* phaseTimes = nullptr;
 
 private:
     Scene* _scene;

@@ -174,6 +174,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
     App& app = content->app();
     Controls controls(platform);
     std::unique_ptr<WindowOverlay> overlay;
+    FramePhaseTimes phaseTimes;
     bool overlayOpen = false;
     bool overlayFailed = false;
     auto setOverlayOpen = [&](bool open) {
@@ -183,6 +184,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
             overlayFailed = !overlay;
         }
         overlayOpen = open && overlay;
+        app.phaseTimes = overlayOpen ? &phaseTimes : nullptr;
         if (overlayOpen)
             platform.nativeEventFilter = [&overlay](const void* ev) { return overlay->OnNativeEvent(ev); };
         else
@@ -247,12 +249,15 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
         if (overlay && options.onOverlayFrame) options.onOverlayFrame(*overlay, *content, result.framesRendered);
         content->Frame(dt);
         if (app.quit()) break;
+        const auto renderStart = overlayOpen ? Clock::now() : Clock::time_point{};
         const ivec2 drawable = platform.drawableSize();
         RenderQueue& queue =
             renderer.BeginFrame(Camera::main(), drawable, {float(Screen::width), float(Screen::height)});
         sceneRenderer.Draw(content->scene(), queue);
         renderer.EndFrame();
-        if (overlayOpen) overlay->Draw(*content);
+        if (overlayOpen)
+            overlay->Draw(*content, {renderer.stats().drawCalls,
+                                     std::chrono::duration<double, std::milli>(Clock::now() - renderStart).count()});
         ++result.framesRendered;
         const bool lastFrame = options.frames > 0 && result.framesRendered >= options.frames;
         if (lastFrame && !options.screenshot.empty()) {
@@ -276,7 +281,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
             renderer.BeginFrame(Camera::main(), platform.drawableSize(), {float(Screen::width), float(Screen::height)});
         sceneRenderer.Draw(content->scene(), queue);
         renderer.EndFrame();
-        if (overlayOpen) overlay->Draw(*content);
+        if (overlayOpen) overlay->Draw(*content, {renderer.stats().drawCalls, 0.0});
         if (!renderer.SaveScreenshot(options.screenshot, error)) Log::Warningf("Window : {}", error);
     }
     if (!app.quit()) app.Quit();
@@ -290,6 +295,7 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
         std::fflush(stdout);
     }
     platform.nativeEventFilter = nullptr;
+    app.phaseTimes = nullptr;
     overlay.reset();  // while its GL context is current
     content.reset();
     renderer.Shutdown();

@@ -29,8 +29,12 @@ public:
     virtual ~WindowOverlay() = default;
     // An SDL_Event before the game sees it (only while open); true keeps it from the game.
     virtual bool OnNativeEvent(const void* sdlEvent) = 0;
-    // After the scene is drawn, into the back buffer.
-    virtual void Draw(WindowContent& content) = 0;
+    // After the scene is drawn, into the back buffer: what drawing it took.
+    struct SceneDrawn {
+        int drawCalls = 0;
+        double renderMilliseconds = 0.0;
+    };
+    virtual void Draw(WindowContent& content, const SceneDrawn& drawn) = 0;
 };
 
 // What an overlay needs to draw: the SDL window and its current GL context.

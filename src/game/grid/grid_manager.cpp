@@ -56,6 +56,11 @@ void GridManager::Update() {
         cursor->OnReleaseClick();
 }
 
+void GridManager::OnApplicationQuit() {
+    OVBehaviour::OnApplicationQuit();
+    if (MergeGrid* inventory = GetGridInventory()) inventory->Save();
+}
+
 void GridManager::_Seed(MergeFamily family) {
     MergeGrid* team = GetGridTeam();
     // An open cell first; a team locked shut still gets its monsters.

@@ -41,6 +41,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A change made in the quitting frame would otherwise miss its end-of-frame save.
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
 private:
