@@ -108,10 +108,10 @@ TEST(Projectiles, EachKindHurtsOnlyTheOwnersLiveEnemies) {
         ASSERT_TRUE(stunned.isDead());
 
         MonsterBulletBase* wildShot = Fire(w, pass, wildCaster, {-5.5f, 0.3f, 0}, w.player->transform().position());
+        EXPECT_FALSE(wildShot->ownerIsAlly());  // asked now: the shot is gone once its flight ends
         w.Seconds(1.2f);
         EXPECT_FLOAT_EQ(w.player->currentHealthPoint(), 94.0f) << "the avatar takes 2 x 3";
         for (MonsterBehaviour* m : {&wildBy, &allyBy, &target}) EXPECT_FLOAT_EQ(m->currentHealthPoint(), 10.0f);
-        EXPECT_FALSE(wildShot->ownerIsAlly());
 
         MonsterBulletBase* allyShot = Fire(w, pass, allyCaster, {-5.5f, 0.3f, 0}, target.transform().position());
         EXPECT_TRUE(allyShot->ownerIsAlly());
