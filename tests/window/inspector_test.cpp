@@ -51,7 +51,7 @@ TEST(InspectorWindow, SelectsAnObjectByNameAndEditsItsFieldsThroughTheirSetters)
     run.overlayOpen = true;
     InspectedContent* content = nullptr;
     int shownWhileSearching = -1, shownAfter = -1;
-    bool phasesWatched = false, selected = false, clampedWrite = false, badWrite = true;
+    bool logged = false, phasesWatched = false, selected = false, clampedWrite = false, badWrite = true;
     std::string badError;
     float alphaAfterBad = -1.0f, alphaFinal = -1.0f;
     run.onOverlayFrame = [&](WindowOverlay& overlay, WindowContent& c, int frame) {
@@ -66,6 +66,8 @@ TEST(InspectorWindow, SelectsAnObjectByNameAndEditsItsFieldsThroughTheirSetters)
         }
         if (frame == 3) {
             badWrite = inspector.EditField("CanvasGroup", "alpha", "\"opaque\"", badError);
+            logged =
+                !inspector.logLines().empty() && inspector.logLines().back().text.find("opaque") != std::string::npos;
             alphaAfterBad = inspector.selected()->GetComponent<CanvasGroup>()->alpha();
             ASSERT_TRUE(inspector.EditField("CanvasGroup", "alpha", "0.25", error)) << error;
             inspector.SetSearch("");
@@ -86,6 +88,7 @@ TEST(InspectorWindow, SelectsAnObjectByNameAndEditsItsFieldsThroughTheirSetters)
     EXPECT_TRUE(selected);
     EXPECT_TRUE(clampedWrite);
     EXPECT_FALSE(badWrite);
+    EXPECT_TRUE(logged) << "the refusal is the log window's last line";
     EXPECT_NE(badError.find("alpha"), std::string::npos) << badError;
     EXPECT_FLOAT_EQ(alphaAfterBad, 1.0f) << "a refused value leaves the field as it was, clamped";
     EXPECT_FLOAT_EQ(alphaFinal, 0.25f);

@@ -99,11 +99,18 @@ std::unique_ptr<Inspector> Inspector::Open(const eng::WindowOverlayHost& host, s
         return nullptr;
     }
     inspector->_ready = true;
+    // Lines go on to standard error as before; the window keeps the last of them.
+    eng::Log::SetSink([self = inspector.get()](eng::LogLevel level, std::string_view text) {
+        self->_log.push_back({level, std::string(text)});
+        if (self->_log.size() > kLogLines) self->_log.pop_front();
+        eng::Log::WriteToDefaultSink(level, text);
+    });
     return inspector;
 }
 
 Inspector::~Inspector() {
     if (!_ready) return;
+    eng::Log::SetSink({});
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -178,6 +185,7 @@ void Inspector::Draw(eng::WindowContent& content, const SceneDrawn& drawn) {
     DrawObject();
     DrawSave();
     DrawFrame(content, drawn);
+    DrawLog();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -443,6 +451,36 @@ void Inspector::DrawFrame(eng::WindowContent& content, const SceneDrawn& drawn) 
     for (eng::Transform* root : content.scene().roots()) count(*root);
     ImGui::Text("objects %d  components %d", objects, components);
     ImGui::Text("draw calls %d", drawn.drawCalls);
+    ImGui::End();
+}
+
+void Inspector::DrawLog() {
+    ImGui::SetNextWindowPos(ImVec2(8, 732), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(524, 220), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Log")) {
+        ImGui::End();
+        return;
+    }
+    static const char* const kLevels[] = {"debug", "info", "warning", "error"};
+    ImGui::SetNextItemWidth(100);
+    ImGui::Combo("##level", &_logLevel, kLevels, 4);
+    ImGui::SameLine();
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%s", _logFilter.c_str());
+    if (ImGui::InputTextWithHint("##filter", "filter", buffer, sizeof buffer)) _logFilter = buffer;
+    ImGui::Separator();
+    ImGui::BeginChild("lines");
+    for (const eng::LogLine& line : _log) {
+        if (int(line.level) < _logLevel || !ContainsNoCase(line.text, _logFilter)) continue;
+        const ImVec4 colour = line.level == eng::LogLevel::Error     ? ImVec4(1, 0.4f, 0.4f, 1)
+                              : line.level == eng::LogLevel::Warning ? ImVec4(1, 0.8f, 0.3f, 1)
+                              : line.level == eng::LogLevel::Debug   ? ImVec4(0.6f, 0.6f, 0.6f, 1)
+                                                                     : ImVec4(0.9f, 0.9f, 0.9f, 1);
+        ImGui::TextColored(colour, "[%s] %s", eng::LogLevelName(line.level), line.text.c_str());
+    }
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
     ImGui::End();
 }
 

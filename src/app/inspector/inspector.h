@@ -3,10 +3,12 @@
 // through the same parsing, clamping and setters a scene file goes through) and the save's keys.
 // Only in the window build with Dear ImGui's SDL2 and OpenGL 3 backends installed.
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/log.h"
 #include "platform/window_runner.h"
 #include "scene/object.h"
 
@@ -41,6 +43,8 @@ public:
     bool EditField(std::string_view className, std::string_view field, std::string_view json, std::string& error);
     // Objects the tree showed in the last drawn frame (search applied).
     int shownObjects() const { return _shownObjects; }
+    // The last log lines since the inspector first opened, oldest first.
+    const std::deque<eng::LogLine>& logLines() const { return _log; }
 
 private:
     Inspector() = default;
@@ -49,6 +53,12 @@ private:
     void DrawObject();
     void DrawSave();
     void DrawFrame(eng::WindowContent& content, const SceneDrawn& drawn);
+    void DrawLog();
+
+    static constexpr size_t kLogLines = 500;
+    std::deque<eng::LogLine> _log;
+    int _logLevel = 0;  // the least level shown
+    std::string _logFilter;
 
     static constexpr int kHistory = 240;  // frames in the rolling graphs
     static constexpr int kSeries = 9;     // each phase, render, and the whole frame

@@ -39,6 +39,9 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }
 LogLevel Log::MinimumLevel() { return g_minimum; }
 void Log::SetSink(Sink sink) { CustomSink() = std::move(sink); }
+void Log::WriteToDefaultSink(LogLevel level, std::string_view text) {
+    if (!g_capture) DefaultSink(level, text);
+}
 
 LogCapture::LogCapture() : _previous(g_capture), _previousLevel(g_minimum) { g_capture = this; }
 LogCapture::~LogCapture() {

@@ -46,6 +46,9 @@ public:
     static LogLevel MinimumLevel();
     // Replaces the sink (standard error by default); an empty sink restores the default.
     static void SetSink(Sink sink);
+    // What the default sink does with a line (standard error, unless a capture is on), for a
+    // sink that keeps lines and passes them on (the inspector's log window).
+    static void WriteToDefaultSink(LogLevel level, std::string_view text);
 };
 
 // Collects every log line while it lives (tests use it to check exact messages).
