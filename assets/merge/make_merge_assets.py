@@ -4,12 +4,14 @@ materials, the grid object and cell templates, and every tier visual (procedural
 
 Run it from the repository root after changing the tables below: the files it writes are the
 ones the game loads, and they are committed as written."""
-import json
 import math
 import os
-import re
+import sys
 
-ROOT = "assets"
+sys.dont_write_bytecode = True  # no cache folder inside the assets
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from asset_json import write  # noqa: E402
+
 DATA = "merge"                # assets/merge: catalogue, families, materials
 PREFABS = "prefabs/merge"     # assets/prefabs/merge: grid objects, cells, tier visuals
 
@@ -44,28 +46,6 @@ CUBE_COLOURS = ["#E84D4D", "#F2A33A", "#E8D94D", "#4DC26B", "#4D8CE8"]
 COMMON = {"Eye": "#1A1A1F", "White": "#FFFFFF", "Gold": "#FFC61A", "Crystal": "#5CE1FF", "CrystalCore": "#D4F7FF",
           "EggShell": "#FFF3DC", "EggSpot1": "#7FCFFF", "EggSpot2": "#B57FFF", "EggSpot3": "#FF7FA8",
           "Cell": "#C9B99A", "CellLocked": "#6B6358", "Lock": "#D9A21A"}
-
-
-def rounded(v):
-    if isinstance(v, float):
-        r = round(v, 3)
-        return int(r) if r == int(r) else r
-    if isinstance(v, list):
-        return [rounded(x) for x in v]
-    if isinstance(v, dict):
-        return {k: rounded(x) for k, x in v.items()}
-    return v
-
-
-def write(rel, obj):
-    obj = rounded(obj)
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = json.dumps(obj, indent=2)
-    # Short lists of numbers or names stay on one line.
-    text = re.sub(r"\[\s*([^\[\]{}]*?)\s*\]", lambda m: "[" + re.sub(r"\s*\n\s*", " ", m.group(1)) + "]", text)
-    with open(path, "w") as f:
-        f.write(text + "\n")
 
 
 materials = {}

@@ -22,11 +22,13 @@ spawn point): the band raises the skill level (One, Two, Three), so higher forms
 not harder ones (the attack multiplier already grows with the tier). Each family's projectile
 has its own colour, body and trail, its own impact burst and, for the lobbing and wind kinds,
 an area of its colour that keeps hurting where it lands."""
-import json
 import os
-import re
+import sys
 
-ROOT = "assets"
+sys.dont_write_bytecode = True  # no cache folder inside the assets
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from asset_json import write  # noqa: E402
+
 DATA = "monster"                  # assets/monster: base stats, rank tables
 PREFABS = "prefabs/monster"       # assets/prefabs/monster: rank manager, monster templates
 
@@ -73,28 +75,6 @@ RANK_TABLES = {
     "WildZone0": [("F", 55), ("E", 30), ("D", 12), ("C", 3)],
     "Egg":       [("F", 20), ("E", 30), ("D", 25), ("C", 15), ("B", 7), ("A", 3)],
 }
-
-
-def rounded(v):
-    if isinstance(v, float):
-        r = round(v, 3)
-        return int(r) if r == int(r) else r
-    if isinstance(v, list):
-        return [rounded(x) for x in v]
-    if isinstance(v, dict):
-        return {k: rounded(x) for k, x in v.items()}
-    return v
-
-
-def write(rel, obj):
-    obj = rounded(obj)
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = json.dumps(obj, indent=2)
-    # Short lists of numbers or names stay on one line.
-    text = re.sub(r"\[\s*([^\[\]{}]*?)\s*\]", lambda m: "[" + re.sub(r"\s*\n\s*", " ", m.group(1)) + "]", text)
-    with open(path, "w") as f:
-        f.write(text + "\n")
 
 
 PLAYER_PREFABS = "prefabs/player"
