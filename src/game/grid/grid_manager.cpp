@@ -9,7 +9,6 @@
 #include "game/world/monster_behaviour.h"
 #include "game/world/monster_save.h"
 #include "game/world/player.h"
-#include "input/input.h"
 
 namespace menagerie {
 
@@ -47,13 +46,7 @@ void GridManager::Start() {
 }
 
 void GridManager::Update() {
-    if (!cursor) return;
-    if (eng::Input::GetMouseButtonDown())
-        cursor->OnClick();
-    else if (eng::Input::GetMouseButton())
-        cursor->OnHoldClick();
-    else if (eng::Input::GetMouseButtonUp())
-        cursor->OnReleaseClick();
+    if (cursor) cursor->FollowPointer();
 }
 
 void GridManager::OnApplicationQuit() {

@@ -3,7 +3,6 @@
 #include "core/log.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_cursor.h"
-#include "input/input.h"
 
 namespace menagerie {
 
@@ -19,13 +18,7 @@ void GridTestManager::Start() {
 }
 
 void GridTestManager::Update() {
-    if (!cursor) return;
-    if (eng::Input::GetMouseButtonDown())
-        cursor->OnClick();
-    else if (eng::Input::GetMouseButton())
-        cursor->OnHoldClick();
-    else if (eng::Input::GetMouseButtonUp())
-        cursor->OnReleaseClick();
+    if (cursor) cursor->FollowPointer();
 }
 
 void GridTestManager::OnApplicationQuit() {

@@ -96,6 +96,15 @@ void MergeGridCursor::_GrabObject(MergeGridObject* object) {
     object->onGrab.Invoke();
 }
 
+void MergeGridCursor::FollowPointer() {
+    if (eng::Input::GetMouseButtonDown())
+        OnClick();
+    else if (eng::Input::GetMouseButton())
+        OnHoldClick();
+    else if (eng::Input::GetMouseButtonUp())
+        OnReleaseClick();
+}
+
 void MergeGridCursor::OnClick() {
     if (!isActiveAndEnabled()) return;
     _pointerData = PointerPosition();

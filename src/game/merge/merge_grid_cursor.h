@@ -36,6 +36,9 @@ public:
     virtual void OnClick();
     virtual void OnHoldClick();
     virtual void OnReleaseClick();
+    // One frame of the pointer: press, hold or release, whichever the input says (a grid's
+    // manager calls it every frame).
+    void FollowPointer();
     virtual bool IsCursorOutOfGrid();
     // The cell a world point falls in.
     static eng::ivec2 WorldToCell(MergeGrid& grid, const eng::vec3& world);
