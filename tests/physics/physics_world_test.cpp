@@ -94,6 +94,11 @@ TEST(ValidateShape, NamesWhatIsWrong) {
     capsule.shape = ColliderShape::Capsule;
     ShapeDesc meshShape;
     meshShape.shape = ColliderShape::Mesh;
+    auto meshOf = [&](const auto& m) {
+        auto d = meshShape;
+        d.mesh = m;
+        return d;
+    };
 
     const struct {
         ShapeDesc shape;
@@ -124,36 +129,11 @@ TEST(ValidateShape, NamesWhatIsWrong) {
          "direction is 3"},
         {capsule, ""},
         {meshShape, "the mesh has no triangles"},
-        {[&] {
-             auto m = meshShape;
-             m.mesh = noTriangles;
-             return m;
-         }(),
-         "the mesh has no triangles"},
-        {[&] {
-             auto m = meshShape;
-             m.mesh = twoIndices;
-             return m;
-         }(),
-         "the mesh has no triangles"},
-        {[&] {
-             auto m = meshShape;
-             m.mesh = fourIndices;
-             return m;
-         }(),
-         "not a whole number of triangles"},
-        {[&] {
-             auto m = meshShape;
-             m.mesh = badIndex;
-             return m;
-         }(),
-         "index 7 is past its 3 vertices"},
-        {[&] {
-             auto m = meshShape;
-             m.mesh = mesh;
-             return m;
-         }(),
-         ""},
+        {meshOf(noTriangles), "the mesh has no triangles"},
+        {meshOf(twoIndices), "the mesh has no triangles"},
+        {meshOf(fourIndices), "not a whole number of triangles"},
+        {meshOf(badIndex), "index 7 is past its 3 vertices"},
+        {meshOf(mesh), ""},
     };
     for (const auto& c : cases) {
         const std::string problem = ValidateShape(c.shape);
