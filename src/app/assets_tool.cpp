@@ -16,6 +16,7 @@
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
 #include "game/world/world_types.h"
+#include "game/zone/zone_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
 #include "renderdata/renderdata_types.h"
@@ -44,6 +45,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterGridTypes(types);
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
+    menagerie::RegisterZoneTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,
