@@ -149,7 +149,8 @@ def spawn(family, x, z):
         "fields": {"monsterToSpawnPrefab": f"prefabs/monster/wild/{family}", "minimumDelayBeforeRespawn": 60}}]}
 
 
-GROUND_TOP = -0.02  # below the camp's board (top at 0), which is laid on whatever zone it stands
+GROUND_TOP = 0
+BOARD_TOP = 0.02  # the camp's board lies on whatever ground it stands on, just above it
 
 
 def trigger(name, position, size, components, layer=None, children=None, center=None):
@@ -233,7 +234,8 @@ def zone_template(z):
     if "clearing" in z:
         lo = min(lo, z["clearing"]["centre"][1] - z["clearing"]["size"][1] / 2)
     hi = cz + sz / 2
-    children.append(trigger("EnterZone", [cx, 2, (lo + hi) / 2], [sx, 4, hi - lo], [{"type": "EnterWorldTrigger"}]))
+    children.append(trigger("EnterZone", [cx, 2, (lo + hi) / 2], [sx, 4, hi - lo], [{"type": "EnterWorldTrigger"}],
+                            layer="PlayerDetector"))
     if z["barrier"]:
         children.append(barrier(z["barrier"], z["name"]))
         if z["barrier"].get("boss"):
@@ -299,7 +301,7 @@ def base_camp_template():
     half = BASE_CAMP["board"]
     px, pz = BASE_CAMP["portal"]
     return {"name": "BaseCamp", "children": [
-        box("Ground", [0, -0.5, 0], [half, 1, half], "Board", layer="Ground"),
+        box("Ground", [0, BOARD_TOP - 0.5, 0], [half, 1, half], "Board", layer="Ground"),
         {"name": "PlayerPoint", "position": [0, 0, 0]},
         {"name": "ReturnToGrid", "position": [0, 1, 0], "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 2, 6]}},

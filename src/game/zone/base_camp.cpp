@@ -18,7 +18,8 @@ namespace menagerie {
 void TriggerCollider_EventCaller::Awake() {
     OVBehaviour::Awake();
     if (!_collider) _collider.Reset(GetComponent<eng::Collider>());
-    if (!_collider) eng::Log::Error(fmt::format("{} Cant find collider. (TriggerCollider_EventCaller)", gameObject().name()));
+    if (!_collider)
+        eng::Log::Error(fmt::format("{} Cant find collider. (TriggerCollider_EventCaller)", gameObject().name()));
 }
 
 void TriggerCollider_EventCaller::OnTriggerEnter(eng::Collider& other) {
@@ -46,7 +47,8 @@ void GridSpot::OnEnter(eng::Collider& other) {
     const eng::GameObject& g = other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject();
     if (g.layer != eng::PhysicsLayers::NameToLayer("Player")) {
         eng::Log::Warning(
-            "TriggerSpawnBaseCamp has been triggered by a non-player entity. Use the layer \"PlayerDetector\" to collide "
+            "TriggerSpawnBaseCamp has been triggered by a non-player entity. Use the layer \"PlayerDetector\" to "
+            "collide "
             "with players only and/or maintain the layer collision parameters.");
         return;
     }
@@ -72,7 +74,8 @@ void ManagerBaseCamp::Start() {
 void ManagerBaseCamp::AddGridSpotToDictionary(GridSpot* spot) {
     if (!spot) return;
     if (_dictZoneSpot.contains(spot->spotID))
-        eng::Log::Warning(fmt::format("ManagerBaseCamp : two spots are called \"{}\"; the later one is kept", spot->spotID));
+        eng::Log::Warning(
+            fmt::format("ManagerBaseCamp : two spots are called \"{}\"; the later one is kept", spot->spotID));
     _dictZoneSpot[spot->spotID].Reset(spot);
 }
 

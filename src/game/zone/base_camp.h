@@ -32,6 +32,7 @@ public:
 
 private:
     friend void RegisterZoneTypes(eng::TypeRegistry&);
+    friend struct ZoneTestAccess;     // tests wire designer fields in code
     bool _shouldForceTrigger = true;  // editor options only
     bool _showGizmoCollider = true;
     eng::Ref<eng::Collider> _collider;  // the one on this object when unset
@@ -77,6 +78,7 @@ public:
 
 private:
     friend void RegisterZoneTypes(eng::TypeRegistry&);
+    friend struct ZoneTestAccess;  // tests wire designer fields in code
     void _TeleportBase(const eng::vec3& position, const eng::quat& rotation);
     void MoveCarried(const eng::vec3& position, const eng::quat& rotation);
 

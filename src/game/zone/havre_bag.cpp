@@ -55,7 +55,8 @@ void HavreBag::Enter() {
         if (CAM) CAM->SetCam(CamType::TransitionToHavreBag);
         if (GAME && GAME->menuHavreBag) GAME->menuHavreBag->Display();
         if (_managerScreenFade)
-            _managerScreenFade->EndFade(0.15f, eng::Ease::InQuad, [this] { _busy = false; }, 0.15f);
+            _managerScreenFade->EndFade(
+                0.15f, eng::Ease::InQuad, [this] { _busy = false; }, 0.15f);
         else
             _busy = false;
     };
@@ -88,7 +89,8 @@ void HavreBag::Exit() {
         if (CAM) CAM->SetCam(CamType::Explo);
         if (GAME && GAME->menuHavreBag) GAME->menuHavreBag->Hide();
         if (_managerScreenFade)
-            _managerScreenFade->EndFade(0.15f, eng::Ease::InQuad, [this] { _busy = false; }, 0.15f);
+            _managerScreenFade->EndFade(
+                0.15f, eng::Ease::InQuad, [this] { _busy = false; }, 0.15f);
         else
             _busy = false;
     };
@@ -175,7 +177,9 @@ void InteractSlider::OnTriggerEnter(eng::Collider& other) {
             Filled();
         });
     } else {
-        eng::DelayedCall(enterDelay, [this] { Filled(); }, false, &scene()).SetTarget(*this);
+        eng::DelayedCall(
+            enterDelay, [this] { Filled(); }, false, &scene())
+            .SetTarget(*this);
     }
 }
 

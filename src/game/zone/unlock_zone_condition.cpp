@@ -4,9 +4,10 @@
 
 #include "camera/virtual_camera.h"
 #include "core/log.h"
+#include "game/boss/boss_beaten_panel.h"
+#include "game/boss/boss_monster.h"
 #include "game/core/data_manager.h"
 #include "game/services/ov_manager.h"
-#include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/player_movement.h"
 #include "game/world/return_to_grid_trigger.h"
@@ -54,7 +55,11 @@ void UnlockZoneCondition::Awake() {
     }
     if (!_vcamUnlock) _vcamUnlock.Reset(GetComponentInChildren<eng::VirtualCamera>(true));
     if (gridSpotToUnlock) gridSpotToUnlock->gameObject().SetActive(false);
-    if (boss) _bossDeath = boss->onDeath.Connect([this] { UnlockZone(); });
+    if (boss) {
+        _bossDeath = boss->onDeath.Connect([this] { UnlockZone(); });
+        // The boss leaves its beaten panel to the end of this sequence.
+        boss->unlockZone = true;
+    }
 }
 
 void UnlockZoneCondition::OnDestroy() {
@@ -96,6 +101,7 @@ void UnlockZoneCondition::UnlockZone() {
                     if (ManagerBaseCamp::Instance && gridSpotToUnlock)
                         ManagerBaseCamp::Instance->TeleportBaseToSpot(&gridSpotToUnlock->gameObject());
                     if (ReturnToGridTrigger::Instance) ReturnToGridTrigger::Instance->EnterGrid();
+                    BossBeatenPanel::ShowInGame(scene());
                 });
             });
         });

@@ -16,8 +16,8 @@ class VirtualCamera;
 
 namespace menagerie {
 
+class BossMonster;
 class GridSpot;
-class MonsterBehaviour;
 
 class UnlockZoneCondition : public OVBehaviour {
 public:
@@ -26,7 +26,7 @@ public:
     eng::Ref<eng::GameObject> visual;     // the barrier's model
     eng::Ref<eng::ParticleSystem> confettiVFX;
     bool unlockByDefeatingBoss = true;
-    eng::Ref<MonsterBehaviour> boss;
+    eng::Ref<BossMonster> boss;
     eng::Event<> onZoneUnlock;
     std::string lockedZoneID;  // the zone's key in the store
 
@@ -40,6 +40,7 @@ public:
 
 private:
     friend void RegisterZoneTypes(eng::TypeRegistry&);
+    friend struct ZoneTestAccess;  // tests wire designer fields in code
     void UnlockZone();
 
     eng::Ref<eng::VirtualCamera> _vcamUnlock;

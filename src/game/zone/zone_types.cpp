@@ -2,7 +2,7 @@
 
 #include "assets/type_registry.h"
 #include "camera/virtual_camera.h"
-#include "game/world/monster_behaviour.h"
+#include "game/boss/boss_monster.h"
 #include "game/zone/base_camp.h"
 #include "game/zone/cave.h"
 #include "game/zone/havre_bag.h"
@@ -25,12 +25,15 @@ void RegisterZoneTypes(eng::TypeRegistry& reg) {
                                     {"Zone3_Fantasy", ZoneEnum::Zone3_Fantasy},
                                     {"Zone4_SnowField", ZoneEnum::Zone4_SnowField},
                                     {"Zone5_Canyon", ZoneEnum::Zone5_Canyon}});
-    reg.Enum<HavreZoneStates>("HavreZoneStates", {{"Lock", HavreZoneStates::Lock}, {"Unlock", HavreZoneStates::Unlock}});
+    reg.Enum<HavreZoneStates>("HavreZoneStates",
+                              {{"Lock", HavreZoneStates::Lock}, {"Unlock", HavreZoneStates::Unlock}});
 
     reg.Component<WorldZone>("WorldZone").Base<OVBehaviour>().Field("zone", &WorldZone::zone);
     reg.Component<WorldManager>("WorldManager").Base<OVBehaviour>();
     reg.Component<EnterWorldTrigger>("EnterWorldTrigger").Base<OVBehaviour>();
-    reg.Component<ManagerScreenFade>("ManagerScreenFade").Base<OVBehaviour>().Field("imgFade", &ManagerScreenFade::imgFade);
+    reg.Component<ManagerScreenFade>("ManagerScreenFade")
+        .Base<OVBehaviour>()
+        .Field("imgFade", &ManagerScreenFade::imgFade);
     reg.Component<TriggerCollider_EventCaller>("TriggerCollider_EventCaller")
         .Base<OVBehaviour>()
         .Field("_shouldForceTrigger", &TriggerCollider_EventCaller::_shouldForceTrigger)
