@@ -189,6 +189,12 @@ protected:
     bool IsValidTarget(EntityDamageable* target) const;
     // The valid entry of the sight list nearest to the monster; the earlier one on a tie.
     EntityDamageable* GetNearestTarget() const;
+    eng::Animator* animator() const { return _animator; }
+    bool hasCustomizedStats() const { return _hasCustomizedStats; }
+    void SetCustomizedStats(const MonsterStats& s) {
+        _hasCustomizedStats = true;
+        _statsCustomized = s;
+    }
 
 private:
     friend void RegisterWorldTypes(eng::TypeRegistry&);
