@@ -40,12 +40,16 @@ const std::string kQuery = R"({"cmd":"query"})";
 // The first run's team goes exploring and is put 3.5 m in front of the wild Pompom's spawn point,
 // where it sees the Pompom and shoots it down within 3 s.
 std::vector<std::string> TeamMeetsThePompom(const TempFolder& dir) {
-    const std::vector<Json> probe = Sim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})",
-                                                               R"({"cmd":"locate","object":"GoButton"})"});
+    const std::vector<Json> probe =
+        Sim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})", R"({"cmd":"locate","object":"GoButton"})"});
     EXPECT_EQ(probe.size(), 1u);
     const Json& go = probe.at(0);
-    return {R"({"cmd":"frames","n":10})", Json{{"cmd", "tap"}, {"x", go["x"]}, {"y", go["y"]}}.dump(),
-            R"({"cmd":"frames","n":2})", Warp(-5.0f, 14.5f), Wait(3.0f), kQuery};
+    return {R"({"cmd":"frames","n":10})",
+            Json{{"cmd", "tap"}, {"x", go["x"]}, {"y", go["y"]}}.dump(),
+            R"({"cmd":"frames","n":2})",
+            Warp(-5.0f, 14.5f),
+            Wait(3.0f),
+            kQuery};
 }
 
 // Cells of the team grid holding an object, as "x;y family".

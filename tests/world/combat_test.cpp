@@ -102,9 +102,7 @@ TEST(MonsterTargets, TheNearestWinsAnEqualDistanceGoesToTheFirstSeenAndADestroye
 // target and finds it again dashes again.
 TEST(MonsterAttacks, ADashRunsItsRangeRestsItsCooldownAndStartsAgainForANewTarget) {
     World w;
-    MonsterBehaviour& m = Hunter(w, {0, 0, 4}, [](eng::GameObject& g) {
-        g.AddComponent<eng::TrailRenderer>();
-    });
+    MonsterBehaviour& m = Hunter(w, {0, 0, 4}, [](eng::GameObject& g) { g.AddComponent<eng::TrailRenderer>(); });
     int starts = 0, ends = 0;
     auto a = m.onStartDash.Connect([&](MonsterBehaviour*) { ++starts; });
     auto b = m.onEndDash.Connect([&](MonsterBehaviour*) { ++ends; });
@@ -163,9 +161,7 @@ TEST(MonsterAttacks, JumpsFollowOneAnotherWithTheirRestAndAStunEndsEveryAbility)
 
 TEST(MonsterAttacks, AnAimShowsItsLineOnTheTargetForItsDurationThenRests) {
     World w;
-    MonsterBehaviour& m = Hunter(w, {3, 0, 0}, [](eng::GameObject& g) {
-        g.AddComponent<eng::LineRenderer>();
-    });
+    MonsterBehaviour& m = Hunter(w, {3, 0, 0}, [](eng::GameObject& g) { g.AddComponent<eng::LineRenderer>(); });
     eng::LineRenderer* line = m.aimPreview();
     ASSERT_NE(line, nullptr);
     EXPECT_FALSE(line->enabled()) << "hidden until an aim";
