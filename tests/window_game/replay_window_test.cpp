@@ -52,8 +52,9 @@ TEST(ReplayWindow, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     ASSERT_FALSE(state["player"]["inGrid"].get<bool>()) << "the tap reached the go button";
     ASSERT_NE(state["player"]["position"], nlohmann::json::parse("[0.0,0.0,0.0]")) << "the joystick moved the avatar";
 
-    const ProcessResult replayed = RunGame(
-        {"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"}, R"({"cmd":"query"})");
+    const ProcessResult replayed =
+        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
+                R"({"cmd":"query"})");
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(QueryLine(replayed.out), windowState);
 }
