@@ -48,11 +48,8 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
     menagerie::RegisterBossTypes(types);
-<<<<<<< HEAD
-    menagerie::RegisterZoneTypes(types);
-=======
     menagerie::RegisterUiTypes(types);
->>>>>>> main
+    menagerie::RegisterZoneTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -155,19 +155,20 @@ TEST(WorldScene, TheHavenBagTakesTheCampAndTheAvatarInAndPutsThemBackExploring) 
     EXPECT_FALSE(back["player"]["inHavreBag"].get<bool>());
     EXPECT_FALSE(HasMenu(back, "MenuHavreBag"));
     EXPECT_LT(Flat(back["baseCamp"], {0, 0, 0}), 0.01f);
-    EXPECT_LT(Flat(back["player"]["position"], {before["player"]["position"][0].get<float>(), 0,
-                                                before["player"]["position"][2].get<float>()}),
+    EXPECT_LT(Flat(back["player"]["position"],
+                   {before["player"]["position"][0].get<float>(), 0, before["player"]["position"][2].get<float>()}),
               0.3f);
     EXPECT_FALSE(back["player"]["inGrid"].get<bool>()) << "leaving starts an exploration";
     EXPECT_EQ(back["camera"], "Explo");
-    EXPECT_FALSE(r.lines[3]["player"]["inHavreBag"].get<bool>()) << "standing on the pad it came back to takes it nowhere";
+    EXPECT_FALSE(r.lines[3]["player"]["inHavreBag"].get<bool>())
+        << "standing on the pad it came back to takes it nowhere";
 }
 
 TEST(WorldScene, TheReturnVolumeBringsTheAvatarBackOnlyAfterItLeftAndHeldStill) {
     TempFolder dir;
     std::vector<std::string> s = StartExploring(dir.File("probe.db"));
-    for (const std::string& c : {Hold(2), kQuery, Warp(0, 12), Frames(5), Warp(0, 0), Hold(1.0), kQuery, Hold(0.7),
-                                 kQuery})
+    for (const std::string& c :
+         {Hold(2), kQuery, Warp(0, 12), Frames(5), Warp(0, 0), Hold(1.0), kQuery, Hold(0.7), kQuery})
         s.push_back(c);
     GameRun r = Play(dir.File("save.db"), s);
     ASSERT_EQ(r.status, 0) << r.err;

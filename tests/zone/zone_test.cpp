@@ -126,8 +126,7 @@ TEST(WorldManager, ASavedSpotThatIsNoSpotStartsAtTheFirstSpotWithOneWarning) {
         EXPECT_EQ(w.manager->currentZone(), ZoneEnum::Zone1_Forest);
         EXPECT_EQ(w.Shown(), (Zones{1, 1, 1}));
         EXPECT_EQ(w.camp->transform().position(), eng::vec3(0, 0, 20));
-        EXPECT_EQ(log.Count("is no spot of this world"), *saved ? 1 : 0)
-            << "only a name that leads nowhere is news";
+        EXPECT_EQ(log.Count("is no spot of this world"), *saved ? 1 : 0) << "only a name that leads nowhere is news";
         EXPECT_EQ(OVBehaviour::DATAMANAGER->GetLastVisitedZone(), saved) << "the save is left as it is";
     }
 }

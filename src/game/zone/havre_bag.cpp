@@ -20,6 +20,7 @@
 #include "scene/game_object.h"
 #include "scene/transform.h"
 #include "tween/visual_tweens.h"
+#include "ui/button.h"
 #include "ui/slider.h"
 
 namespace menagerie {
@@ -39,10 +40,16 @@ void HavreBag::Awake() {
 void HavreBag::Start() {
     _managerScreenFade = ManagerScreenFade::Instance;
     if (CAM) CAM->isPlayerInHavreBag = [this] { return _isPlayerInHavreBag; };
+    // The menus' buttons: the front layer's opens the bag, the bag's own menu leaves it.
+    if (auto* menu = GAME ? dynamic_cast<MenuHavreBag*>(GAME->menuHavreBag.get()) : nullptr)
+        _menuConnections += menu->onBackToWorld.Connect([this] { Exit(); });
+    if (UIBtnInventory* open = scene().FindObjectOfType<UIBtnInventory>(true); open && open->btnOpen())
+        _menuConnections += open->btnOpen()->onClick.Connect([this] { Enter(); });
 }
 
 void HavreBag::OnDestroy() {
     _returnToGrid.Disconnect();
+    _menuConnections.Clear();
     if (CAM) CAM->isPlayerInHavreBag = nullptr;
     OVBehaviour::OnDestroy();
 }

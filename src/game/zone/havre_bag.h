@@ -52,6 +52,7 @@ private:
     bool _isPlayerInHavreBag = false;
     bool _busy = false;  // a fade of Enter or Exit runs
     eng::ScopedConnection _returnToGrid;
+    eng::ConnectionBag _menuConnections;
 };
 
 class HavreZone : public OVBehaviour {
