@@ -40,14 +40,16 @@ struct EggWorld : GridWorld {
                 const std::string name = family + "_" + std::to_string(t);
                 files.Write("prefabs/t/" + name + ".prefab.json",
                             R"({"name": ")" + name + R"(", "components": [{"type": "MonsterBehaviour", "fields": {
-                                "family": ")" + family + R"(", "familyTier": )" + std::to_string(t) +
+                                "family": ")" +
+                                family + R"(", "familyTier": )" + std::to_string(t) +
                                 R"(, "_isWild": false, "canRoam": false, "maxHealth": 10}}]})");
                 tiers += std::string(t ? ", " : "") + "\"prefabs/t/" + name + "\"";
             }
             files.Write("merge/families/" + family + ".asset.json",
                         R"({"type": "SO_MergeFamily_Monster", "fields": {"mergeFamilyType": ")" + family +
                             R"(", "_baseStat": "monster/stats/Stats", "_prefabBaseObject": "prefabs/t/MonsterObject",
-                            "listSubFamilies": [{"index": 0, "startIndex": 0, "listPrefabTier": [)" + tiers + "]}]}}");
+                            "listSubFamilies": [{"index": 0, "startIndex": 0, "listPrefabTier": [)" +
+                            tiers + "]}]}}");
             datas->listMergeFamillies.push_back(db->Load<SO_MergeFamily>("merge/families/" + family));
         }
         // Tiers 3 and 4 of the two grid-world families as well.
@@ -55,7 +57,8 @@ struct EggWorld : GridWorld {
             const std::string name = std::string(family) + "_4";
             files.Write("prefabs/t/" + name + ".prefab.json",
                         R"({"name": ")" + name + R"(", "components": [{"type": "MonsterBehaviour", "fields": {
-                            "family": ")" + family + R"(", "familyTier": 4, "_isWild": false, "canRoam": false}}]})");
+                            "family": ")" +
+                            family + R"(", "familyTier": 4, "_isWild": false, "canRoam": false}}]})");
             SO_MergeFamily* fam = datas->GetFamily(*MergeFamilyFromName(family), true);
             fam->listSubFamilies[0].listPrefabTier.push_back(db->LoadTemplate<eng::GameObject>("prefabs/t/" + name));
         }
@@ -117,8 +120,8 @@ TEST(MonsterEgg, AHatchIsOneOfTheSevenFamiliesAtTierTwoToFourWithTheRankTablesSt
         EXPECT_GE(r.normalisedRankProgression, 0.0f);
         EXPECT_LE(r.normalisedRankProgression, 1.0f);
     }
-    EXPECT_EQ(families, std::set<MergeFamily>(MonsterEgg::possibleMonsterDrop.begin(),
-                                              MonsterEgg::possibleMonsterDrop.end()));
+    EXPECT_EQ(families,
+              std::set<MergeFamily>(MonsterEgg::possibleMonsterDrop.begin(), MonsterEgg::possibleMonsterDrop.end()));
     EXPECT_EQ(tiers, (std::set<int>{2, 3, 4}));
 
     // Rank A with progression 0.5 lies halfway through A's range of 2.2 to 2.6.

@@ -16,8 +16,7 @@ namespace menagerie {
 void RegisterEggTypes(eng::TypeRegistry& reg) {
     reg.Component<MonsterEgg>("MonsterEgg").Base<OVBehaviour>();
     // The core layer cannot name the egg's type; its designer field is declared from here.
-    reg.Component<ResourcesManager>("ResourcesManager")
-        .Field("monsterEggPrefab", &ResourcesManager::monsterEggPrefab);
+    reg.Component<ResourcesManager>("ResourcesManager").Field("monsterEggPrefab", &ResourcesManager::monsterEggPrefab);
     reg.Component<MonsterEggNest>("MonsterEggNest")
         .Base<OfflineElement>()
         .Field("eggParent", &MonsterEggNest::eggParent)

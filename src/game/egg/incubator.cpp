@@ -64,9 +64,7 @@ void Incubator::OnDestroy() {
     OfflineElement::OnDestroy();
 }
 
-bool Incubator::haveEggInIncubation() const {
-    return DATAMANAGER && DATAMANAGER->GetBool(_FlagKey(), false);
-}
+bool Incubator::haveEggInIncubation() const { return DATAMANAGER && DATAMANAGER->GetBool(_FlagKey(), false); }
 
 void Incubator::_SetHaveEgg(bool value) {
     if (DATAMANAGER) DATAMANAGER->SetBool(_FlagKey(), value);
@@ -77,8 +75,8 @@ void Incubator::_SanitizeLoadedTimer() {
 }
 
 void Incubator::ComputeThingWithElapsedTime(float elapsedTime) {
-    _elementTimer = haveEggInIncubation() ? std::min(_elementTimer + std::max(0.0f, elapsedTime), maxTimeInSeconds)
-                                          : 0.0f;
+    _elementTimer =
+        haveEggInIncubation() ? std::min(_elementTimer + std::max(0.0f, elapsedTime), maxTimeInSeconds) : 0.0f;
 }
 
 float Incubator::GetPercent() const { return maxTimeInSeconds > 0.0f ? _TimerActual() / maxTimeInSeconds : 1.0f; }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/offline/offline_element.h"
 #include "core/event.h"
+#include "game/offline/offline_element.h"
 #include "physics/layers.h"
 #include "scene/object.h"
 

@@ -25,8 +25,8 @@ struct EggMonsterResult {
 class MonsterEgg : public OVBehaviour {
 public:
     static constexpr std::array<MergeFamily, 7> possibleMonsterDrop = {
-        MergeFamily::MonsterPompom,    MergeFamily::MonsterFennominion, MergeFamily::MonsterRacoonter,
-        MergeFamily::MonsterDevilain,  MergeFamily::MonsterPelimbo,     MergeFamily::MonsterKitteno,
+        MergeFamily::MonsterPompom,   MergeFamily::MonsterFennominion, MergeFamily::MonsterRacoonter,
+        MergeFamily::MonsterDevilain, MergeFamily::MonsterPelimbo,     MergeFamily::MonsterKitteno,
         MergeFamily::MonsterLileaf};
 
     // Draws family, rank, progression and tier, in that order, from the game's random source.

@@ -55,9 +55,10 @@ void MonsterEggNest::SpawnEgg() {
     _elementTimer = 0.0f;
     ResourcesManager* resources = RESOURCESMANAGER;
     eng::Transform& parent = eggParent ? eggParent->transform() : transform();
-    MonsterEgg* egg = resources && resources->monsterEggPrefab
-                          ? resources->monsterEggPrefab.Instantiate(scene(), parent.position(), parent.rotation(), &parent)
-                          : nullptr;
+    MonsterEgg* egg =
+        resources && resources->monsterEggPrefab
+            ? resources->monsterEggPrefab.Instantiate(scene(), parent.position(), parent.rotation(), &parent)
+            : nullptr;
     if (!egg) {
         eng::Log::Error(gameObject().name() + " : no egg template (monsterEggPrefab of the ResourcesManager)");
         return;

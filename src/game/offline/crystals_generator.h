@@ -23,8 +23,8 @@ public:
 
     eng::Ref<eng::GameObject> visual;  // punched when tapped
     eng::Ref<CrystalsGeneratorUI> crystalsGeneratorUI;
-    float generateDelay = 60.0f;  // [Units: s] [Limit: > 0] per crystal
-    int maxCrystalsInStorage = 10;  // [Limit: >= 1]
+    float generateDelay = 60.0f;         // [Units: s] [Limit: > 0] per crystal
+    int maxCrystalsInStorage = 10;       // [Limit: >= 1]
     eng::Ref<eng::GameObject> dropZone;  // centre of the landing area; the generator when unset
     float dropZoneRadius = 2.0f;         // [Units: wu] [Limit: >= 0]
     float delayBetweenDrop = 0.1f;       // [Units: s] [Limit: >= 0]
