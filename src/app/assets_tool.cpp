@@ -18,6 +18,7 @@
 #include "game/offline/offline_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
+#include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
@@ -48,6 +49,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
     menagerie::RegisterBossTypes(types);
+    menagerie::RegisterUiTypes(types);
     menagerie::RegisterOfflineTypes(types);
     menagerie::RegisterEggTypes(types);
 }
