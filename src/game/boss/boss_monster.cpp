@@ -145,7 +145,8 @@ void BossMonster::FinishDefeat() {
     if (!unlockZone && !bossID.empty() && DATAMANAGER) DATAMANAGER->SetBool(BeatenKey(bossID), true);
     scene().Destroy(gameObject());
     if (PLAYER) PLAYER->AddMaximumHealth(kMaxHealthReward);
-    if (CurrencyManager::Instance) CurrencyManager::Instance->AddCurrency(CurrencyManager::CurrencyType::Key, kKeyReward);
+    if (CurrencyManager::Instance)
+        CurrencyManager::Instance->AddCurrency(CurrencyManager::CurrencyType::Key, kKeyReward);
     if (!unlockZone && GAME) GAME->InvokeCallback(kPanelDelay, [s = &scene()] { BossBeatenPanel::ShowInGame(*s); });
 }
 

@@ -23,7 +23,8 @@ void BossPattern::Awake() {
     OVBehaviour::Awake();
     _bossOwner.Reset(GetComponentInParent<BossMonster>(true));
     if (attackPreview) attackPreview->SetActive(false);
-    if (BossMonster* boss = _bossOwner.get()) _connections += boss->onBossDefeated.Connect([this] { OnBossDefeated(); });
+    if (BossMonster* boss = _bossOwner.get())
+        _connections += boss->onBossDefeated.Connect([this] { OnBossDefeated(); });
 }
 
 void BossPattern::OnDestroy() {
@@ -101,9 +102,8 @@ void BulletPattern::StartAnimationAttack() {
 }
 
 size_t BulletPattern::bulletsInFlight() const {
-    return static_cast<size_t>(std::count_if(_bullets.begin(), _bullets.end(), [](const auto& b) {
-        return b && !b->gameObject().IsDestroyed();
-    }));
+    return static_cast<size_t>(std::count_if(_bullets.begin(), _bullets.end(),
+                                             [](const auto& b) { return b && !b->gameObject().IsDestroyed(); }));
 }
 
 void BulletPattern::OnBossDefeated() {
@@ -130,7 +130,10 @@ void CircularExplosionAttackPattern::OnDestroy() {
 float CircularExplosionAttackPattern::radius() const { return _sphereCollider ? _sphereCollider->radius : 0.0f; }
 
 void CircularExplosionAttackPattern::SetRadius(float r) {
-    if (_sphereCollider) _sphereCollider->radius = r;
+    if (!_sphereCollider) return;
+    _sphereCollider->radius = r;
+    // A sphere of radius 0 is switched off: out of the physics world rather than a bad shape.
+    _sphereCollider->SetEnabled(r > 0.0f);
 }
 
 void CircularExplosionAttackPattern::Blast() {
