@@ -174,6 +174,7 @@ std::string Snapshot(Session& session) {
                 if (!c.empty) {
                     cell["family"] = ToString(c.family);
                     cell["tier"] = c.tier;
+                    if (c.wrapped) cell["bubble"] = true;
                 }
                 cells.push_back(std::move(cell));
             }
