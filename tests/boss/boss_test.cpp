@@ -20,6 +20,7 @@
 #include "scene/transform.h"
 #include "support/boss_test_access.h"
 #include "support/temp_folder.h"
+#include "ui/button.h"
 #include "world/player_fixture.h"
 
 using namespace menagerie;
@@ -314,4 +315,36 @@ TEST(BossPatterns, BulletsFlyAtTheAvatarAndGoWithTheDefeat) {
         w.Seconds(1.5f);
         EXPECT_FLOAT_EQ(w.player->maxHealth - w.player->currentHealthPoint(), beatenMidway ? 0.0f : 6.0f);
     }
+}
+
+// The panel pops up, its continue button sends it away, and showing it again while it hides
+// stops the hide and brings it back.
+TEST(BossBeatenPanelTest, PopsUpHidesOnContinueAndComesBackWhileHiding) {
+    BossWorld w;
+    eng::Button* button = nullptr;
+    BossBeatenPanel* panel = nullptr;
+    {
+        eng::Scene::LoadBatch batch(w.scene);
+        eng::GameObject& p = w.scene.CreateObject("Panel", &w.game->transform());
+        p.SetActive(false);
+        button = &w.scene.CreateObject("Continue", &p.transform()).AddComponent<eng::Button>();
+        panel = &p.AddComponent<BossBeatenPanel>();
+        panel->continueButton.Reset(button);
+    }
+    const auto scale = [&] { return panel->transform().localScale().x; };
+    panel->Display();
+    EXPECT_TRUE(panel->isShown());
+    EXPECT_FLOAT_EQ(scale(), 0.0f) << "it grows from nothing";
+    w.Seconds(0.5f);
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    button->onClick();
+    w.Seconds(0.2f);
+    EXPECT_TRUE(panel->isShown()) << "still shrinking";
+    panel->Display();
+    w.Seconds(0.5f);
+    EXPECT_TRUE(panel->isShown());
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    button->onClick();
+    w.Seconds(0.5f);
+    EXPECT_FALSE(panel->isShown());
 }

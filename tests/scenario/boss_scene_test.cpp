@@ -35,17 +35,17 @@ TEST(BossScene, TheTeamBeatsABossThatGuardsNoZoneAndItStaysBeaten) {
     TempFolder dir;
     const std::string save = dir.File("save.db");
     std::string err;
-    const std::vector<Json> probe = BossSim(
-        dir.File("probe.db"), {R"({"cmd":"frames","n":10})", R"({"cmd":"locate","object":"GoButton"})"}, &err);
+    const std::vector<Json> probe =
+        BossSim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})", R"({"cmd":"locate","object":"GoButton"})"}, &err);
     ASSERT_EQ(probe.size(), 1u) << err;
     const Json tap = {{"cmd", "tap"}, {"x", probe[0]["x"]}, {"y", probe[0]["y"]}};
     // The boss waits on the meadow 14 m north; the avatar and its team stand 6 m in front of it.
-    const std::vector<Json> run = BossSim(save,
-                                          {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})", tap.dump(),
-                                           R"({"cmd":"frames","n":2})", R"({"cmd":"warp","x":0,"z":8})",
-                                           R"({"cmd":"wait","seconds":2})", R"({"cmd":"query"})",
-                                           R"({"cmd":"wait","seconds":25})", R"({"cmd":"query"})"},
-                                          &err);
+    const std::vector<Json> run =
+        BossSim(save,
+                {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})", tap.dump(), R"({"cmd":"frames","n":2})",
+                 R"({"cmd":"warp","x":0,"z":8})", R"({"cmd":"wait","seconds":2})", R"({"cmd":"query"})",
+                 R"({"cmd":"wait","seconds":25})", R"({"cmd":"query"})"},
+                &err);
     ASSERT_EQ(run.size(), 3u) << err;
     const Json &before = run[0], &fighting = run[1], &after = run[2];
     ASSERT_EQ(before["bosses"].size(), 1u);
