@@ -16,8 +16,8 @@
 #include "game/boss/boss_monster.h"
 #include "game/core/ov_behaviour.h"
 #include "game/merge/merge_query.h"
-#include "game/spawn/monster_spawn_point.h"
 #include "game/monster/entity_damageable.h"
+#include "game/spawn/monster_spawn_point.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
@@ -37,12 +37,12 @@ using eng::vec2;
 using eng::vec3;
 using Json = nlohmann::ordered_json;
 
-constexpr double kDefaultBudget = 600.0;  // [Units: s] game time, without --seconds
-constexpr float kArrive = 0.6f;           // [Units: m] close enough to a path corner
-constexpr float kFightRange = 3.5f;       // [Units: m] the team fights what the avatar stands near
-constexpr double kRepath = 0.5;           // [Units: s] a path is asked again this often
-constexpr double kMaxExploration = 120.0; // [Units: s] then the bot goes back to merge
-constexpr double kGridSettle = 1.0;       // [Units: s] the camera reaches the grid before a drag
+constexpr double kDefaultBudget = 600.0;   // [Units: s] game time, without --seconds
+constexpr float kArrive = 0.6f;            // [Units: m] close enough to a path corner
+constexpr float kFightRange = 3.5f;        // [Units: m] the team fights what the avatar stands near
+constexpr double kRepath = 0.5;            // [Units: s] a path is asked again this often
+constexpr double kMaxExploration = 120.0;  // [Units: s] then the bot goes back to merge
+constexpr double kGridSettle = 1.0;        // [Units: s] the camera reaches the grid before a drag
 
 double Round3(double v) { return std::round(v * 1000.0) / 1000.0 + 0.0; }
 
@@ -79,7 +79,7 @@ struct Bot::State {
     };
     std::optional<PendingMerge> pendingMerge;
     std::set<std::tuple<std::string, int, int>> refused;  // grid, family, tier
-    int gridMoves = 0;                                     // this visit, so a visit ends
+    int gridMoves = 0;                                    // this visit, so a visit ends
 
     // Milestones.
     std::vector<eng::Ref<MonsterBehaviour>> stunned;  // capturable on the last frame

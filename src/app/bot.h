@@ -11,8 +11,8 @@ class Session;
 namespace menagerie {
 
 struct BotOptions {
-    bool report = false;         // one JSON line per milestone on standard output
-    double maxGameSeconds = 0;   // stop after this much game time; 0: until nothing is left to do
+    bool report = false;        // one JSON line per milestone on standard output
+    double maxGameSeconds = 0;  // stop after this much game time; 0: until nothing is left to do
     std::FILE* out = stdout;
 };
 

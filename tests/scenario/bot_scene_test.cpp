@@ -45,8 +45,8 @@ TEST(BotScene, TheBotCapturesAndMergesInZoneZeroAndReplaysTheSame) {
     EXPECT_EQ(again.out, r.out);
 
     // What it caught is in the save: the team grid holds more than the two first monsters.
-    const ProcessResult q = RunGame({"sim", "--store", dir.File("a.db"), "--quiet", "--script", "-"},
-                                    "{\"cmd\":\"query\"}\n");
+    const ProcessResult q =
+        RunGame({"sim", "--store", dir.File("a.db"), "--quiet", "--script", "-"}, "{\"cmd\":\"query\"}\n");
     ASSERT_EQ(q.status, 0) << q.err;
     const Json state = Json::parse(q.out);
     int monsters = 0;
