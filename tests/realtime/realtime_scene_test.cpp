@@ -83,10 +83,10 @@ TEST(RealTimeScene, ANestsEggHatchesInTheIncubatorIntoAMonsterOnAGrid) {
 
     // A first run: the nest has its egg; the avatar walks into it and back to the grids.
     std::vector<Json> first =
-        Sim(save, {R"({"cmd":"frames","n":30})", kNestPosition, R"({"cmd":"frames","n":30})",
-                   R"({"cmd":"warp","x":0,"z":0})", R"({"cmd":"frames","n":10})", R"({"cmd":"query"})",
-                   Tap(where[0]), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})", Tap(where[1]),
-                   R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"});
+        Sim(save,
+            {R"({"cmd":"frames","n":30})", kNestPosition, R"({"cmd":"frames","n":30})", R"({"cmd":"warp","x":0,"z":0})",
+             R"({"cmd":"frames","n":10})", R"({"cmd":"query"})", Tap(where[0]), R"({"cmd":"frames","n":30})",
+             R"({"cmd":"query"})", Tap(where[1]), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"});
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(Count(first[0]["grids"]["inventory"], "Egg"), 1) << "the egg taken from the nest";
     EXPECT_NE(first[1]["menus"].dump().find("IncubatorUI"), std::string::npos) << "a tap opens the panel";
@@ -96,16 +96,18 @@ TEST(RealTimeScene, ANestsEggHatchesInTheIncubatorIntoAMonsterOnAGrid) {
         MonstersOn(first[2]["grids"]["team"]).size() + MonstersOn(first[2]["grids"]["inventory"]).size();
 
     // Too early: after ten minutes away the panel offers nothing to collect.
-    std::vector<Json> early = Sim(save, {R"({"cmd":"frames","n":5})", Tap(where[0]), R"({"cmd":"frames","n":30})",
-                                         Tap(where[2]), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"},
+    std::vector<Json> early = Sim(save,
+                                  {R"({"cmd":"frames","n":5})", Tap(where[0]), R"({"cmd":"frames","n":30})",
+                                   Tap(where[2]), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"},
                                   "2030-03-04T09:10:02+01:00");
     ASSERT_EQ(early.size(), 1u);
     EXPECT_EQ(MonstersOn(early[0]["grids"]["team"]).size() + MonstersOn(early[0]["grids"]["inventory"]).size(),
               monstersBefore);
 
     // Opened again the next day: the incubation is complete and the collect button hatches it.
-    std::vector<Json> later = Sim(save, {R"({"cmd":"frames","n":5})", Tap(where[0]), R"({"cmd":"frames","n":30})",
-                                         Tap(where[2]), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"},
+    std::vector<Json> later = Sim(save,
+                                  {R"({"cmd":"frames","n":5})", Tap(where[0]), R"({"cmd":"frames","n":30})",
+                                   Tap(where[2]), R"({"cmd":"frames","n":30})", R"({"cmd":"query"})"},
                                   "2030-03-05T09:00:00+01:00");
     ASSERT_EQ(later.size(), 1u);
     const std::vector<Json> team = MonstersOn(later[0]["grids"]["team"]);
