@@ -1,8 +1,7 @@
 // Brings reward bubbles to the haven bag: while the avatar is on the grid (or in a scene without
-// one), a bubble wrapping an
-// object drawn from a weighted list appears in the first free cell of the grid after a while,
-// and again after each interval, never more than a few at once. Nothing is saved: a bubble is
-// a chance offered now.
+// one), a bubble wrapping an object drawn from a weighted list appears in the first free cell of
+// the grid after a while, and again after each interval, never more than a few at once. Nothing
+// is saved: a bubble is a chance offered now.
 #pragma once
 #include <vector>
 
