@@ -188,6 +188,8 @@ def menus():
 # the last (scripts/screenshots, the menu tests).
 GALLERY = ["MenuHome", "MenuGame", "MenuWin", "MenuLose", "NewMonPopup", "MenuFront", "MenuHavreBag"]
 FRAMES_PER_MENU = 20
+# The front layer as an exploration shows it: with its open button.
+SHOWN_AS_IN_PLAY = {"MenuFront": {"overrides": {"Safe/Inventory/Open": {"active": True}}}}
 
 
 def gallery():
@@ -204,7 +206,8 @@ def gallery():
             {"name": "Canvas", "layer": "UI", "components": [
                 {"type": "Canvas"},
                 {"type": "MenuGallery", "fields": {"menus": [f"/Canvas/{n}" for n in GALLERY], "framesPerMenu": FRAMES_PER_MENU}}],
-             "children": [{"template": f"prefabs/ui/{n}", "name": n, "active": False} for n in GALLERY]},
+             "children": [{"template": f"prefabs/ui/{n}", "name": n, "active": False, **SHOWN_AS_IN_PLAY.get(n, {})}
+                          for n in GALLERY]},
             {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         ]})
 

@@ -21,8 +21,14 @@ TEST(BalanceText, FormatsAndReadsBack) {
         const char* text;
         std::optional<int64_t> value;
     };
-    const Case cases[] = {{"05", 5},         {"12,345", 12345}, {"-7", -7},           {" 42 ", 42},
-                          {"", std::nullopt}, {"abc", std::nullopt}, {"1.5", std::nullopt}, {",5", std::nullopt},
+    const Case cases[] = {{"05", 5},
+                          {"12,345", 12345},
+                          {"-7", -7},
+                          {" 42 ", 42},
+                          {"", std::nullopt},
+                          {"abc", std::nullopt},
+                          {"1.5", std::nullopt},
+                          {",5", std::nullopt},
                           {"99999999999", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(ParseBalance(c.text), c.value) << '"' << c.text << '"';
 }

@@ -44,7 +44,8 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-const char* const kMenus[] = {"MenuHome", "MenuGame", "MenuWin", "MenuLose", "MenuHavreBag", "MenuFront", "NewMonPopup"};
+const char* const kMenus[] = {"MenuHome",     "MenuGame",  "MenuWin",    "MenuLose",
+                              "MenuHavreBag", "MenuFront", "NewMonPopup"};
 
 TEST(MenuLayout, FitsSmallAndTallPhonesWithThumbSizedButtonsAndReadableTexts) {
     const Phone phones[] = {{540, 960, {}}, {1080, 2400, {0, 110, 0, 70}}, {1080, 2400, {}}};

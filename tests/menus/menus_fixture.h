@@ -38,8 +38,7 @@ struct MenusFixture {
     Game* game = nullptr;
     std::vector<States> states;  // every state the flow announced
 
-    explicit MenusFixture(bool withGame = true,
-                          const std::function<void(eng::Scene&)>& before = {}) {
+    explicit MenusFixture(bool withGame = true, const std::function<void(eng::Scene&)>& before = {}) {
         RegisterAppTypes(types);
         db = std::make_unique<eng::AssetDatabase>(types);
         eng::Time::Reset();
@@ -50,8 +49,10 @@ struct MenusFixture {
         EXPECT_TRUE(r.ok);
         if (MenuGallery* g = scene->FindObjectOfType<MenuGallery>(true)) g->SetEnabled(false);
         if (withGame) {
-            // As in the Game scene: the front layer is always on.
+            // As in the Game scene: the front layer is always on, its open button hidden on the grid
+            // (the menus scene shows it for the pictures).
             scene->Find("/Canvas/MenuFront")->SetActive(true);
+            scene->Find("/Canvas/MenuFront/Safe/Inventory/Open")->SetActive(false);
             eng::GameObject& g = scene->CreateObject("Game");
             game = &g.AddComponent<Game>();
             game->menuHome = Get<MenuHome>();

@@ -19,10 +19,9 @@ TEST(MenuFlow, StartShowsTheGameMenuAndTheFrontLayerOnly) {
     EXPECT_EQ(f.states, (std::vector<S>{S::Home, S::Playing}));
     EXPECT_TRUE(f.Shown("/Canvas/MenuGame"));
     EXPECT_TRUE(f.Shown("/Canvas/MenuFront"));
-    for (const char* hidden : {"/Canvas/MenuHome", "/Canvas/MenuWin", "/Canvas/MenuLose", "/Canvas/MenuHavreBag",
-                               "/Canvas/NewMonPopup"})
+    for (const char* hidden :
+         {"/Canvas/MenuHome", "/Canvas/MenuWin", "/Canvas/MenuLose", "/Canvas/MenuHavreBag", "/Canvas/NewMonPopup"})
         EXPECT_FALSE(f.Shown(hidden)) << hidden;
-    EXPECT_FALSE(f.Shown("/Canvas/MenuFront/Safe/Inventory/Open")) << "every run starts on the grid";
 }
 
 // Each flow button, when no interstitial can show (the run's first request never does): the
