@@ -54,9 +54,9 @@ TEST(MenusScene, TheInGameHomeButtonRestartsPlayThroughAnInterstitial) {
     // next, once the interval (30 s from the start) has passed, shows one; play restarts when it
     // is gone.
     SimLines r = Sim(dir.File("save.db"),
-                {Frames(5), kQuery, Tap(at[0]), Frames(2), kQuery, Seconds(31), Tap(at[0]), Frames(3), kQuery, Tap(at[0]),
-                 Frames(2), Seconds(6), kQuery},
-                "Game");
+                     {Frames(5), kQuery, Tap(at[0]), Frames(2), kQuery, Seconds(31), Tap(at[0]), Frames(3), kQuery,
+                      Tap(at[0]), Frames(2), Seconds(6), kQuery},
+                     "Game");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 4u);
     for (const Json& q : r.lines) {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include "process.h"
 
@@ -97,9 +97,9 @@ TEST(MenusWindow, EachMenuIsDrawnWithItsButtonAndLabelWhereLocateSays) {
         const std::string script = Json{{"cmd", "frames"}, {"n", c.frame}}.dump() + "\n" +
                                    Json{{"cmd", "locate"}, {"object", c.button}}.dump() + "\n" +
                                    Json{{"cmd", "frames"}, {"n", 2}}.dump() + "\n";
-        ProcessResult r = RunGame({"play", "--scene", c.scene, "--store", dir.File("s.db"), "--script", "-",
-                                   "--screenshot", png},
-                                  script, {"SDL_AUDIODRIVER=dummy"});
+        ProcessResult r =
+            RunGame({"play", "--scene", c.scene, "--store", dir.File("s.db"), "--script", "-", "--screenshot", png},
+                    script, {"SDL_AUDIODRIVER=dummy"});
         ASSERT_EQ(r.status, 0) << r.err;
         const Json at = Json::parse(r.out.substr(r.out.find('{')));
         ASSERT_TRUE(at["onScreen"].get<bool>()) << at;
