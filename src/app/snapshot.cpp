@@ -212,37 +212,39 @@ std::string Snapshot(Session& session) {
     return j.dump();
 }
 
+std::optional<ScreenPoint> LocateObject(eng::Scene& scene, const std::string& object) {
+    eng::GameObject* g = FindForLocate(scene, object);
+    eng::Camera* cam = eng::Camera::main();
+    if (auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr) {
+        // A widget: the centre of its box on the screen.
+        const eng::Rect box = rect->GetScreenRect();
+        const eng::vec2 point = box.center();
+        return ScreenPoint{point, g->activeInHierarchy() && box.width > 0 && point.x >= 0 && point.y >= 0 &&
+                                      point.x <= static_cast<float>(eng::Screen::width) &&
+                                      point.y <= static_cast<float>(eng::Screen::height)};
+    }
+    if (g && cam) {
+        const eng::vec3 world = g->transform().position();
+        const eng::vec3 p = cam->WorldToScreenPoint(world);
+        return ScreenPoint{eng::vec2(p.x, p.y), cam->IsOnScreen(world)};
+    }
+    return std::nullopt;
+}
+
 std::string LocateLine(eng::Scene& scene, const ScriptCommand& c) {
     Json j;
     j["cmd"] = "locate";
-    std::optional<eng::vec2> point;
-    bool onScreen = false;
+    std::optional<ScreenPoint> at;
     if (!c.object.empty()) {
-        eng::GameObject* g = FindForLocate(scene, c.object);
-        eng::Camera* cam = eng::Camera::main();
-        if (auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr) {
-            // A widget: the centre of its box on the screen.
-            const eng::Rect box = rect->GetScreenRect();
-            point = box.center();
-            onScreen = g->activeInHierarchy() && box.width > 0 && point->x >= 0 && point->y >= 0 &&
-                       point->x <= static_cast<float>(eng::Screen::width) &&
-                       point->y <= static_cast<float>(eng::Screen::height);
-        } else if (g && cam) {
-            const eng::vec3 world = g->transform().position();
-            const eng::vec3 p = cam->WorldToScreenPoint(world);
-            point = eng::vec2(p.x, p.y);
-            onScreen = cam->IsOnScreen(world);
-        } else {
-            eng::Log::Warningf("locate: no object {}", c.object);
-        }
+        at = LocateObject(scene, c.object);
+        if (!at) eng::Log::Warningf("locate: no object {}", c.object);
     } else if (const auto cell = LocateCell(scene, c.grid, c.cell)) {
-        point = cell->point;
-        onScreen = cell->onScreen;
+        at = ScreenPoint{cell->point, cell->onScreen};
     } else {
         eng::Log::Warningf("locate: no cell [{}, {}] of a grid \"{}\" in this scene", c.cell.x, c.cell.y, c.grid);
     }
-    j["x"] = point ? point->x : 0.0f;
-    j["y"] = point ? point->y : 0.0f;
-    j["onScreen"] = point && onScreen;
+    j["x"] = at ? at->point.x : 0.0f;
+    j["y"] = at ? at->point.y : 0.0f;
+    j["onScreen"] = at && at->onScreen;
     return j.dump();
 }
