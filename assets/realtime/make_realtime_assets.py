@@ -99,10 +99,10 @@ def egg():
     write("prefabs/realtime/MonsterEgg.prefab.json", {
         "name": "MonsterEgg", "components": [{"type": "MonsterEgg"}],
         "children": [
-            {"name": "Shell", "position": [0, 0.42, 0], "scale": [0.6, 0.8, 0.6],
+            {"name": "Shell", "position": [0, 0.6, 0], "scale": [0.9, 1.2, 0.9],
              "components": [mesh("Sphere", shell, radius=0.5, segments=16)]},
-            {"name": "Spot0", "position": [0.2, 0.55, -0.2], "components": [mesh("Sphere", spot, radius=0.08)]},
-            {"name": "Spot1", "position": [-0.22, 0.35, -0.17], "components": [mesh("Sphere", spot, radius=0.07)]},
+            {"name": "Spot0", "position": [0.28, 0.78, -0.28], "components": [mesh("Sphere", spot, radius=0.11)]},
+            {"name": "Spot1", "position": [-0.3, 0.5, -0.25], "components": [mesh("Sphere", spot, radius=0.1)]},
         ],
     })
 
