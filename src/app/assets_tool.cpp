@@ -11,11 +11,14 @@
 #include "game/bubble/bubble_types.h"
 #include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
+#include "game/egg/egg_types.h"
 #include "game/grid/grid_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
+#include "game/offline/offline_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
+#include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
@@ -46,6 +49,9 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
     menagerie::RegisterBossTypes(types);
+    menagerie::RegisterUiTypes(types);
+    menagerie::RegisterOfflineTypes(types);
+    menagerie::RegisterEggTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -52,9 +52,9 @@ Counts Frame(const TempFolder& dir, float z, float seconds) {
 {"cmd":"wait","seconds":2.5}
 )" + Json{{"cmd", "warp"}, {"x", -5}, {"z", z}}.dump() +
                                "\n" + Json{{"cmd", "wait"}, {"seconds", seconds}}.dump() + "\n";
-    ProcessResult r = RunGame({"play", "--scene", "Game", "--store", dir.File(name + ".db"), "--script", "-",
-                               "--screenshot", png},
-                              script, {"SDL_AUDIODRIVER=dummy"});
+    ProcessResult r =
+        RunGame({"play", "--scene", "Game", "--store", dir.File(name + ".db"), "--script", "-", "--screenshot", png},
+                script, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
     return Measure(png);
 }

@@ -38,9 +38,10 @@ struct LayerTable {
 LayerTable MakeDefaults() {
     LayerTable t;
     const std::pair<int, const char*> named[] = {
-        {0, "Default"},       {1, "TransparentFX"},   {2, "Ignore Raycast"}, {4, "Water"},   {5, "UI"},
-        {6, "Ground"},        {7, "GridSlot"},        {8, "Player"},         {9, "Monster"}, {10, "PlayerMonster"},
-        {11, "PlayerBullet"}, {12, "PlayerDetector"}, {13, "Sight"},
+        {0, "Default"}, {1, "TransparentFX"},  {2, "Ignore Raycast"}, {4, "Water"},
+        {5, "UI"},      {6, "Ground"},         {7, "GridSlot"},       {8, "Player"},
+        {9, "Monster"}, {10, "PlayerMonster"}, {11, "PlayerBullet"},  {12, "PlayerDetector"},
+        {13, "Sight"},  {14, "Interactable"},
     };
     for (const auto& [i, n] : named) t.names[i] = n;
     t.CollideAll();
