@@ -14,6 +14,7 @@
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
+#include "game/egg/incubator_ui.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/monster_rank.h"
 #include "game/services/ads_manager.h"
@@ -52,6 +53,7 @@ Json Menus(eng::Scene& scene) {
     AddIfShown<MenuFront>(scene, "MenuFront", menus);
     AddIfShown<NewMonPopup>(scene, "NewMonPopup", menus);
     AddIfShown<BossBeatenPanel>(scene, "BossBeatenPanel", menus);
+    AddIfShown<IncubatorUI>(scene, "IncubatorUI", menus);
     if (OVManager* ov = OVManager::Instance)
         if (NoInternetManager* n = ov->noInternetManager(); n && n->shown()) menus.push_back("NoInternet");
     return menus;
