@@ -13,6 +13,7 @@
 #include "game/grid/grid_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
+#include "game/resource/resource_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
 #include "game/world/world_types.h"
@@ -44,6 +45,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterGridTypes(types);
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
+    menagerie::RegisterResourceTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

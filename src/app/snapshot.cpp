@@ -14,6 +14,8 @@
 #include "game/core/game.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/monster_rank.h"
+#include "game/resource/drop_base.h"
+#include "game/resource/resource_zone.h"
 #include "game/services/ads_manager.h"
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
@@ -82,6 +84,19 @@ Json Monsters(eng::Scene& scene) {
         const float mult = m->StatHandler().baseStatMultiplier();
         j["rank"] = ToString(ManagerMonsterRank::GetRankFromStatMult(mult));
         j["statMultiplier"] = mult;
+        all.push_back(std::move(j));
+    }
+    return all;
+}
+
+Json Resources(eng::Scene& scene) {
+    Json all = Json::array();
+    for (ResourceZone* z : scene.ObjectsOfType<ResourceZone>()) {
+        Json j;
+        j["path"] = z->gameObject().Path();
+        j["position"] = Vec3(z->transform().position());
+        j["health"] = z->currentHealthPoint();
+        j["alive"] = !z->isDead();
         all.push_back(std::move(j));
     }
     return all;
@@ -168,6 +183,9 @@ std::string Snapshot(Session& session) {
         j["followers"] = p->monsters.size();
     }
     if (scene.FindObjectOfType<MonsterBehaviour>(true)) j["monsters"] = Monsters(scene);
+    if (scene.FindObjectOfType<ResourceZone>(true)) j["resources"] = Resources(scene);
+    // Drops lie in the world the avatar walks.
+    if (OVBehaviour::PLAYER || scene.FindObjectOfType<DropBase>()) j["drops"] = DropBase::CountOnGround(scene);
     j["menus"] = Menus(scene);
     if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
         Json a;

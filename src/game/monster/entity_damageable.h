@@ -49,6 +49,8 @@ public:
     void Heal(float healingAmount);
     void FullHeal();
     virtual void Die();
+    // Resource nodes: allies aim at them and their shots hurt them, as they do wild monsters.
+    virtual bool isResourceNode() const { return false; }
 
     void Awake() override;
 
