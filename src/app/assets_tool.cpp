@@ -7,6 +7,7 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "camera/camera_types.h"
+#include "game/boss/boss_types.h"
 #include "game/bubble/bubble_types.h"
 #include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
@@ -45,6 +46,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterGridTypes(types);
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
+    menagerie::RegisterBossTypes(types);
     menagerie::RegisterResourceTypes(types);
 }
 

@@ -372,6 +372,7 @@ int RunPlayTool(const std::vector<std::string>& args) {
 #if MENAGERIE_HAS_INSPECTOR
     run.makeOverlay = [select = options.select](const eng::WindowOverlayHost& host) {
         std::unique_ptr<eng::WindowOverlay> overlay = MakeInspectorOverlay(host);
+        if (overlay) static_cast<Inspector&>(*overlay).onWarp = WarpAvatar;
         if (overlay && !select.empty() && eng::Scene::Active() &&
             !static_cast<Inspector&>(*overlay).SelectByName(*eng::Scene::Active(), select))
             eng::Log::Warningf("Inspector : no object is named \"{}\"", select);

@@ -111,7 +111,9 @@ eng::GameObject* FindForLocate(eng::Scene& scene, const std::string& object) {
 
 }  // namespace
 
-void Warp(eng::Scene& scene, const ScriptCommand& c) {
+void Warp(eng::Scene& scene, const ScriptCommand& c) { WarpAvatar(scene, c.at); }
+
+void WarpAvatar(eng::Scene& scene, eng::vec2 groundXZ) {
     Player* player = OVBehaviour::PLAYER;
     if (!player) {
         eng::Log::Warning("warp: no avatar in this scene");
@@ -120,7 +122,7 @@ void Warp(eng::Scene& scene, const ScriptCommand& c) {
     // A warp in the first frames of a run must outlast the run's own entry onto the grid.
     player->FinishStartNow();
     // Stand on whatever ground lies under the point.
-    eng::vec3 at(c.at.x, 0.0f, c.at.y);
+    eng::vec3 at(groundXZ.x, 0.0f, groundXZ.y);
     eng::RaycastHit hit;
     const eng::LayerMask ground = eng::LayerMask::Layer(eng::PhysicsLayers::NameToLayer("Ground"));
     if (scene.GetSystem<eng::PhysicsSystem>().Raycast({{at.x, 100.0f, at.z}, {0.0f, -1.0f, 0.0f}}, hit, 200.0f, ground,
@@ -159,6 +161,7 @@ std::string Snapshot(Session& session) {
                 if (!c.empty) {
                     cell["family"] = ToString(c.family);
                     cell["tier"] = c.tier;
+                    if (c.wrapped) cell["bubble"] = true;
                 }
                 cells.push_back(std::move(cell));
             }

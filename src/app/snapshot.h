@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "core/math.h"
+
 class Session;
 struct ScriptCommand;
 namespace eng {
@@ -16,3 +18,5 @@ std::string LocateLine(eng::Scene& scene, const ScriptCommand& command);
 
 // The `warp` command: the avatar (and its followers) to the ground point (x, z) of `command.at`.
 void Warp(eng::Scene& scene, const ScriptCommand& command);
+// The same for a ground point (x, z).
+void WarpAvatar(eng::Scene& scene, eng::vec2 groundXZ);

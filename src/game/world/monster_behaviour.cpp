@@ -91,6 +91,12 @@ void MonsterBehaviour::Awake() {
 void MonsterBehaviour::InitHandler() {
     if (_hasInitHandlers) return;
     _hasInitHandlers = true;
+    // A boss fights with its designer-set stats, never the rank-based ones.
+    if (state() == MonsterState::Boss) {
+        if (!_hasCustomizedStats)
+            eng::Log::Warning(gameObject().name() + " : Doesnt have custom stat. Thats weird for a boss <.<");
+        return;
+    }
     _statHandler.owner = this;
     _statHandler.Set_MonsterTier(familyTier);
     SO_MergeFamily_Monster* f = dynamic_cast<SO_MergeFamily_Monster*>(SO_MergeDatas::GetFamily_Static(family, true));

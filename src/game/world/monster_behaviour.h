@@ -98,7 +98,8 @@ public:
     // Views.
     bool isWild() const { return _isWild; }
     void SetIsWild(bool value);
-    MonsterState state() const;
+    // Bosses answer Boss.
+    virtual MonsterState state() const;
     const MonsterStats& stats();
     float attackMultiplier() { return stats().attackMultiplier; }
     // What a touch of the avatar costs it: contact damage times the attack multiplier.
@@ -131,6 +132,8 @@ public:
     // The hit frame: the skill fires at the current target, the nearest target is chosen again,
     // and after the cooldown the next shot is asked for.
     virtual void HitTarget();
+    // One round of attack decisions; only the boss acts on it (on every change of target).
+    virtual void StartAttackAction() {}
     bool isCoolingDown() const { return _projectileCooling; }
     bool OnAnimationEvent(std::string_view handler) override;
 
@@ -149,6 +152,16 @@ public:
     void OnTriggerExit(eng::Collider& other) override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 
+protected:
+    // The per-frame attack step while the monster has a target and is alive.
+    virtual void ManageAttacks();
+    eng::Animator* animator() const { return _animator; }
+    bool hasCustomizedStats() const { return _hasCustomizedStats; }
+    void SetCustomizedStats(const MonsterStats& s) {
+        _hasCustomizedStats = true;
+        _statsCustomized = s;
+    }
+
 private:
     friend void RegisterWorldTypes(eng::TypeRegistry&);
     eng::Routine RoamRoutine();
@@ -161,7 +174,6 @@ private:
     void ReturnToGrid();
     void FaceTarget(float dt);
     void Poof();
-    void ManageAttacks();
     eng::vec3 ProjectileSpawnPosition() const;
     static EntityDamageable* DamageableOf(eng::Collider& other);
 
