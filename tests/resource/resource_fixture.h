@@ -56,7 +56,9 @@ struct ResourceWorld : GridWorld {
             {"type": ")" +
                type + R"(", "fields": {"pickVFXPrefab": "prefabs/Puff", )" + fields + "}}]}";
     }
-    eng::TemplateRef<DropBase> Template(const std::string& name) { return db->LoadTemplate<DropBase>("prefabs/" + name); }
+    eng::TemplateRef<DropBase> Template(const std::string& name) {
+        return db->LoadTemplate<DropBase>("prefabs/" + name);
+    }
     void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kDt))); }
     void Stand(const eng::vec3& at) {
         player->FinishStartNow();

@@ -62,8 +62,10 @@ TEST(ResourceZone, PartsBreakFromTheLastAsHealthFallsEachDroppingItsShare) {
     n.zone->TakeDamage(nullptr, 24.0f);
     EXPECT_EQ(Standing(n), (std::vector<bool>{true, true, true, true})) << "76 is above 75";
     EXPECT_EQ(n.drops, 0);
-    const std::vector<std::vector<bool>> after = {
-        {true, true, true, false}, {true, true, false, false}, {true, false, false, false}, {false, false, false, false}};
+    const std::vector<std::vector<bool>> after = {{true, true, true, false},
+                                                  {true, true, false, false},
+                                                  {true, false, false, false},
+                                                  {false, false, false, false}};
     for (int hit = 0; hit < 4; ++hit) {
         SCOPED_TRACE(hit);
         n.zone->TakeDamage(nullptr, hit == 0 ? 1.0f : 25.0f, eng::vec3(1, 0.5f, 0));

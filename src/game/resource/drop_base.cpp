@@ -108,9 +108,9 @@ void DropBase::PlayerPickUpDrop() {
     if (_collider) _collider->SetEnabled(false);
     isPicked = true;
     _restPosition = transform().position();
-    eng::DOMove(transform(), PLAYER->transform().position(), kPickFlight)
-        .SetEase(eng::Ease::InSine)
-        .OnComplete([this] { FinishPick(); });
+    eng::DOMove(transform(), PLAYER->transform().position(), kPickFlight).SetEase(eng::Ease::InSine).OnComplete([this] {
+        FinishPick();
+    });
 }
 
 void DropBase::FinishPick() {
@@ -121,7 +121,8 @@ void DropBase::FinishPick() {
         JumpTo(_restPosition, true);
         return;
     }
-    if (pickVFXPrefab) pickVFXPrefab.Instantiate(scene(), transform().position(), pickVFXPrefab->rootRotation(), GameParent());
+    if (pickVFXPrefab)
+        pickVFXPrefab.Instantiate(scene(), transform().position(), pickVFXPrefab->rootRotation(), GameParent());
     scene().Destroy(gameObject());
 }
 
@@ -147,7 +148,9 @@ bool HealingDrop::OnPickAction() {
     return true;
 }
 
-MergeGrid* ResourceDrop::Inventory() { return GridManager::Instance ? GridManager::Instance->GetGridInventory() : nullptr; }
+MergeGrid* ResourceDrop::Inventory() {
+    return GridManager::Instance ? GridManager::Instance->GetGridInventory() : nullptr;
+}
 
 bool ResourceDrop::CheckCanPickupConditions(eng::Collider& /*playerCollider*/) {
     MergeGrid* inventory = Inventory();

@@ -39,7 +39,9 @@ void RegisterResourceTypes(eng::TypeRegistry& reg) {
         if (d.mergeFamily == MergeFamily::None) ctx.Error("mergeFamily", "a resource drop needs the family it becomes");
         if (d.tier < 0) ctx.Error("tier", "a resource drop needs its tier (0 or more)");
     });
-    reg.Component<PossibleDrops>("PossibleDrops").Base<OVBehaviour>().Field("possibleDrops", &PossibleDrops::possibleDrops);
+    reg.Component<PossibleDrops>("PossibleDrops")
+        .Base<OVBehaviour>()
+        .Field("possibleDrops", &PossibleDrops::possibleDrops);
 }
 
 }  // namespace menagerie

@@ -32,14 +32,16 @@ public:
 
     int resourcesAvailable = 3;  // dropped over one life of the node [Limit: >= 0]
     eng::TemplateRef<DropBase> resourceDropPrefab;
-    float respawnDelay = 30.0f;  // [Units: s] from breaking to regrowing
+    float respawnDelay = 30.0f;                          // [Units: s] from breaking to regrowing
     std::vector<eng::Ref<eng::GameObject>> healthParts;  // break from the last to the first
     eng::Event<> onRespawn;
     eng::Event<eng::GameObject*> onDrop;
     eng::TemplateRef<eng::GameObject> vfx_partDestroyed;  // where a part breaks
     float radiusMax = 2.5f;                               // [Units: wu] scatter of the drops
 
-    ResourceNodeState state() const { return _isDestroyed ? ResourceNodeState::Collected : ResourceNodeState::Collectable; }
+    ResourceNodeState state() const {
+        return _isDestroyed ? ResourceNodeState::Collected : ResourceNodeState::Collectable;
+    }
     bool isDestroyed() const { return _isDestroyed; }
     float respawnTimer() const { return _respawnTimer; }
     int resourcesRemaining() const { return _resourcesRemaining; }
