@@ -17,6 +17,7 @@
 #include "game/resource/resource_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
+#include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
@@ -47,7 +48,11 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
     menagerie::RegisterBossTypes(types);
+<<<<<<< HEAD
     menagerie::RegisterResourceTypes(types);
+=======
+    menagerie::RegisterUiTypes(types);
+>>>>>>> main
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -30,6 +30,7 @@ public:
     static inline eng::Event<EntityDamageable*> onAnyEntityDeath;
 
     bool isPlayer = false;
+    bool isResourceNode = false;           // set by resource nodes, which the team shoots as it walks
     float maxHealth = 3.0f;                // [Limit: > 0]
     eng::Ref<eng::GameObject> entityBody;  // the visual whose renderers blink on hits
     eng::TemplateRef<eng::GameObject> healingVFXPrefab;
@@ -49,8 +50,6 @@ public:
     void Heal(float healingAmount);
     void FullHeal();
     virtual void Die();
-    // Resource nodes: allies aim at them and their shots hurt them, as they do wild monsters.
-    virtual bool isResourceNode() const { return false; }
 
     void Awake() override;
 

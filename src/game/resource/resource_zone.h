@@ -45,7 +45,7 @@ public:
     bool isDestroyed() const { return _isDestroyed; }
     float respawnTimer() const { return _respawnTimer; }
     int resourcesRemaining() const { return _resourcesRemaining; }
-    bool isResourceNode() const override { return true; }
+    ResourceZone() { isResourceNode = true; }
 
     // A hit on a dead (broken or regrowing) node is ignored.
     void TakeDamage(EntityDamageable* damager, float damageValue, std::optional<eng::vec3> hitPosition = {}) override;

@@ -63,7 +63,7 @@ void MonsterBulletBase::OnTriggerEnter(eng::Collider& other) {
         }
     } else if (MonsterBehaviour* m = g.GetComponent<MonsterBehaviour>()) {
         if (m->isWild() && !m->isDead()) Hit(m);
-    } else if (EntityDamageable* node = g.GetComponent<EntityDamageable>(); node && node->isResourceNode()) {
+    } else if (EntityDamageable* node = g.GetComponent<EntityDamageable>(); node && node->isResourceNode) {
         Hit(node);
     }
     SpawnImpactVFX();
