@@ -48,11 +48,8 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
     menagerie::RegisterBossTypes(types);
-<<<<<<< HEAD
-    menagerie::RegisterResourceTypes(types);
-=======
     menagerie::RegisterUiTypes(types);
->>>>>>> main
+    menagerie::RegisterResourceTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,
