@@ -335,3 +335,114 @@ TEST(GridsScene, BuyingTheLastLockedInventoryCellGrowsTheInventoryALevelAndThePr
     EXPECT_TRUE(r[1]["onScreen"].get<bool>());
     EXPECT_NEAR(r[1]["x"].get<float>(), r[2]["x"].get<float>(), 20.0f) << "over (0,3)";
 }
+
+namespace {
+
+std::vector<Json> WrappedCells(const Json& grid) {
+    std::vector<Json> out;
+    for (const Json& c : grid["cells"])
+        if (c.value("bubble", false)) out.push_back(c);
+    return out;
+}
+
+// The first reward bubble comes after 45 s on the grid.
+const char* kUntilTheFirstBubble = R"({"cmd":"wait","seconds":46})";
+
+}  // namespace
+
+TEST(GridsScene, ARewardBubbleOnTheInventoryPopsIntoItsObjectAfterAWatchedRewardedAd) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    std::vector<Json> r =
+        Sim(save, {R"({"cmd":"wait","seconds":40})", R"({"cmd":"query"})", kUntilTheFirstBubble, R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(WrappedCells(r[0]["grids"]["inventory"]).empty()) << "not before its time";
+    const std::vector<Json> bubbles = WrappedCells(r[1]["grids"]["inventory"]);
+    ASSERT_EQ(bubbles.size(), 1u) << r[1]["grids"]["inventory"].dump();
+    const Json bubble = bubbles[0];
+    const std::string cell = std::to_string(bubble["x"].get<int>()) + ";" + std::to_string(bubble["y"].get<int>()) +
+                             " " + bubble["family"].get<std::string>() + " " +
+                             std::to_string(bubble["tier"].get<int>());
+    // A bubble is not the player's: the next run does not bring it back.
+    std::vector<Json> next = Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})"});
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_TRUE(Filled(next[0]["grids"]["inventory"]).empty());
+
+    // A tap on it offers the ad; watched to its end, the wrapped object is the player's, in that cell.
+    const std::string locate =
+        Json{{"cmd", "locate"}, {"grid", "inventory"}, {"cell", {bubble["x"], bubble["y"]}}}.dump();
+    r = TapLocated(
+        save, {kUntilTheFirstBubble}, locate.c_str(),
+        {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})", R"({"cmd":"wait","seconds":17})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0]["ads"]["rewardedVisible"].get<bool>());
+    EXPECT_EQ(WrappedCells(r[0]["grids"]["inventory"]).size(), 1u) << "still wrapped while the ad plays";
+    EXPECT_TRUE(WrappedCells(r[1]["grids"]["inventory"]).empty());
+    EXPECT_EQ(Filled(r[1]["grids"]["inventory"]), (std::vector<std::string>{cell}));
+    next = Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})"});
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(Filled(next[0]["grids"]["inventory"]), (std::vector<std::string>{cell})) << "and saved";
+}
+
+TEST(GridsScene, ARewardBubbleLeftAloneVanishesWhenItsMinuteIsUp) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    std::vector<Json> r = Sim(save, {kUntilTheFirstBubble, R"({"cmd":"query"})", R"({"cmd":"wait","seconds":58})",
+                                     R"({"cmd":"query"})", R"({"cmd":"wait","seconds":3})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(WrappedCells(r[0]["grids"]["inventory"]).size(), 1u);
+    EXPECT_EQ(WrappedCells(r[1]["grids"]["inventory"]).size(), 1u) << "about a minute: still there";
+    EXPECT_TRUE(Filled(r[2]["grids"]["inventory"]).empty()) << r[2]["grids"]["inventory"].dump();
+}
+
+TEST(GridsScene, TheTrashBinTakesADroppedMonsterButNeverTheLastOneAndShowsOnlyPastTheCrystalStep) {
+    const std::string onePompom =
+        R"({"matrixSave":{"listArrays":[{"listCells":[{"isEmpty":false,"objectSave":{"tier":0,"famillyType":2}}]}]}})";
+    struct Case {
+        const char* what;
+        std::vector<std::string> tutorialKeys;
+        bool lastMonster;
+        std::vector<std::string> teamAfter;
+    };
+    const std::vector<Case> cases = {
+        {"two monsters, crystal step done: one goes", {"TUTORIAL_31"}, false, {"0;0 MonsterFennominion 0"}},
+        {"tutorial completed without the crystal step: the bin shows too",
+         {"TUTORIAL_99991"},
+         false,
+         {"0;0 MonsterFennominion 0"}},
+        {"no tutorial step: no bin, the monster snaps back",
+         {},
+         false,
+         {"0;0 MonsterFennominion 0", "1;0 MonsterPompom 0"}},
+        {"the last monster is refused", {"TUTORIAL_31"}, true, {"0;0 MonsterPompom 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string save = dir.File("save.db");
+        for (const std::string& key : c.tutorialKeys) Store(save, {"set", key, "1", "--int"});
+        if (c.lastMonster) Store(save, {"set", "MergeGrid_MonsterTeam1", onePompom, "--string"});
+        const Json from{{"cmd", "locate"}, {"grid", "team"}, {"cell", {c.lastMonster ? 0 : 1, 0}}};
+        std::vector<Json> at = Sim(save, {R"({"cmd":"frames","n":5})", from.dump(),
+                                          R"({"cmd":"locate","object":"/HavenBag/TrashBin/Mouth"})"});
+        ASSERT_EQ(at.size(), 2u);
+        int status = -1;
+        std::string err;
+        std::vector<Json> r = Sim(save,
+                                  {R"({"cmd":"frames","n":5})",
+                                   Json{{"cmd", "drag"},
+                                        {"from", {at[0]["x"], at[0]["y"]}},
+                                        {"to", {at[1]["x"], at[1]["y"]}},
+                                        {"seconds", 0.5}}
+                                       .dump(),
+                                   R"({"cmd":"frames","n":40})", R"({"cmd":"query"})"},
+                                  &status, &err);
+        ASSERT_EQ(status, 0) << err;
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(Filled(r[0]["grids"]["team"]), c.teamAfter);
+        EXPECT_EQ(Allies(r[0]).size(), c.teamAfter.size()) << "no monster left behind outside the cells";
+        std::vector<Json> next = Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})"});
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(Filled(next[0]["grids"]["team"]), c.teamAfter) << "as saved";
+    }
+}

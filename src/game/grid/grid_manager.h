@@ -57,7 +57,7 @@ public:
     // exactly the objects darkened then, whatever came or went meanwhile.
     void CheckAllEnhancementMergeableObject(MergeGridObject* selected);
     void ResetAllEnhancementMergeableObject(MergeGridObject* selected);
-    size_t dimmedCount() const { return _dimmed.size(); }
+    const std::vector<eng::Ref<MergeGridObjectMergeable>>& dimmed() const { return _dimmed; }
 
     void Awake() override;
     void Start() override;
