@@ -64,6 +64,7 @@ TEST(Drops, TheAvatarPicksAResourceOnlyAfterHalfASecondAndItLandsInTheInventory)
     EXPECT_EQ(w.inventory->GetSlot(0, 0, false)->gridObject()->family(), MergeFamily::Crystal);
     EXPECT_EQ(picked, 1);
     EXPECT_NE(made, nullptr);
+    EXPECT_FALSE(w.fullIndicator->activeSelf()) << "two cells left";
 }
 
 TEST(Drops, AFullInventoryLeavesResourcesOnTheGroundToBePickedLater) {
@@ -80,12 +81,16 @@ TEST(Drops, AFullInventoryLeavesResourcesOnTheGroundToBePickedLater) {
     w.Seconds(0.65f);
     EXPECT_EQ(w.Filled(), 2);
     EXPECT_EQ(picked, 0) << "the last free cell shows the grid full instead";
+    EXPECT_TRUE(w.fullIndicator->activeSelf());
     ASSERT_EQ(w.scene->ObjectsOfType<DropBase>().size(), 1u);
     DropBase* left = w.scene->ObjectsOfType<DropBase>()[0];
     EXPECT_TRUE(left == a || left == b);
     w.Seconds(1.0f);
     EXPECT_FALSE(left->isPicked);
     EXPECT_EQ(DropBase::CountOnGround(*w.scene), 1) << "still lying there while the grid is full";
+    FullGridIndicator::HideIndicator();
+    w.Frames(2);
+    EXPECT_TRUE(w.fullIndicator->activeSelf()) << "the avatar standing on a drop it cannot take";
 
     // A cell frees up: the avatar, still standing there, picks it now.
     w.scene->Destroy(w.inventory->GetSlot(0, 0, false)->gridObject()->gameObject());

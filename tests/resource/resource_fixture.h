@@ -7,6 +7,7 @@
 
 #include "../grid/grid_fixture.h"
 #include "game/core/game.h"
+#include "game/grid/full_grid_indicator.h"
 #include "game/grid/grid_manager.h"
 #include "game/resource/drop_base.h"
 #include "game/resource/resource_zone.h"
@@ -23,6 +24,7 @@ struct ResourceWorld : GridWorld {
     Game* game = nullptr;
     Player* player = nullptr;
     MergeGrid* inventory = nullptr;
+    eng::GameObject* fullIndicator = nullptr;
 
     explicit ResourceWorld(eng::ivec2 inventorySize = {2, 1}) {
         eng::PhysicsLayers::ResetToDefaults();
@@ -49,6 +51,8 @@ struct ResourceWorld : GridWorld {
         inventory = &MakeGrid(inventorySize, "Inventory");
         eng::GameObject& m = scene->CreateObject("GridManager");
         m.AddComponent<GridManager>().gridInventoryInventory.Reset(inventory);
+        fullIndicator = &scene->CreateObject("FullGridIndicator");
+        fullIndicator->AddComponent<FullGridIndicator>();
     }
     static std::string Drop(const std::string& type, const std::string& fields) {
         return R"({"name": "Drop", "layer": "PlayerDetector", "components": [

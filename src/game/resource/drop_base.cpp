@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "core/time.h"
 #include "game/core/game.h"
+#include "game/grid/full_grid_indicator.h"
 #include "game/grid/grid_manager.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
@@ -154,16 +155,23 @@ MergeGrid* ResourceDrop::Inventory() {
 
 bool ResourceDrop::CheckCanPickupConditions(eng::Collider& /*playerCollider*/) {
     MergeGrid* inventory = Inventory();
-    return inventory && inventory->HasFreeSpace();
+    if (inventory && inventory->HasFreeSpace()) return true;
+    FullGridIndicator::ShowIndicator(true);  // the avatar stands on it and finds no room
+    return false;
 }
 
 bool ResourceDrop::OnPickAction() {
     MergeGrid* inventory = Inventory();
-    if (!inventory || !inventory->HasFreeSpace()) return false;
-    MergeGridObject* made = inventory->Add(mergeFamily, tier);
-    if (!made) return false;
-    // The cell it took was the last one: no "picked" notice then (the full grid is shown instead).
-    if (inventory->HasFreeSpace()) onPickResourceDrop(dynamic_cast<MergeGridObjectMergeable*>(made));
+    MergeGridObject* made = inventory && inventory->HasFreeSpace() ? inventory->Add(mergeFamily, tier) : nullptr;
+    if (!made) {
+        FullGridIndicator::ShowIndicator(true);
+        return false;
+    }
+    // The cell it took was the last one: the full grid is shown instead of the "picked" notice.
+    if (inventory->HasFreeSpace())
+        onPickResourceDrop(dynamic_cast<MergeGridObjectMergeable*>(made));
+    else
+        FullGridIndicator::ShowIndicator(true);
     return true;
 }
 
