@@ -11,9 +11,11 @@
 #include "game/bubble/bubble_types.h"
 #include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
+#include "game/egg/egg_types.h"
 #include "game/grid/grid_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
+#include "game/offline/offline_types.h"
 #include "game/resource/resource_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
@@ -49,6 +51,8 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterBubbleTypes(types);
     menagerie::RegisterBossTypes(types);
     menagerie::RegisterUiTypes(types);
+    menagerie::RegisterOfflineTypes(types);
+    menagerie::RegisterEggTypes(types);
     menagerie::RegisterResourceTypes(types);
 }
 

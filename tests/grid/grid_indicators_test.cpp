@@ -46,7 +46,7 @@ TEST(SlotUnlockCanvas, ReadsOwnedOverNeededKeysAtOnceAndShowsOneOfferAtATime) {
     }
 }
 
-TEST(FullGridIndicator, ShowsWhenAnExplorationStartsWithTheInventoryFullAndHidesOnTheReturn) {
+TEST(FullGridIndicator, ShowsWhenTheInventoryIsFullOutExploringAndHidesOnTheReturn) {
     for (const bool full : {true, false}) {
         SCOPED_TRACE(full);
         GridWorld w;
@@ -65,6 +65,17 @@ TEST(FullGridIndicator, ShowsWhenAnExplorationStartsWithTheInventoryFullAndHides
         EXPECT_EQ(indicator->gameObject().activeSelf(), full);
         ReturnToGridTrigger::onReturnToGrid();
         EXPECT_FALSE(indicator->gameObject().activeSelf());
+        if (full) continue;
+        // Filled on the grid: nothing; filled while exploring (a capture, a drop): shown.
+        MergeGridObject* second =
+            w.Put(inventory, MergeFamily::MonsterPompom, 0, 1, 0).GetComponentInParent<MergeGridObject>();
+        EXPECT_FALSE(indicator->gameObject().activeSelf());
+        second->gridSlot()->UnsetGridObject(true);
+        GoButton::onStartExploration();
+        EXPECT_FALSE(indicator->gameObject().activeSelf());
+        w.Put(inventory, MergeFamily::MonsterPompom, 0, 1, 0);
+        EXPECT_TRUE(indicator->gameObject().activeSelf());
+        ReturnToGridTrigger::onReturnToGrid();
     }
 }
 

@@ -13,14 +13,32 @@ namespace menagerie {
 void FullGridIndicator::Awake() {
     OVBehaviour::Awake();
     Instance = this;
-    _connections += ReturnToGridTrigger::onReturnToGrid.Connect([] { HideIndicator(); });
-    _connections += GoButton::onStartExploration.Connect([] { ShowIfInventoryFull(); });
+    _connections += ReturnToGridTrigger::onReturnToGrid.Connect([this] {
+        _exploring = false;
+        HideIndicator();
+    });
+    _connections += GoButton::onStartExploration.Connect([this] {
+        _exploring = true;
+        _Watch();
+        ShowIfInventoryFull();
+    });
     gameObject().SetActive(false);
     eng::DOScale(transform(), _bounceScale, 0.5f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
 }
 
+void FullGridIndicator::_Watch() {
+    // Whoever puts something into the inventory out there, the marker learns it from the grid.
+    MergeGrid* grid = _Inventory();
+    if (!grid || _watched.get() == grid) return;
+    _watched.Reset(grid);
+    _inventoryConnection = grid->onAddObject.Connect([this](MergeGrid*, MergeGridObject*) {
+        if (_exploring) ShowIfInventoryFull();
+    });
+}
+
 void FullGridIndicator::OnDestroy() {
     _connections.Clear();
+    _inventoryConnection.Disconnect();
     eng::DOKill(transform());
     if (Instance == this) Instance = nullptr;
     OVBehaviour::OnDestroy();

@@ -1,6 +1,6 @@
 // The bouncing marker that tells the player the inventory grid has no free cell. Shown when an
-// exploration starts with a full inventory (and by whatever puts things into it), hidden on the
-// return to the grid.
+// exploration starts with a full inventory, or when something put into it while exploring (a
+// capture, a picked-up drop, an egg) fills it; hidden on the return to the grid.
 #pragma once
 #include "core/event.h"
 #include "game/core/ov_behaviour.h"
@@ -31,8 +31,12 @@ public:
 private:
     friend void RegisterGridTypes(eng::TypeRegistry&);
     MergeGrid* _Inventory() const;
+    void _Watch();
     float _bounceScale = 1.2f;  // [Units: local scale] the top of the bounce
+    bool _exploring = false;
     eng::ConnectionBag _connections;
+    eng::Ref<MergeGrid> _watched;
+    eng::ScopedConnection _inventoryConnection;
 };
 
 }  // namespace menagerie
