@@ -41,7 +41,7 @@ LayerTable MakeDefaults() {
         {0, "Default"}, {1, "TransparentFX"},  {2, "Ignore Raycast"}, {4, "Water"},
         {5, "UI"},      {6, "Ground"},         {7, "GridSlot"},       {8, "Player"},
         {9, "Monster"}, {10, "PlayerMonster"}, {11, "PlayerBullet"},  {12, "PlayerDetector"},
-        {13, "Sight"},  {14, "Interactable"}, {15, "Resource"},
+        {13, "Sight"},  {14, "Interactable"},  {15, "Resource"},
     };
     for (const auto& [i, n] : named) t.names[i] = n;
     t.CollideAll();
