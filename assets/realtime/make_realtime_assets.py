@@ -50,17 +50,17 @@ def generator():
     base = material("GeneratorBase", COLOURS["GeneratorBase"])
     core = material("GeneratorCore", COLOURS["GeneratorCore"], emission=True, emissionColor=[0.1, 0.45, 0.6])
     panel = {
-        "name": "Panel", "layer": "UI", "position": [0, 3.1, 0], "rotation": [50, 0, 0], "scale": 0.01,
+        "name": "Panel", "layer": "UI", "position": [0, 2.4, -0.3], "rotation": [50, 0, 0], "scale": 0.01,
         "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace", "raycastTarget": False}},
                        rect((0.5, 0.5), (0.5, 0.5), size=(260, 90)), {"type": "CrystalsGeneratorUI", "fields": {
                            "fillBar": "Panel/Bar/Fill", "textMesh": "Panel/Amount", "crystalImage": "Panel/Icon"}}],
         "children": [
             {"name": "Back", "layer": "UI", "components": [rect((0, 0), (1, 1)), image(COLOURS["PanelBack"])]},
-            {"name": "Icon", "layer": "UI", "components": [rect((0, 0.5), (0, 0.5), (45, 8), (56, 56)),
+            {"name": "Icon", "layer": "UI", "components": [rect((0, 0.5), (0, 0.5), (45, -8), (56, 56)),
                                                             image(COLOURS["GeneratorCore"])]},
-            {"name": "Amount", "layer": "UI", "components": [rect((0, 0.5), (1, 0.5), (35, 12), (-90, 50)),
+            {"name": "Amount", "layer": "UI", "components": [rect((0, 0.5), (1, 0.5), (35, -12), (-90, 50)),
                                                               text("0 / 10", 40)]},
-            {"name": "Bar", "layer": "UI", "components": [rect((0, 0), (1, 0), (0, 14), (-24, 14)),
+            {"name": "Bar", "layer": "UI", "components": [rect((0, 1), (1, 1), (0, -14), (-24, 14)),
                                                            image("#00000080")],
              "children": [{"name": "Fill", "layer": "UI", "components": [
                  rect((0, 0), (1, 1)), image(COLOURS["GeneratorCore"], type="Filled", fillMethod="Horizontal",
@@ -147,12 +147,12 @@ def incubator():
                       "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (420, 460)), image("#2A2F45F0")],
                       "children": [
                           {"name": "Title", "layer": "UI",
-                           "components": [rect((0.5, 1), (0.5, 1), (0, -45), (380, 60)), text("Incubator", 40)]},
-                          button("Plus", "#3A4260", (0, 40), (180, 180), "+ Egg"),
+                           "components": [rect((0.5, 0), (0.5, 0), (0, 45), (380, 60)), text("Incubator", 40)]},
+                          button("Plus", "#3A4260", (0, -30), (180, 180), "+ Egg"),
                           {"name": "Egg", "layer": "UI", "active": False,
-                           "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 40), (120, 160)), image("#FFF3DC")]},
+                           "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -30), (120, 160)), image("#FFF3DC")]},
                           {"name": "Slider", "layer": "UI", "active": False,
-                           "components": [rect((0.5, 0), (0.5, 0), (0, 110), (340, 36)), image("#00000080"),
+                           "components": [rect((0.5, 1), (0.5, 1), (0, -120), (340, 36)), image("#00000080"),
                                           {"type": "Slider", "fields": {"interactable": False,
                                                                         "fillRect": "IncubatorPanel/Box/Slider/Fill",
                                                                         "minValue": 0, "maxValue": 1, "value": 0}}],
@@ -161,8 +161,8 @@ def incubator():
                                                                                image(COLOURS["IncubatorLamp"])]},
                                {"name": "Time", "layer": "UI", "components": [rect((0, 0), (1, 1)),
                                                                                text("", 28)]}]},
-                          button("Collect", "#4DBF4D", (0, -120), (240, 70), "Hatch", active=False),
-                          button("Exit", "#BF4D4D", (170, 190), (60, 60), "X"),
+                          button("Collect", "#4DBF4D", (0, 120), (240, 70), "Hatch", active=False),
+                          button("Exit", "#BF4D4D", (170, -190), (60, 60), "X"),
                       ]}],
     }
     write("prefabs/realtime/Incubator.prefab.json", {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "bot.h"
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
@@ -30,14 +31,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: menagerie sim [--scene NAME] [--store PATH] [--seed N] [--dt SECONDS] [--seconds S]\n"
-    "                     [--script FILE|-] [--bot] [--replay FILE] [--clock ISO8601] [--quiet]\n";
+    "                     [--script FILE|-] [--bot [--report]] [--replay FILE] [--clock ISO8601] [--quiet]\n";
 
 struct SimOptions {
     SessionOptions session;
     std::string script;  // "" none, "-" standard input
     double seconds = 0.0;
     bool bot = false;
-    std::string replay;  // a recording of `menagerie play --record`
+    bool report = false;  // the bot's milestones
+    std::string replay;   // a recording of `menagerie play --record`
     // What the command line set: a replay brings its own.
     bool seedGiven = false, clockGiven = false, sceneGiven = false, dtGiven = false;
 };
@@ -81,6 +83,8 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
             o.session.quiet = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a == "--scene") {
             if (!value(v)) return fail("--scene needs a name");
             // A scene name picks a file under assets/scenes: no paths.
@@ -131,6 +135,7 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
             return fail(fmt::format("unknown option \"{}\"", a));
         }
     }
+    if (o.report && !o.bot) return fail("--report goes with --bot");
     if (!o.replay.empty()) {
         // The recording decides these; two answers would make a run that matches neither.
         const char* clash = o.seedGiven    ? "--seed"
@@ -287,7 +292,6 @@ int RunSimTool(const std::vector<std::string>& args) {
         }
         if (int rc = ApplyReplayHeader(replay->header(), o)) return rc;
     }
-    if (o.bot) eng::Log::Warning("menagerie sim: --bot: the built-in player does not exist yet; nothing plays");
 
     Session session;
     if (int rc = session.Open(o.session)) return rc;
@@ -302,6 +306,15 @@ int RunSimTool(const std::vector<std::string>& args) {
         if (session.quit()) break;
         runner.Run(c);
     }
-    if (!session.quit()) runner.Seconds(o.seconds);
+    if (o.bot) {
+        // --seconds is the bot's budget of game time.
+        menagerie::Bot bot(session, {o.report, o.seconds, stdout});
+        while (!session.quit() && !bot.finished()) {
+            bot.Step();
+            session.Frame();
+        }
+    } else if (!session.quit()) {
+        runner.Seconds(o.seconds);
+    }
     return session.Close();
 }

@@ -9,9 +9,12 @@
 #include "core/log.h"
 #include "core/screen.h"
 #include "core/time.h"
+#include "game/boss/boss_beaten_panel.h"
+#include "game/boss/boss_monster.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
+#include "game/egg/incubator_ui.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/monster_rank.h"
 #include "game/resource/drop_base.h"
@@ -51,6 +54,8 @@ Json Menus(eng::Scene& scene) {
     AddIfShown<MenuHavreBag>(scene, "MenuHavreBag", menus);
     AddIfShown<MenuFront>(scene, "MenuFront", menus);
     AddIfShown<NewMonPopup>(scene, "NewMonPopup", menus);
+    AddIfShown<BossBeatenPanel>(scene, "BossBeatenPanel", menus);
+    AddIfShown<IncubatorUI>(scene, "IncubatorUI", menus);
     if (OVManager* ov = OVManager::Instance)
         if (NoInternetManager* n = ov->noInternetManager(); n && n->shown()) menus.push_back("NoInternet");
     return menus;
@@ -89,9 +94,35 @@ Json Monsters(eng::Scene& scene) {
     return all;
 }
 
+// The zone a boss stands in: the zone root among its parents, by name, else NONE.
+const char* BossZone(const BossMonster& b) {
+    static constexpr const char* kZones[] = {"Zone0_GreenHill", "Zone1_Forest",    "Zone2_Desert",
+                                             "Zone3_Fantasy",   "Zone4_SnowField", "Zone5_Canyon"};
+    for (const eng::Transform* t = b.transform().parent(); t; t = t->parent())
+        for (const char* zone : kZones)
+            if (t->gameObject().name() == zone) return zone;
+    return "NONE";
+}
+
+Json Bosses(eng::Scene& scene) {
+    Json all = Json::array();
+    for (BossMonster* b : scene.ObjectsOfType<BossMonster>(true)) {  // bosses of hidden zones too
+        if (b->gameObject().IsDestroyed()) continue;
+        Json j;
+        j["path"] = b->gameObject().Path();
+        j["zone"] = BossZone(*b);
+        j["health"] = b->currentHealthPoint();
+        j["maxHealth"] = b->maxHealth;
+        j["alive"] = !b->isDead();
+        all.push_back(std::move(j));
+    }
+    return all;
+}
+
 Json Resources(eng::Scene& scene) {
     Json all = Json::array();
-    for (ResourceZone* z : scene.ObjectsOfType<ResourceZone>()) {
+    for (ResourceZone* z : scene.ObjectsOfType<ResourceZone>(true)) {  // nodes of hidden zones too
+        if (z->gameObject().IsDestroyed()) continue;
         Json j;
         j["path"] = z->gameObject().Path();
         j["position"] = Vec3(z->transform().position());
@@ -186,6 +217,8 @@ std::string Snapshot(Session& session) {
         j["followers"] = p->monsters.size();
     }
     if (scene.FindObjectOfType<MonsterBehaviour>(true)) j["monsters"] = Monsters(scene);
+    // Every world has its bosses' list, empty once they are all beaten.
+    if (OVBehaviour::PLAYER) j["bosses"] = Bosses(scene);
     if (scene.FindObjectOfType<ResourceZone>(true)) j["resources"] = Resources(scene);
     // Drops lie in the world the avatar walks.
     if (OVBehaviour::PLAYER || scene.FindObjectOfType<DropBase>()) j["drops"] = DropBase::CountOnGround(scene);
@@ -200,37 +233,39 @@ std::string Snapshot(Session& session) {
     return j.dump();
 }
 
+std::optional<ScreenPoint> LocateObject(eng::Scene& scene, const std::string& object) {
+    eng::GameObject* g = FindForLocate(scene, object);
+    eng::Camera* cam = eng::Camera::main();
+    if (auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr) {
+        // A widget: the centre of its box on the screen.
+        const eng::Rect box = rect->GetScreenRect();
+        const eng::vec2 point = box.center();
+        return ScreenPoint{point, g->activeInHierarchy() && box.width > 0 && point.x >= 0 && point.y >= 0 &&
+                                      point.x <= static_cast<float>(eng::Screen::width) &&
+                                      point.y <= static_cast<float>(eng::Screen::height)};
+    }
+    if (g && cam) {
+        const eng::vec3 world = g->transform().position();
+        const eng::vec3 p = cam->WorldToScreenPoint(world);
+        return ScreenPoint{eng::vec2(p.x, p.y), cam->IsOnScreen(world)};
+    }
+    return std::nullopt;
+}
+
 std::string LocateLine(eng::Scene& scene, const ScriptCommand& c) {
     Json j;
     j["cmd"] = "locate";
-    std::optional<eng::vec2> point;
-    bool onScreen = false;
+    std::optional<ScreenPoint> at;
     if (!c.object.empty()) {
-        eng::GameObject* g = FindForLocate(scene, c.object);
-        eng::Camera* cam = eng::Camera::main();
-        if (auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr) {
-            // A widget: the centre of its box on the screen.
-            const eng::Rect box = rect->GetScreenRect();
-            point = box.center();
-            onScreen = g->activeInHierarchy() && box.width > 0 && point->x >= 0 && point->y >= 0 &&
-                       point->x <= static_cast<float>(eng::Screen::width) &&
-                       point->y <= static_cast<float>(eng::Screen::height);
-        } else if (g && cam) {
-            const eng::vec3 world = g->transform().position();
-            const eng::vec3 p = cam->WorldToScreenPoint(world);
-            point = eng::vec2(p.x, p.y);
-            onScreen = cam->IsOnScreen(world);
-        } else {
-            eng::Log::Warningf("locate: no object {}", c.object);
-        }
+        at = LocateObject(scene, c.object);
+        if (!at) eng::Log::Warningf("locate: no object {}", c.object);
     } else if (const auto cell = LocateCell(scene, c.grid, c.cell)) {
-        point = cell->point;
-        onScreen = cell->onScreen;
+        at = ScreenPoint{cell->point, cell->onScreen};
     } else {
         eng::Log::Warningf("locate: no cell [{}, {}] of a grid \"{}\" in this scene", c.cell.x, c.cell.y, c.grid);
     }
-    j["x"] = point ? point->x : 0.0f;
-    j["y"] = point ? point->y : 0.0f;
-    j["onScreen"] = point && onScreen;
+    j["x"] = at ? at->point.x : 0.0f;
+    j["y"] = at ? at->point.y : 0.0f;
+    j["onScreen"] = at && at->onScreen;
     return j.dump();
 }

@@ -1,6 +1,8 @@
 #include "game/boss/boss_beaten_panel.h"
 
 #include "core/log.h"
+#include "game/core/game.h"
+#include "game/ui/menus.h"
 #include "scene/scene.h"
 #include "scene/transform.h"
 #include "tween/tween.h"
@@ -9,7 +11,11 @@
 namespace menagerie {
 
 bool BossBeatenPanel::ShowInGame(eng::Scene& scene) {
-    BossBeatenPanel* panel = scene.FindObjectOfType<BossBeatenPanel>(true);
+    // The game menu's panel; a scene without that menu may still hold one.
+    BossBeatenPanel* panel = nullptr;
+    if (auto* menu = GAME ? dynamic_cast<MenuGame*>(GAME->menuGame.get()) : nullptr)
+        panel = dynamic_cast<BossBeatenPanel*>(menu->bossBeatenPanel.get());
+    if (!panel) panel = scene.FindObjectOfType<BossBeatenPanel>(true);
     if (!panel) {
         eng::Log::Warning("BossBeatenPanel : the scene has no boss-beaten panel to show");
         return false;

@@ -130,7 +130,10 @@ void CircularExplosionAttackPattern::OnDestroy() {
 float CircularExplosionAttackPattern::radius() const { return _sphereCollider ? _sphereCollider->radius : 0.0f; }
 
 void CircularExplosionAttackPattern::SetRadius(float r) {
-    if (_sphereCollider) _sphereCollider->radius = r;
+    if (!_sphereCollider) return;
+    _sphereCollider->radius = r;
+    // A sphere of radius 0 is switched off: out of the physics world rather than a bad shape.
+    _sphereCollider->SetEnabled(r > 0.0f);
 }
 
 void CircularExplosionAttackPattern::Blast() {

@@ -101,6 +101,7 @@ protected:
 
 private:
     friend void RegisterBossTypes(eng::TypeRegistry&);
+    friend struct BossTestAccess;  // benchmarks hold a blast open
     void Blast();
     void SetRadius(float r);
     eng::Ref<eng::SphereCollider> _sphereCollider;

@@ -39,7 +39,7 @@ void BubbleSpawner::Update() {
     if (_nextIn < 0.0f) _nextIn = _firstDelay;
     const float dt = eng::Time::deltaTime;
     // Frozen (an ad on screen) or out exploring: the wait stands still.
-    if (dt <= 0.0f || !PLAYER || !PLAYER->isInGrid()) return;
+    if (dt <= 0.0f || (PLAYER && !PLAYER->isInGrid())) return;
     _timer += dt;
     if (_timer < _nextIn) return;
     MergeGrid* g = grid.get();

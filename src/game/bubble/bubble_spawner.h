@@ -1,7 +1,7 @@
-// Brings reward bubbles to the haven bag: while the avatar is on the grid, a bubble wrapping an
-// object drawn from a weighted list appears in the first free cell of the grid after a while,
-// and again after each interval, never more than a few at once. Nothing is saved: a bubble is
-// a chance offered now.
+// Brings reward bubbles to the haven bag: while the avatar is on the grid (or in a scene without
+// one), a bubble wrapping an object drawn from a weighted list appears in the first free cell of
+// the grid after a while, and again after each interval, never more than a few at once. Nothing
+// is saved: a bubble is a chance offered now.
 #pragma once
 #include <vector>
 
@@ -37,6 +37,7 @@ public:
 
 private:
     friend void RegisterBubbleTypes(eng::TypeRegistry&);
+    friend struct BubbleSpawnerTestAccess;
     float _firstDelay = 45.0f;  // [Units: s] on the grid, before the first bubble of a run
     float _interval = 90.0f;    // [Units: s] on the grid, between two bubbles
     int _maxBubbles = 1;        // on the grid at once

@@ -2,7 +2,9 @@
 
 #include "game/grid/grid_manager.h"
 #include "game/merge/merge_grid.h"
+#include "game/monster/entity_damageable.h"
 #include "game/world/go_button.h"
+#include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "scene/game_object.h"
 #include "scene/transform.h"
@@ -21,6 +23,10 @@ void FullGridIndicator::Awake() {
         _exploring = true;
         _Watch();
         ShowIfInventoryFull();
+    });
+    // The avatar's death sends it back to the grid behind a fade.
+    _connections += EntityDamageable::onAnyEntityDeath.Connect([](EntityDamageable* entity) {
+        if (entity && entity == static_cast<EntityDamageable*>(PLAYER)) HideIndicator();
     });
     gameObject().SetActive(false);
     eng::DOScale(transform(), _bounceScale, 0.5f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
