@@ -68,9 +68,9 @@ NODES = {
                              ("Leaves1", {"kind": "Sphere", "radius": 0.45, "segments": 16}, [0.3, 1.05, 0.1], None)]),
 }
 
-# Zone 0: where each node stands (away from the spawn points, the trees and the rocks).
+# Zone 0: where each node stands (away from the spawn points, the trees, the rocks and the cave).
 ZONE0 = [("GreyRock", "GreyRock0", [3, 0, 10]), ("BerryBush", "BerryBush0", [-3, 0, 10]),
-         ("CrystalCluster", "CrystalCluster0", [10, 0, 17]), ("YellowFlower", "YellowFlower0", [-12, 0, 41]),
+         ("CrystalCluster", "CrystalCluster0", [9, 0, 11]), ("YellowFlower", "YellowFlower0", [-12, 0, 41]),
          ("PinkShroom", "PinkShroom0", [12, 0, 40])]
 
 # What a hit wild monster of zone 0 may drop: one entry drawn per hit, empty entries drop nothing.
