@@ -137,7 +137,8 @@ TEST(ResourceScene, AFullInventoryLeavesTheDropsOnTheGround) {
     std::string rows;
     for (int r = 0; r < 3; ++r) {
         std::string cells;
-        for (int c = 0; c < 3; ++c) cells += std::string(c ? "," : "") + R"({"isEmpty":false,"objectSave":{"tier":1,"famillyType":12}})";
+        for (int c = 0; c < 3; ++c)
+            cells += std::string(c ? "," : "") + R"({"isEmpty":false,"objectSave":{"tier":1,"famillyType":12}})";
         rows += std::string(r ? "," : "") + R"({"listCells":[)" + cells + "]}";
     }
     ASSERT_EQ(RunGame({"store", "--store", save, "set", "MergeGrid_Inventory1",
