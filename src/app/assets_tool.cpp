@@ -16,10 +16,12 @@
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/offline/offline_types.h"
+#include "game/resource/resource_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
 #include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
+#include "game/zone/zone_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
 #include "renderdata/renderdata_types.h"
@@ -52,6 +54,8 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterUiTypes(types);
     menagerie::RegisterOfflineTypes(types);
     menagerie::RegisterEggTypes(types);
+    menagerie::RegisterZoneTypes(types);
+    menagerie::RegisterResourceTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,
