@@ -20,6 +20,7 @@
 #include "game/spawn/spawn_types.h"
 #include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
+#include "game/zone/zone_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
 #include "renderdata/renderdata_types.h"
@@ -52,6 +53,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterUiTypes(types);
     menagerie::RegisterOfflineTypes(types);
     menagerie::RegisterEggTypes(types);
+    menagerie::RegisterZoneTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "camera/camera.h"
+#include "camera/virtual_camera.h"
 #include "core/log.h"
 #include "core/screen.h"
 #include "core/time.h"
 #include "game/boss/boss_beaten_panel.h"
 #include "game/boss/boss_monster.h"
+#include "game/camera/cam.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
@@ -23,6 +25,9 @@
 #include "game/ui/menus.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
+#include "game/zone/base_camp.h"
+#include "game/zone/havre_bag.h"
+#include "game/zone/world_manager.h"
 #include "physics/physics_system.h"
 #include "scene/scene.h"
 #include "script.h"
@@ -69,7 +74,8 @@ Json PlayerState(const Player& p) {
     j["health"] = p.currentHealthPoint();
     j["maxHealth"] = p.maxHealth;
     j["inGrid"] = p.isInGrid();
-    j["inHavreBag"] = false;  // no haven bag in this build yet
+    j["inHavreBag"] =
+        OVBehaviour::GAME && OVBehaviour::GAME->havreBag && OVBehaviour::GAME->havreBag->isPlayerInHavreBag();
     j["dead"] = p.isDead();
     return j;
 }
@@ -201,6 +207,18 @@ std::string Snapshot(Session& session) {
         j["followers"] = p->monsters.size();
     }
     if (scene.FindObjectOfType<MonsterBehaviour>(true)) j["monsters"] = Monsters(scene);
+    if (WorldManager* world = WorldManager::Instance) {
+        j["zone"] = ToString(world->currentZone());
+        Json shown = Json::array();
+        for (const eng::Ref<WorldZone>& z : world->worlds())
+            if (z && z->gameObject().activeSelf()) shown.push_back(ToString(z->zone));
+        j["zonesShown"] = std::move(shown);
+    }
+    if (ManagerBaseCamp* camp = ManagerBaseCamp::Instance; camp && camp->baseCamp())
+        j["baseCamp"] = Vec3(camp->baseCamp()->transform().position());
+    if (Cam* cam = OVBehaviour::CAM)
+        for (CamType t : kCamTypes)
+            if (eng::VirtualCamera* v = cam->GetCam(t); v && v->gameObject().activeSelf()) j["camera"] = ToString(t);
     // Every world has its bosses' list, empty once they are all beaten.
     if (OVBehaviour::PLAYER) j["bosses"] = Bosses(scene);
     j["menus"] = Menus(scene);

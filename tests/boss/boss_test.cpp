@@ -348,3 +348,42 @@ TEST(BossBeatenPanelTest, PopsUpHidesOnContinueAndComesBackWhileHiding) {
     w.Seconds(0.5f);
     EXPECT_FALSE(panel->isShown());
 }
+
+// A boss is never captured: touching it while it spins away at 0 health does nothing.
+TEST(BossDefeat, ABeatenBossIsNeverCaptured) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    int caught = 0;
+    auto tap = boss.onCatch.Connect([&](MonsterBehaviour*) { ++caught; });
+    w.Explore();
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.player->SetPosition(boss.transform().position() + eng::vec3(0, 0, -0.5f));
+    w.Seconds(0.3f);
+    EXPECT_EQ(caught, 0);
+    EXPECT_TRUE(boss.isWild());
+}
+
+// Losing the avatar stops the loop once the pattern already on its way is over (the one whose
+// pause was running still comes); seeing the avatar again restarts it after a pause.
+TEST(BossPatterns, LosingTheTargetStopsTheLoopAfterTheRunningPattern) {
+    BossWorld w;
+    std::vector<double> started;
+    InstantPattern* p = nullptr;
+    BossMonster& boss = w.Boss({0, 0, 6}, {}, [&](eng::GameObject& g) { p = &PatternChild<InstantPattern>(g, "P"); });
+    auto tap = p->onStartPattern.Connect([&] { started.push_back(eng::Time::time); });
+    w.Frames(10);
+    w.Seconds(2.5f);
+    EXPECT_EQ(started.size(), 2u);
+    w.player->SetPosition({0, 0, -20});  // out of sight
+    w.Seconds(1.0f);
+    EXPECT_EQ(boss.currentTarget(), nullptr);
+    const size_t afterLoss = started.size();
+    EXPECT_LE(afterLoss, 3u);
+    w.Seconds(4.0f);
+    EXPECT_EQ(started.size(), afterLoss) << "no more patterns without a target";
+    w.player->SetPosition({0, 0, 0});
+    w.Seconds(0.9f);
+    EXPECT_EQ(started.size(), afterLoss) << "the pause first";
+    w.Seconds(0.3f);
+    EXPECT_EQ(started.size(), afterLoss + 1);
+}

@@ -453,6 +453,7 @@ void MonsterBehaviour::OnCollisionEnter(const eng::Collision& collision) {
 }
 
 void MonsterBehaviour::CatchMonster() {
+    if (state() == MonsterState::Boss) return;  // a beaten boss vanishes; it is never captured
     MergeGrid* team = GAME ? GAME->mergeGridMonsterTeam.get() : nullptr;
     MergeGrid* inventory = captureInventoryGrid;
     CaptureDestination where = ChooseCaptureDestination(team, inventory);

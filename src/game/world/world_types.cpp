@@ -15,6 +15,7 @@
 #include "physics/collider.h"
 #include "renderdata/particle_system.h"
 #include "ui/canvas.h"
+#include "ui/slider.h"
 
 namespace menagerie {
 
@@ -136,7 +137,10 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
     reg.Component<TrackMouse>("TrackMouse").Base<OVBehaviour>().Field("canvas", &TrackMouse::canvas);
     reg.Component<ReturnToGridTrigger>("ReturnToGridTrigger")
         .Base<OVBehaviour>()
-        .Field("enterDelay", &ReturnToGridTrigger::enterDelay);
+        .Field("enterSlider", &ReturnToGridTrigger::enterSlider)
+        .Field("enterZone", &ReturnToGridTrigger::enterZone)
+        .Field("enterDelay", &ReturnToGridTrigger::enterDelay)
+        .Field("_canEnter", &ReturnToGridTrigger::_canEnter);
 }
 
 }  // namespace menagerie
