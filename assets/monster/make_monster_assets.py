@@ -90,6 +90,10 @@ ANIM = "anim"
 WILD = dict(maxHealth=10, speed=1.8, sightRange=5.0, roamingRadius=4.0, roamingMoveMin=0.5, roamingMoveMax=2.5,
             roamingRate=2.0, roamingRateRandom=1.0, maxMoveRange=3.0, delayUpdateDestination=0.2, despawnDelay=10.0)
 
+# What a hit wild monster of zone 0 may drop: one entry drawn per hit, an empty one drops nothing
+# (the drops are written by assets/resource/make_resource_assets.py).
+WILD_DROPS = [None] * 6 + [f"prefabs/resource/drops/{d}" for d in ("EvoResYellow", "Crystal", "Heal")]
+
 # The avatar: skin, shirt, trousers, shoes, cap and backpack.
 AVATAR_COLOURS = {"Skin": "#F2C7A0", "Shirt": "#E8553D", "Trousers": "#36508C", "Shoes": "#3B2A22",
                   "Cap": "#F2B630", "Backpack": "#6B8E3A", "Eye": "#1A1A1F"}
@@ -200,7 +204,8 @@ def wild_monster(family):
             {"type": "MonsterBehaviour", "fields": dict(
                 {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True,
                 projectileSpawnPoint="Skill/ProjectileSpawnPoint", projectileCooldown=BANDS[0][1],
-                **ABILITIES.get(family, {}))}],
+                **ABILITIES.get(family, {}))},
+            {"type": "PossibleDrops", "fields": {"possibleDrops": WILD_DROPS}}],
         # Sight on a layer of its own that meets only bodies that can be targets.
         "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"},
                      {"template": f"{PREFABS}/skills/{family}/Band0", "name": "Skill"},
