@@ -47,7 +47,7 @@ COLOURS = {
     "CaveMouth": (f"{MATERIALS}/CaveMouth", "#16120F"),
     "Board": ("materials/Board", None),
     "CampMarker": ("monster/materials/CampMarker", None),
-    "HavenFloor": (f"{MATERIALS}/HavenFloor", "#E8C9A0"),
+    "HavenFloor": (f"{MATERIALS}/HavenFloor", "#B99470"),
     "HavenRim": (f"{MATERIALS}/HavenRim", "#B8865A"),
 }
 
@@ -83,7 +83,9 @@ ZONES = [
                 ("MonsterKitteno", 8, 86), ("MonsterRacoonter", -8, 92)],
         spots=[("Spot_Forest", 0, 62, False)],
         # The wall between zone 0 and this zone; the boss that opens it stands on zone 0's side.
-        barrier=dict(key="Zone1_Forest", z=52, width=30, spot="Spot_Forest", boss=None),
+        barrier=dict(key="Zone1_Forest", z=52, width=30, spot="Spot_Forest",
+                     boss={"template": "prefabs/boss/BossGreenHill", "name": "BossGreenHill", "position": [-2, 0, 47],
+                           "rotation": [0, 180, 0]}),
         caves=[],
         extras=[],
     ),
@@ -351,8 +353,6 @@ def havre_bag_template():
              "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03)]},
             tree("Tree0", -9, 16, 2.4, "Bark", "Leaves"),
             tree("Tree1", 9, 18, 2.0, "Bark", "Leaves"),
-            {"name": "Lamp", "position": [0, 6, 8], "components": [
-                {"type": "Light", "fields": {"type": "Point", "color": "#FFE2B0", "intensity": 1.2, "range": 30}}]},
         ]}
 
 
