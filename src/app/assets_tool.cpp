@@ -11,6 +11,7 @@
 #include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
 #include "game/grid/grid_types.h"
+#include "game/hud/hud_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/services/services_types.h"
@@ -44,6 +45,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterGridTypes(types);
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
+    menagerie::RegisterHudTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,
