@@ -13,7 +13,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "alloc_count.h"
+#include "alloc_count/alloc_count.h"
 #include "core/random.h"
 #include "physics/collider.h"
 #include "physics/physics_system.h"
@@ -116,7 +116,7 @@ struct World {
 
 void BM_PhysicsStep(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)), 50);
-    bench::AllocationScope allocs;
+    menagerie::AllocationScope allocs;
     for (auto _ : state) world.Step();
     state.counters["allocs"] = benchmark::Counter(double(allocs.Count()), benchmark::Counter::kAvgIterations);
     state.counters["pairs"] = static_cast<double>(world.physics.world().TouchingPairCount());
@@ -256,7 +256,7 @@ struct BareBullet {
 
 void BM_BulletBare(benchmark::State& state) {
     BareBullet world(static_cast<int>(state.range(0)), 50);
-    bench::AllocationScope allocs;
+    menagerie::AllocationScope allocs;
     for (auto _ : state) world.Step();
     state.counters["allocs"] = benchmark::Counter(double(allocs.Count()), benchmark::Counter::kAvgIterations);
     state.counters["pairs"] = static_cast<double>(world.touching);
@@ -376,7 +376,7 @@ struct Probe {
 
 void BM_TriggerPairs(benchmark::State& state) {
     Probe probe;
-    bench::AllocationScope allocs;
+    menagerie::AllocationScope allocs;
     for (auto _ : state) probe.Step();
     state.counters["allocs"] = benchmark::Counter(double(allocs.Count()), benchmark::Counter::kAvgIterations);
     state.counters["pairs"] = static_cast<double>(probe.Pairs());

@@ -7,16 +7,21 @@
 #include "assets/resources.h"
 #include "assets/type_registry.h"
 #include "camera/camera_types.h"
+#include "game/boss/boss_types.h"
 #include "game/bubble/bubble_types.h"
 #include "game/camera/camera_game_types.h"
 #include "game/core/core_types.h"
+#include "game/egg/egg_types.h"
 #include "game/grid/grid_types.h"
 #include "game/hud/hud_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
+#include "game/offline/offline_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
+#include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
+#include "game/zone/zone_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
 #include "renderdata/renderdata_types.h"
@@ -45,6 +50,11 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterGridTypes(types);
     menagerie::RegisterSpawnTypes(types);
     menagerie::RegisterBubbleTypes(types);
+    menagerie::RegisterBossTypes(types);
+    menagerie::RegisterUiTypes(types);
+    menagerie::RegisterOfflineTypes(types);
+    menagerie::RegisterEggTypes(types);
+    menagerie::RegisterZoneTypes(types);
     menagerie::RegisterHudTypes(types);
 }
 

@@ -15,12 +15,14 @@
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/screen.h"
 #include "core/time.h"
 #include "game/services/device_platform.h"
 #include "game/services/local_mediation.h"
 #include "game/services/services_ui.h"
 #include "input/input_frame.h"
 #include "input/input_source.h"
+#include "input/replay.h"
 #include "platform/url.h"
 #include "platform/window_runner.h"
 #if MENAGERIE_HAS_SDL_MIXER
@@ -42,7 +44,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: menagerie play [--scene NAME] [--store PATH] [--seed N] [--script FILE|-] [--frames N] "
     "[--screenshot PATH] [--benchmark] [--inspect [--select NAME]] [--safe-area LEFT,TOP,RIGHT,BOTTOM] "
-    "[--offline]";
+    "[--offline] [--record FILE]";
 
 // "l,t,r,b": four plain numbers of points.
 bool ParseInsets(const std::string& text, float (&out)[4]) {
@@ -204,6 +206,11 @@ public:
     GameContent(std::shared_ptr<ScriptPlayer> script, int& closeStatus)
         : _script(std::move(script)), _closeStatus(closeStatus) {}
     ~GameContent() override {
+        CatchUpBackground();
+        if (_recorder) {
+            if (const eng::ReplayStatus st = _recorder->Close(); !st.ok())
+                std::fprintf(stderr, "menagerie play: %s\n", st.message.c_str());
+        }
         _closeStatus = _session.Close();
         // Before the audio device closes behind us.
         eng::Audio::SetMixer(nullptr);
@@ -226,7 +233,22 @@ public:
         eng::Audio::SetMixer(eng::CreateSdlMixer());
 #endif
         _input = std::make_shared<WindowInputSource>(&_session.scriptInput());
-        _session.SetInputSource(_input);
+        if (o.record.empty()) {
+            _session.SetInputSource(_input);
+            return 0;
+        }
+        _recorder = std::make_shared<eng::RecordingInputSource>(_input);
+        eng::ReplayHeader header;
+        header.screenWidth = eng::Screen::width;
+        header.screenHeight = eng::Screen::height;
+        header.seed = o.seed;
+        header.clock = eng::Clock::Now().ToIso8601();
+        header.meta = {{"scene", o.scene}};
+        if (const eng::ReplayStatus st = _recorder->Open(o.record, header); !st.ok()) {
+            std::fprintf(stderr, "menagerie play: %s\n", st.message.c_str());
+            return 1;
+        }
+        _session.SetInputSource(_recorder);
         return 0;
     }
     eng::App& app() override { return _session.app(); }
@@ -234,14 +256,28 @@ public:
     Session* session() override { return &_session; }
     eng::DeviceInputSource* deviceInput() override { return &_input->device; }
     void Frame(float dt) override {
+        CatchUpBackground();
         if (!_session.app().paused() && !_session.quit()) _session.app().Frame(dt);
         eng::Clock::Advance(dt);  // the local clock moves with real time, as on a phone
         ShowSaveNotice(_session.saveFailing());
     }
-    void Background(float seconds) override { eng::Clock::Advance(seconds); }
+    // The time in the background moves the clock in one step when the app comes back (nothing
+    // runs before), so a replay that moves it by the recorded total lands on the same time.
+    void Background(float seconds) override {
+        _inBackground = true;
+        _backgroundSeconds += seconds;
+    }
     bool BeforeFrame(eng::WindowControls& controls) override { return !_script || _script->Step(controls, *this); }
 
 private:
+    void CatchUpBackground() {
+        if (!_inBackground) return;
+        eng::Clock::Advance(_backgroundSeconds);
+        if (_recorder) _recorder->RecordPause(_backgroundSeconds);
+        _inBackground = false;
+        _backgroundSeconds = 0.0;
+    }
+
     // While the save cannot be written (a full device, a failing disk) the player must know that
     // progress is at risk; the store keeps trying every frame and the notice goes once it works.
     void ShowSaveNotice(bool show) {
@@ -261,6 +297,9 @@ private:
 
     Session _session;
     std::shared_ptr<WindowInputSource> _input;
+    std::shared_ptr<eng::RecordingInputSource> _recorder;
+    bool _inBackground = false;
+    double _backgroundSeconds = 0.0;  // since the app went to the background
     std::shared_ptr<ScriptPlayer> _script;
     int& _closeStatus;
     eng::GameObject* _saveNotice = nullptr;
@@ -288,6 +327,12 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
             if (!value(o.select)) return false;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
+            if (o.record.empty()) {
+                error = "--record needs a file";
+                return false;
+            }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
             // A scene name picks a file under assets/scenes: no paths.
@@ -372,6 +417,7 @@ int RunPlayTool(const std::vector<std::string>& args) {
 #if MENAGERIE_HAS_INSPECTOR
     run.makeOverlay = [select = options.select](const eng::WindowOverlayHost& host) {
         std::unique_ptr<eng::WindowOverlay> overlay = MakeInspectorOverlay(host);
+        if (overlay) static_cast<Inspector&>(*overlay).onWarp = WarpAvatar;
         if (overlay && !select.empty() && eng::Scene::Active() &&
             !static_cast<Inspector&>(*overlay).SelectByName(*eng::Scene::Active(), select))
             eng::Log::Warningf("Inspector : no object is named \"{}\"", select);

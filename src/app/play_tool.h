@@ -16,6 +16,7 @@ struct PlayOptions {
     bool benchmark = false;  // print frame-time figures on standard output at the end
     bool inspect = false;    // the inspector open from the start (F1 toggles it either way)
     std::string select;      // the object the inspector selects when it opens
+    std::string record;      // the session's input, seed and clock, for `menagerie sim --replay`
     bool offline = false;    // the device starts without network, as the sim's "network" command sets it
     // [Units: pt] left, top, right, bottom: a phone's notch and corners for the window to act out
     float safeArea[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -77,9 +77,11 @@ int Session::Open(const SessionOptions& options) {
     return 0;
 }
 
-void Session::Frame() {
-    if (!_app->paused() && !_app->quit()) _app->Frame(_options.dt);
-    eng::Clock::Advance(_options.dt);
+void Session::Frame() { Frame(_options.dt); }
+
+void Session::Frame(double dt) {
+    if (!_app->paused() && !_app->quit()) _app->Frame(dt);
+    eng::Clock::Advance(dt);
 }
 
 void Session::SetInputSource(std::shared_ptr<eng::InputSource> source) {

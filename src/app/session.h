@@ -43,6 +43,8 @@ public:
     // One frame of the fixed frame time; the local clock moves with it. While the app is in the
     // background only the clock moves.
     void Frame();
+    // The same with a frame time of its own (a replay's).
+    void Frame(double dt);
     void Pause();
     void Resume();
     void Quit();

@@ -11,13 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "bot.h"
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/screen.h"
 #include "game/merge/merge_query.h"
 #include "game/services/device_platform.h"
 #include "game/services/local_mediation.h"
 #include "input/input_source.h"
+#include "input/replay.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 #include "script.h"
@@ -28,13 +31,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: menagerie sim [--scene NAME] [--store PATH] [--seed N] [--dt SECONDS] [--seconds S]\n"
-    "                     [--script FILE|-] [--bot] [--clock ISO8601] [--quiet]\n";
+    "                     [--script FILE|-] [--bot [--report]] [--replay FILE] [--clock ISO8601] [--quiet]\n";
 
 struct SimOptions {
     SessionOptions session;
     std::string script;  // "" none, "-" standard input
     double seconds = 0.0;
     bool bot = false;
+    bool report = false;  // the bot's milestones
+    std::string replay;   // a recording of `menagerie play --record`
+    // What the command line set: a replay brings its own.
+    bool seedGiven = false, clockGiven = false, sceneGiven = false, dtGiven = false;
 };
 
 bool ParseNumber(const std::string& text, double& out) {
@@ -76,12 +83,18 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
             o.session.quiet = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a == "--scene") {
             if (!value(v)) return fail("--scene needs a name");
             // A scene name picks a file under assets/scenes: no paths.
             if (v.empty() || v.find_first_of("/\\") != std::string::npos || v.find("..") != std::string::npos)
                 return fail(fmt::format("--scene: \"{}\" is not a scene name", v));
             o.session.scene = v;
+            o.sceneGiven = true;
+        } else if (a == "--replay") {
+            if (!value(v) || v.empty()) return fail("--replay needs a file");
+            o.replay = v;
         } else if (a == "--store") {
             if (!o.session.storePath.empty()) return fail("--store is given twice");
             if (!value(v) || v.empty()) return fail("--store needs a path");
@@ -93,11 +106,13 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
             if (v.empty() || *end != '\0' || v[0] == '-')
                 return fail(fmt::format("--seed: \"{}\" is not a whole number >= 0", v));
             o.session.seed = seed;
+            o.seedGiven = true;
         } else if (a == "--dt") {
             double dt = 0;
             if (!value(v) || !ParseNumber(v, dt) || dt <= 0 || dt > 1.0)
                 return fail(fmt::format("--dt: \"{}\" must be a number of seconds in (0, 1]", v));
             o.session.dt = dt;
+            o.dtGiven = true;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v) || !ParseNumber(v, s) || s < 0 || s > 1e7)
@@ -115,11 +130,72 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
             const bool hasOffset = v.back() == 'Z' || (v.size() > 19 && v.find_first_of("+-", 19) != std::string::npos);
             if (!hasOffset) t->offsetMinutes = eng::Clock::SystemOffsetMinutes();
             o.session.clock = *t;
+            o.clockGiven = true;
         } else {
             return fail(fmt::format("unknown option \"{}\"", a));
         }
     }
+    if (o.report && !o.bot) return fail("--report goes with --bot");
+    if (!o.replay.empty()) {
+        // The recording decides these; two answers would make a run that matches neither.
+        const char* clash = o.seedGiven    ? "--seed"
+                            : o.clockGiven ? "--clock"
+                            : o.sceneGiven ? "--scene"
+                            : o.dtGiven    ? "--dt"
+                            : o.bot        ? "--bot"
+                                           : nullptr;
+        if (clash)
+            return fail(fmt::format("--replay brings its own scene, seed, clock and frame times: drop {}", clash));
+    }
     return 0;
+}
+
+// Takes the scene, seed and clock a recording started with.
+int ApplyReplayHeader(const eng::ReplayHeader& h, SimOptions& o) {
+    if (const std::string scene = h.Meta("scene"); !scene.empty()) {
+        if (scene.find_first_of("/\\") != std::string::npos || scene.find("..") != std::string::npos) {
+            std::fprintf(stderr, "menagerie sim: --replay: \"%s\" is not a scene name\n", scene.c_str());
+            return 2;
+        }
+        o.session.scene = scene;
+    }
+    if (h.seed) o.session.seed = *h.seed;
+    if (!h.clock.empty()) {
+        const auto t = eng::DateTime::ParseIso8601(h.clock);
+        if (!t) {
+            std::fprintf(stderr, "menagerie sim: --replay: the recorded clock \"%s\" does not read\n", h.clock.c_str());
+            return 2;
+        }
+        o.session.clock = *t;
+    }
+    return 0;
+}
+
+// Plays a recording frame by frame with its own frame times, pauses and screen sizes.
+void PlayReplay(Session& s, eng::ReplayInputSource& replay) {
+    eng::Screen::width = replay.header().screenWidth;
+    eng::Screen::height = replay.header().screenHeight;
+    const auto& events = replay.events();
+    size_t e = 0;
+    auto eventsBefore = [&](int frame) {
+        for (; e < events.size() && events[e].beforeFrame == frame; ++e) {
+            const eng::ReplayEvent& ev = events[e];
+            if (ev.kind == eng::ReplayEvent::Kind::Screen) {
+                eng::Screen::width = ev.width;
+                eng::Screen::height = ev.height;
+                continue;
+            }
+            s.Pause();
+            eng::Clock::Advance(ev.seconds);
+            // A run that ended in the background stays there.
+            if (frame < replay.frameCount()) s.Resume();
+        }
+    };
+    for (int i = 0; i < replay.frameCount() && !s.quit(); ++i) {
+        eventsBefore(i);
+        s.Frame(replay.NextDeltaTime());
+    }
+    if (!s.quit()) eventsBefore(replay.frameCount());
 }
 
 class Runner {
@@ -207,15 +283,38 @@ int RunSimTool(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    if (o.bot) eng::Log::Warning("menagerie sim: --bot: the built-in player does not exist yet; nothing plays");
+    std::shared_ptr<eng::ReplayInputSource> replay;
+    if (!o.replay.empty()) {
+        replay = std::make_shared<eng::ReplayInputSource>();
+        if (const eng::ReplayStatus st = replay->Load(o.replay); !st.ok()) {
+            std::fprintf(stderr, "menagerie sim: %s\n", st.message.c_str());
+            return 2;
+        }
+        if (int rc = ApplyReplayHeader(replay->header(), o)) return rc;
+    }
 
     Session session;
     if (int rc = session.Open(o.session)) return rc;
     Runner runner(session);
+    if (replay) {
+        session.SetInputSource(replay);
+        PlayReplay(session, *replay);
+        // The script goes on with its own finger.
+        session.SetInputSource(nullptr);
+    }
     for (const ScriptCommand& c : script) {
         if (session.quit()) break;
         runner.Run(c);
     }
-    if (!session.quit()) runner.Seconds(o.seconds);
+    if (o.bot) {
+        // --seconds is the bot's budget of game time.
+        menagerie::Bot bot(session, {o.report, o.seconds, stdout});
+        while (!session.quit() && !bot.finished()) {
+            bot.Step();
+            session.Frame();
+        }
+    } else if (!session.quit()) {
+        runner.Seconds(o.seconds);
+    }
     return session.Close();
 }

@@ -6,12 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "camera/camera.h"
+#include "camera/virtual_camera.h"
 #include "core/log.h"
 #include "core/screen.h"
 #include "core/time.h"
+#include "game/boss/boss_beaten_panel.h"
+#include "game/boss/boss_monster.h"
+#include "game/camera/cam.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
+#include "game/egg/incubator_ui.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/monster_rank.h"
 #include "game/services/ads_manager.h"
@@ -20,6 +25,9 @@
 #include "game/ui/menus.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
+#include "game/zone/base_camp.h"
+#include "game/zone/havre_bag.h"
+#include "game/zone/world_manager.h"
 #include "physics/physics_system.h"
 #include "scene/scene.h"
 #include "script.h"
@@ -49,6 +57,8 @@ Json Menus(eng::Scene& scene) {
     AddIfShown<MenuHavreBag>(scene, "MenuHavreBag", menus);
     AddIfShown<MenuFront>(scene, "MenuFront", menus);
     AddIfShown<NewMonPopup>(scene, "NewMonPopup", menus);
+    AddIfShown<BossBeatenPanel>(scene, "BossBeatenPanel", menus);
+    AddIfShown<IncubatorUI>(scene, "IncubatorUI", menus);
     if (OVManager* ov = OVManager::Instance)
         if (NoInternetManager* n = ov->noInternetManager(); n && n->shown()) menus.push_back("NoInternet");
     return menus;
@@ -64,7 +74,8 @@ Json PlayerState(const Player& p) {
     j["health"] = p.currentHealthPoint();
     j["maxHealth"] = p.maxHealth;
     j["inGrid"] = p.isInGrid();
-    j["inHavreBag"] = false;  // no haven bag in this build yet
+    j["inHavreBag"] =
+        OVBehaviour::GAME && OVBehaviour::GAME->havreBag && OVBehaviour::GAME->havreBag->isPlayerInHavreBag();
     j["dead"] = p.isDead();
     return j;
 }
@@ -87,6 +98,31 @@ Json Monsters(eng::Scene& scene) {
     return all;
 }
 
+// The zone a boss stands in: the zone root among its parents, by name, else NONE.
+const char* BossZone(const BossMonster& b) {
+    static constexpr const char* kZones[] = {"Zone0_GreenHill", "Zone1_Forest",    "Zone2_Desert",
+                                             "Zone3_Fantasy",   "Zone4_SnowField", "Zone5_Canyon"};
+    for (const eng::Transform* t = b.transform().parent(); t; t = t->parent())
+        for (const char* zone : kZones)
+            if (t->gameObject().name() == zone) return zone;
+    return "NONE";
+}
+
+Json Bosses(eng::Scene& scene) {
+    Json all = Json::array();
+    for (BossMonster* b : scene.ObjectsOfType<BossMonster>(true)) {  // bosses of hidden zones too
+        if (b->gameObject().IsDestroyed()) continue;
+        Json j;
+        j["path"] = b->gameObject().Path();
+        j["zone"] = BossZone(*b);
+        j["health"] = b->currentHealthPoint();
+        j["maxHealth"] = b->maxHealth;
+        j["alive"] = !b->isDead();
+        all.push_back(std::move(j));
+    }
+    return all;
+}
+
 // A path ("/Root/Child") or a name alone: the first active object of that name.
 eng::GameObject* FindForLocate(eng::Scene& scene, const std::string& object) {
     if (object.starts_with('/')) return scene.Find(object);
@@ -96,7 +132,9 @@ eng::GameObject* FindForLocate(eng::Scene& scene, const std::string& object) {
 
 }  // namespace
 
-void Warp(eng::Scene& scene, const ScriptCommand& c) {
+void Warp(eng::Scene& scene, const ScriptCommand& c) { WarpAvatar(scene, c.at); }
+
+void WarpAvatar(eng::Scene& scene, eng::vec2 groundXZ) {
     Player* player = OVBehaviour::PLAYER;
     if (!player) {
         eng::Log::Warning("warp: no avatar in this scene");
@@ -105,7 +143,7 @@ void Warp(eng::Scene& scene, const ScriptCommand& c) {
     // A warp in the first frames of a run must outlast the run's own entry onto the grid.
     player->FinishStartNow();
     // Stand on whatever ground lies under the point.
-    eng::vec3 at(c.at.x, 0.0f, c.at.y);
+    eng::vec3 at(groundXZ.x, 0.0f, groundXZ.y);
     eng::RaycastHit hit;
     const eng::LayerMask ground = eng::LayerMask::Layer(eng::PhysicsLayers::NameToLayer("Ground"));
     if (scene.GetSystem<eng::PhysicsSystem>().Raycast({{at.x, 100.0f, at.z}, {0.0f, -1.0f, 0.0f}}, hit, 200.0f, ground,
@@ -144,6 +182,7 @@ std::string Snapshot(Session& session) {
                 if (!c.empty) {
                     cell["family"] = ToString(c.family);
                     cell["tier"] = c.tier;
+                    if (c.wrapped) cell["bubble"] = true;
                 }
                 cells.push_back(std::move(cell));
             }
@@ -168,6 +207,20 @@ std::string Snapshot(Session& session) {
         j["followers"] = p->monsters.size();
     }
     if (scene.FindObjectOfType<MonsterBehaviour>(true)) j["monsters"] = Monsters(scene);
+    if (WorldManager* world = WorldManager::Instance) {
+        j["zone"] = ToString(world->currentZone());
+        Json shown = Json::array();
+        for (const eng::Ref<WorldZone>& z : world->worlds())
+            if (z && z->gameObject().activeSelf()) shown.push_back(ToString(z->zone));
+        j["zonesShown"] = std::move(shown);
+    }
+    if (ManagerBaseCamp* camp = ManagerBaseCamp::Instance; camp && camp->baseCamp())
+        j["baseCamp"] = Vec3(camp->baseCamp()->transform().position());
+    if (Cam* cam = OVBehaviour::CAM)
+        for (CamType t : kCamTypes)
+            if (eng::VirtualCamera* v = cam->GetCam(t); v && v->gameObject().activeSelf()) j["camera"] = ToString(t);
+    // Every world has its bosses' list, empty once they are all beaten.
+    if (OVBehaviour::PLAYER) j["bosses"] = Bosses(scene);
     j["menus"] = Menus(scene);
     if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
         Json a;
@@ -179,37 +232,39 @@ std::string Snapshot(Session& session) {
     return j.dump();
 }
 
+std::optional<ScreenPoint> LocateObject(eng::Scene& scene, const std::string& object) {
+    eng::GameObject* g = FindForLocate(scene, object);
+    eng::Camera* cam = eng::Camera::main();
+    if (auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr) {
+        // A widget: the centre of its box on the screen.
+        const eng::Rect box = rect->GetScreenRect();
+        const eng::vec2 point = box.center();
+        return ScreenPoint{point, g->activeInHierarchy() && box.width > 0 && point.x >= 0 && point.y >= 0 &&
+                                      point.x <= static_cast<float>(eng::Screen::width) &&
+                                      point.y <= static_cast<float>(eng::Screen::height)};
+    }
+    if (g && cam) {
+        const eng::vec3 world = g->transform().position();
+        const eng::vec3 p = cam->WorldToScreenPoint(world);
+        return ScreenPoint{eng::vec2(p.x, p.y), cam->IsOnScreen(world)};
+    }
+    return std::nullopt;
+}
+
 std::string LocateLine(eng::Scene& scene, const ScriptCommand& c) {
     Json j;
     j["cmd"] = "locate";
-    std::optional<eng::vec2> point;
-    bool onScreen = false;
+    std::optional<ScreenPoint> at;
     if (!c.object.empty()) {
-        eng::GameObject* g = FindForLocate(scene, c.object);
-        eng::Camera* cam = eng::Camera::main();
-        if (auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr) {
-            // A widget: the centre of its box on the screen.
-            const eng::Rect box = rect->GetScreenRect();
-            point = box.center();
-            onScreen = g->activeInHierarchy() && box.width > 0 && point->x >= 0 && point->y >= 0 &&
-                       point->x <= static_cast<float>(eng::Screen::width) &&
-                       point->y <= static_cast<float>(eng::Screen::height);
-        } else if (g && cam) {
-            const eng::vec3 world = g->transform().position();
-            const eng::vec3 p = cam->WorldToScreenPoint(world);
-            point = eng::vec2(p.x, p.y);
-            onScreen = cam->IsOnScreen(world);
-        } else {
-            eng::Log::Warningf("locate: no object {}", c.object);
-        }
+        at = LocateObject(scene, c.object);
+        if (!at) eng::Log::Warningf("locate: no object {}", c.object);
     } else if (const auto cell = LocateCell(scene, c.grid, c.cell)) {
-        point = cell->point;
-        onScreen = cell->onScreen;
+        at = ScreenPoint{cell->point, cell->onScreen};
     } else {
         eng::Log::Warningf("locate: no cell [{}, {}] of a grid \"{}\" in this scene", c.cell.x, c.cell.y, c.grid);
     }
-    j["x"] = point ? point->x : 0.0f;
-    j["y"] = point ? point->y : 0.0f;
-    j["onScreen"] = point && onScreen;
+    j["x"] = at ? at->point.x : 0.0f;
+    j["y"] = at ? at->point.y : 0.0f;
+    j["onScreen"] = at && at->onScreen;
     return j.dump();
 }

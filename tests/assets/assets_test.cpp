@@ -199,6 +199,14 @@ TEST_F(Assets, TemplateReferencesResolveWithinEachInstance) {
     EXPECT_EQ(made->transform().position(), vec3(4, 5, 6));
     EXPECT_EQ(made->visual.get(), Child(&made->gameObject(), "Visual"));
 
+    // Tools show every kind of reference by where it points.
+    EXPECT_EQ(TypeOf<Ref<GameObject>>().describe(&a->holder), a->gameObject().Path());
+    EXPECT_EQ(TypeOf<Ref<Slot>>().describe(&a->first), a->first->gameObject().Path());
+    EXPECT_EQ(TypeOf<TemplateRef<Slot>>().describe(&a->slotTemplate), a->slotTemplate->path());
+    EXPECT_EQ(TypeOf<AssetRef<FamilyAsset>>().describe(&a->familyAsset), "data/Crystal");
+    const Ref<GameObject> nothing;
+    EXPECT_EQ(TypeOf<Ref<GameObject>>().describe(&nothing), "");
+
     LogCapture log;
     EXPECT_FALSE(db.LoadTemplate("prefabs/Nope"));  // missing is silent, as for data assets
     EXPECT_FALSE(db.LoadTemplate<Grid>("prefabs/Slot"));

@@ -7,6 +7,7 @@
 #include "../services/services_fixture.h"
 #include "assets_tool.h"
 #include "game/bubble/base_bubble.h"
+#include "game/bubble/bubble_spawner.h"
 #include "game/bubble/bubble_types.h"
 
 using namespace menagerie;
@@ -175,4 +176,49 @@ TEST(RewardBubble, TheGamesCatalogueWrapsAnObjectInItsSeeThroughBubble) {
     ASSERT_NE(bubble->visualObject(), nullptr);
     EXPECT_EQ(bubble->visualObject()->transform().parent(), &bubble->visualBubble->transform());
     EXPECT_FALSE(bubble->canBeSaved());
+}
+
+namespace menagerie {
+struct BubbleSpawnerTestAccess {
+    static void Timing(BubbleSpawner& s, float firstDelay, float interval, int maxBubbles) {
+        s._firstDelay = firstDelay;
+        s._interval = interval;
+        s._maxBubbles = maxBubbles;
+    }
+};
+}  // namespace menagerie
+
+TEST(BubbleSpawner, BringsOneBubbleAtATimeAfterItsDelayAndWaitsForRoom) {
+    BubbleFixture f;
+    MergeGrid& grid = f.MakeGrid({2, 1});
+    BubbleSpawner* spawner = nullptr;
+    {
+        eng::Scene::LoadBatch batch(*f.scene);
+        spawner = &f.scene->CreateObject("BubbleSpawner").AddComponent<BubbleSpawner>();
+        spawner->grid.Reset(&grid);
+        // A weight of 0 is never drawn.
+        spawner->rewards = {{F::Crystal, 3, 0}, {F::Crystal, 1, 1}};
+        BubbleSpawnerTestAccess::Timing(*spawner, 1.0f, 2.0f, 1);
+    }
+    f.Seconds(0.9f);
+    EXPECT_EQ(f.Bubbles(), 0u);
+    f.Seconds(0.2f);
+    ASSERT_EQ(f.Bubbles(), 1u);
+    auto* bubble = dynamic_cast<BaseBubble*>(grid.GetSlot(0, 0, true)->gridObject());
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->tier(), 1);
+    f.Seconds(2.5f);
+    EXPECT_EQ(f.Bubbles(), 1u) << "one at a time";
+    // Its interval passed meanwhile: once the first has popped, the next comes at once.
+    bubble->Pop();
+    f.Frames(1);
+    ASSERT_EQ(f.Bubbles(), 1u);
+    bubble = dynamic_cast<BaseBubble*>(grid.GetSlot(1, 0, true)->gridObject());
+    ASSERT_NE(bubble, nullptr);
+    bubble->Pop();  // two crystals: the grid is full
+    f.Seconds(3.0f);
+    EXPECT_EQ(f.Bubbles(), 0u) << "no room";
+    grid.GetSlot(0, 0, true)->UnsetGridObject(true);
+    f.Frames(2);
+    EXPECT_EQ(f.Bubbles(), 1u) << "as soon as there is room";
 }

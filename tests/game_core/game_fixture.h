@@ -10,7 +10,6 @@
 #include "game/services/analytics.h"
 #include "game/services/ov_data_manager.h"
 #include "game/services/ov_manager.h"
-#include "game/ui/menus.h"
 #include "prefs/pref_store.h"
 #include "scene/scene.h"
 
@@ -48,18 +47,18 @@ struct GameFixture {
         eng::GameObject& g = scene->CreateObject("Game");
         game = &g.AddComponent<Game>();
         eng::GameObject& canvas = scene->CreateObject("Canvas", &g.transform());
-        game->menuGame = Menu<MenuGame>(canvas, "MenuGame");
-        game->menuHome = Menu<MenuHome>(canvas, "MenuHome");
-        game->menuLose = Menu<MenuLose>(canvas, "MenuLose");
-        game->menuWin = Menu<MenuWin>(canvas, "MenuWin");
-        game->newMonPopup = Menu<NewMonPopup>(canvas, "NewMonPopup");
+        game->menuGame = Menu(canvas, "MenuGame");
+        game->menuHome = Menu(canvas, "MenuHome");
+        game->menuLose = Menu(canvas, "MenuLose");
+        game->menuWin = Menu(canvas, "MenuWin");
+        game->newMonPopup = Menu(canvas, "NewMonPopup");
         scene->CreateObject("Joystick", &canvas.transform());
     }
 
-    template <class M>
-    M* Menu(eng::GameObject& parent, const char* name) {
+    // The flow needs only a menu's Display and Hide: a plain component stands in for each.
+    OVBehaviour* Menu(eng::GameObject& parent, const char* name) {
         eng::GameObject& m = scene->CreateObject(name, &parent.transform());
-        return &m.AddComponent<M>();
+        return &m.AddComponent<OVBehaviour>();
     }
 
     void Teardown() {

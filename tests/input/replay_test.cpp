@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/screen.h"
 #include "input/input.h"
 #include "input/replay.h"
 #include "support/temp_folder.h"
@@ -97,13 +98,23 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithAClearMessage) {
         ReplayError error;
         const char* message;
     };
-    const std::string version3 = "MENAGERIE-REPLAY 3" + good.substr(good.find('\n'));
+    const std::string version4 = "MENAGERIE-REPLAY 4" + good.substr(good.find('\n'));
     const std::vector<Case> cases = {
         {"no end record", good.substr(0, lastFrameEnd), ReplayError::Truncated, "cut short after frame 20"},
         {"cut inside a frame", good.substr(0, lastFrameEnd - 7), ReplayError::Truncated, "cut short after frame 19"},
         {"end count disagrees", good.substr(0, good.find("\nf ", good.find("\nf ") + 1) + 1) + "end 20\n",
          ReplayError::Truncated, "counts 20 frames, the file holds 1"},
-        {"another version", version3, ReplayError::WrongVersion, "format version 3, this build reads versions 1 to 2"},
+        {"another version", version4, ReplayError::WrongVersion, "format version 4, this build reads versions 1 to 3"},
+        {"a pause in a file from before pauses", "MENAGERIE-REPLAY 2\npause 3\nend 0\n", ReplayError::Malformed,
+         "unknown record \"pause\""},
+        {"a negative pause", "MENAGERIE-REPLAY 3\npause -1\nend 0\n", ReplayError::Malformed,
+         "line 2: bad pause record"},
+        {"a seed after the first frame", "MENAGERIE-REPLAY 3\nf 0.1 0 0 0 0 0 0 0 0 0\nseed 4\nend 1\n",
+         ReplayError::Malformed, "unknown record \"seed\""},
+        {"a seed that is no number", "MENAGERIE-REPLAY 3\nseed -4\nend 0\n", ReplayError::Malformed,
+         "line 2: bad seed record"},
+        {"a screen of no size", "MENAGERIE-REPLAY 3\nscreen 540 960\nf 0.1 0 0 0 0 0 0 0 0 0\nscreen 0 5\nend 1\n",
+         ReplayError::Malformed, "line 4: bad screen record"},
         {"a cancel in a file from before cancels", "MENAGERIE-REPLAY 1\nf 0.1 0 0 0 0 0 0 0 0 0 c 1\nend 1\n",
          ReplayError::Malformed, "line 2: bad frame record"},
         {"a cancel without its flag", "MENAGERIE-REPLAY 2\nf 0.1 0 0 0 0 0 0 0 0 0 c\nend 1\n", ReplayError::Malformed,
@@ -193,6 +204,52 @@ TEST(Replay, CancelsRoundTripAndOldFilesStillPlay) {
     cut.Sample(0.016f, f);
     EXPECT_FALSE(f.pointerDown);
     EXPECT_TRUE(f.pointerCanceled);
+}
+
+TEST(Replay, SeedClockPausesAndScreenChangesRoundTrip) {
+    const std::string path = TempPath("events.replay");
+    Input::Reset();
+    const int width = Screen::width, height = Screen::height;
+    Screen::width = 540;
+    Screen::height = 960;
+    auto recorder = std::make_shared<RecordingInputSource>(std::make_shared<ScriptInputSource>());
+    ReplayHeader header;
+    header.seed = 18446744073709551615ull;
+    header.clock = "2027-01-03T10:00:00+01:00";
+    ASSERT_TRUE(recorder->Open(path, header).ok());
+    Input::SetSource(recorder);
+    Input::Sample(0.016f);
+    recorder->RecordPause(12.345678901234567);
+    Input::Sample(0.017f);
+    Screen::width = 1080;  // the window was resized between frames 2 and 3
+    Screen::height = 2400;
+    Input::Sample(0.018f);
+    Input::Sample(0.019f);
+    recorder->RecordPause(3.0);  // paused when the run ended
+    ASSERT_TRUE(recorder->Close().ok());
+    Input::Reset();
+    Screen::width = width;
+    Screen::height = height;
+
+    ReplayInputSource replay;
+    const ReplayStatus st = replay.Load(path);
+    ASSERT_TRUE(st.ok()) << st.message;
+    EXPECT_EQ(replay.header().version, 3);
+    EXPECT_EQ(replay.header().seed, 18446744073709551615ull);
+    EXPECT_EQ(replay.header().clock, "2027-01-03T10:00:00+01:00");
+    ASSERT_EQ(replay.frameCount(), 4);
+    using K = ReplayEvent::Kind;
+    ASSERT_EQ(replay.events().size(), 3u);
+    EXPECT_EQ(replay.events()[0].kind, K::Pause);
+    EXPECT_EQ(replay.events()[0].beforeFrame, 1);
+    EXPECT_EQ(replay.events()[0].seconds, 12.345678901234567) << "pauses keep every digit";
+    EXPECT_EQ(replay.events()[1].kind, K::Screen);
+    EXPECT_EQ(replay.events()[1].beforeFrame, 2);
+    EXPECT_EQ(replay.events()[1].width, 1080);
+    EXPECT_EQ(replay.events()[1].height, 2400);
+    EXPECT_EQ(replay.events()[2].kind, K::Pause);
+    EXPECT_EQ(replay.events()[2].beforeFrame, 4) << "a pause after the last frame still counts";
+    std::remove(path.c_str());
 }
 
 TEST(Replay, AnEmptyRunIsAValidReplay) {

@@ -208,3 +208,241 @@ TEST(GridsScene, ACaptureLandsOnTheTeamGridAndInItsMonsterDocument) {
     const std::string document = Store(save, {"get", "MergeGrid_MonsterTeam_monsterData1"});
     EXPECT_NE(document.find(R"("gridPos":{"x":2.0,"y":0.0})"), std::string::npos) << document;
 }
+
+namespace {
+
+const char* kPointTeamKey = R"({"cmd":"locate","object":"/HavenBag/TeamUnlockCanvas/UnlockKey/Button"})";
+const char* kPointTeamAd = R"({"cmd":"locate","object":"/HavenBag/TeamUnlockCanvas/UnlockAd/Button"})";
+const char* kPointInventoryKey = R"({"cmd":"locate","object":"/HavenBag/InventoryUnlockCanvas/UnlockKey/Button"})";
+const char* kPointInventoryAd = R"({"cmd":"locate","object":"/HavenBag/InventoryUnlockCanvas/UnlockAd/Button"})";
+
+std::string Tap(const Json& at) { return Json{{"cmd", "tap"}, {"x", at["x"]}, {"y", at["y"]}}.dump(); }
+
+int OpenCells(const Json& grid) {
+    int open = 0;
+    for (const Json& c : grid["cells"]) open += !c["locked"].get<bool>();
+    return open;
+}
+
+// Finds where `locate` points after `before` (a run of its own on the save), then runs `before`, a tap
+// there and `after`: every line that run printed.
+std::vector<Json> TapLocated(const std::string& save, const std::vector<std::string>& before, const char* locate,
+                             const std::vector<std::string>& after) {
+    std::vector<std::string> probe = before;
+    probe.push_back(locate);
+    std::vector<Json> at = Sim(save, probe);
+    EXPECT_FALSE(at.empty());
+    if (at.empty()) return {};
+    std::vector<std::string> run = before;
+    run.push_back(Tap(at.back()));
+    run.insert(run.end(), after.begin(), after.end());
+    return Sim(save, run);
+}
+
+}  // namespace
+
+TEST(GridsScene, ATeamCellOpensForItsKeyPriceAndTheKeyOfferGoesWhenThePlayerIsShort) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    Store(save, {"set", "CURRENCY_KEY1", "3", "--int"});
+    std::vector<Json> r = Sim(save, {R"({"cmd":"frames","n":5})", kPointTeamKey, kPointTeamAd,
+                                     R"({"cmd":"locate","grid":"team","cell":[0,1]})"});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0]["onScreen"].get<bool>()) << "3 Keys pay for a cell of 2: the Key offer shows";
+    EXPECT_FALSE(r[1]["onScreen"].get<bool>()) << "one offer at a time";
+    EXPECT_NEAR(r[0]["x"].get<float>(), r[2]["x"].get<float>(), 20.0f) << "over the first locked cell (0,1)";
+
+    r = Sim(save, {R"({"cmd":"frames","n":5})", Tap(r[0]), R"({"cmd":"frames","n":2})", R"({"cmd":"query"})",
+                   kPointTeamKey, kPointTeamAd, R"({"cmd":"locate","grid":"team","cell":[1,1]})"});
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0]["currencies"]["Key"], 1);
+    EXPECT_EQ(OpenCells(r[0]["grids"]["team"]), 5);
+    EXPECT_FALSE(r[0]["grids"]["team"]["cells"][4]["locked"].get<bool>()) << "(0,1) opened";
+    EXPECT_EQ(Store(save, {"get", "UnlockedMonsterSlots1"}), "5\n");
+    EXPECT_FALSE(r[1]["onScreen"].get<bool>()) << "1 Key does not pay for 2: no Key offer";
+    EXPECT_TRUE(r[2]["onScreen"].get<bool>()) << "the ad offer instead";
+    EXPECT_NEAR(r[2]["x"].get<float>(), r[3]["x"].get<float>(), 20.0f) << "moved on to (1,1)";
+
+    // Short of Keys, the only offer is the ad: tapping it leaves the Keys alone.
+    r = Sim(save, {R"({"cmd":"frames","n":5})", Tap(r[2]), R"({"cmd":"frames","n":2})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["currencies"]["Key"], 1);
+    EXPECT_EQ(OpenCells(r[0]["grids"]["team"]), 5);
+}
+
+TEST(GridsScene, ATeamCellOpensForAWatchedRewardedAdAndNotForOneClosedEarly) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    // The local network starts and loads its first ad within two seconds.
+    const std::vector<std::string> ready = {R"({"cmd":"wait","seconds":3})"};
+    std::vector<Json> r =
+        TapLocated(save, ready, kPointTeamAd,
+                   {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})", R"({"cmd":"wait","seconds":1})",
+                    R"({"cmd":"ad","action":"close"})", R"({"cmd":"frames","n":2})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0]["ads"]["rewardedVisible"].get<bool>());
+    EXPECT_FALSE(r[1]["ads"]["rewardedVisible"].get<bool>());
+    EXPECT_EQ(OpenCells(r[1]["grids"]["team"]), 4) << "closed before its end: nothing opens";
+    EXPECT_EQ(Store(save, {"get", "UnlockedMonsterSlots1"}), "4\n");
+
+    r = TapLocated(save, ready, kPointTeamAd, {R"({"cmd":"wait","seconds":17})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_FALSE(r[0]["ads"]["rewardedVisible"].get<bool>());
+    EXPECT_EQ(OpenCells(r[0]["grids"]["team"]), 5);
+    EXPECT_EQ(r[0]["currencies"]["Key"], 0);
+    EXPECT_EQ(Store(save, {"get", "UnlockedMonsterSlots1"}), "5\n");
+}
+
+TEST(GridsScene, BuyingTheLastLockedInventoryCellGrowsTheInventoryALevelAndThePriceWithIt) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    // A crystal at (2,2) of the 3 x 3 level 0; 8 Keys: three cells of 2 leave 2, short of the next level's 3.
+    Store(save, {"set", "CURRENCY_KEY1", "8", "--int"});
+    Store(
+        save,
+        {"set", "MergeGrid_Inventory1",
+         R"({"matrixSave":{"listArrays":[)"
+         R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]},)"
+         R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}}]},)"
+         R"({"listCells":[{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":true,"objectSave":{"tier":0,"famillyType":0}},{"isEmpty":false,"objectSave":{"tier":1,"famillyType":12}}]}]}})",
+         "--string"});
+    std::vector<Json> r;
+    for (int bought = 0; bought < 3; ++bought) {
+        r = TapLocated(save, {R"({"cmd":"frames","n":5})"}, kPointInventoryKey,
+                       {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})"});
+        ASSERT_EQ(r.size(), 1u);
+        const Json& inventory = r[0]["grids"]["inventory"];
+        EXPECT_EQ(r[0]["currencies"]["Key"], 8 - 2 * (bought + 1));
+        if (bought < 2) {
+            EXPECT_EQ(inventory["level"], 0);
+            EXPECT_EQ(inventory["size"], Json::array({4, 3}));
+            EXPECT_EQ(OpenCells(inventory), 9 + bought + 1) << "column 3 opens row by row";
+            EXPECT_FALSE(inventory["cells"][3 + 4 * bought]["locked"].get<bool>());
+        }
+    }
+    const Json& inventory = r[0]["grids"]["inventory"];
+    EXPECT_EQ(inventory["level"], 1);
+    EXPECT_EQ(inventory["size"], Json::array({4, 4}));
+    EXPECT_EQ(OpenCells(inventory), 12) << "row 3 of the next level shows locked";
+    EXPECT_EQ(Filled(inventory), (std::vector<std::string>{"2;2 Crystal 1"})) << "the crystal kept its cell";
+    EXPECT_EQ(Store(save, {"get", "GridLevel1"}), "1\n");
+    EXPECT_EQ(Store(save, {"get", "UnlockedInventorySlots1"}), "0\n");
+    // The next cell costs 3: the 2 Keys left no longer buy one.
+    r = Sim(save, {R"({"cmd":"frames","n":5})", kPointInventoryKey, kPointInventoryAd,
+                   R"({"cmd":"locate","grid":"inventory","cell":[0,3]})"});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_FALSE(r[0]["onScreen"].get<bool>());
+    EXPECT_TRUE(r[1]["onScreen"].get<bool>());
+    EXPECT_NEAR(r[1]["x"].get<float>(), r[2]["x"].get<float>(), 20.0f) << "over (0,3)";
+}
+
+namespace {
+
+std::vector<Json> WrappedCells(const Json& grid) {
+    std::vector<Json> out;
+    for (const Json& c : grid["cells"])
+        if (c.value("bubble", false)) out.push_back(c);
+    return out;
+}
+
+// The first reward bubble comes after 45 s on the grid.
+const char* kUntilTheFirstBubble = R"({"cmd":"wait","seconds":46})";
+
+}  // namespace
+
+TEST(GridsScene, ARewardBubbleOnTheInventoryPopsIntoItsObjectAfterAWatchedRewardedAd) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    std::vector<Json> r =
+        Sim(save, {R"({"cmd":"wait","seconds":40})", R"({"cmd":"query"})", kUntilTheFirstBubble, R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(WrappedCells(r[0]["grids"]["inventory"]).empty()) << "not before its time";
+    const std::vector<Json> bubbles = WrappedCells(r[1]["grids"]["inventory"]);
+    ASSERT_EQ(bubbles.size(), 1u) << r[1]["grids"]["inventory"].dump();
+    const Json bubble = bubbles[0];
+    const std::string cell = std::to_string(bubble["x"].get<int>()) + ";" + std::to_string(bubble["y"].get<int>()) +
+                             " " + bubble["family"].get<std::string>() + " " +
+                             std::to_string(bubble["tier"].get<int>());
+    // A bubble is not the player's: the next run does not bring it back.
+    std::vector<Json> next = Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})"});
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_TRUE(Filled(next[0]["grids"]["inventory"]).empty());
+
+    // A tap on it offers the ad; watched to its end, the wrapped object is the player's, in that cell.
+    const std::string locate =
+        Json{{"cmd", "locate"}, {"grid", "inventory"}, {"cell", {bubble["x"], bubble["y"]}}}.dump();
+    r = TapLocated(
+        save, {kUntilTheFirstBubble}, locate.c_str(),
+        {R"({"cmd":"frames","n":2})", R"({"cmd":"query"})", R"({"cmd":"wait","seconds":17})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0]["ads"]["rewardedVisible"].get<bool>());
+    EXPECT_EQ(WrappedCells(r[0]["grids"]["inventory"]).size(), 1u) << "still wrapped while the ad plays";
+    EXPECT_TRUE(WrappedCells(r[1]["grids"]["inventory"]).empty());
+    EXPECT_EQ(Filled(r[1]["grids"]["inventory"]), (std::vector<std::string>{cell}));
+    next = Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})"});
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(Filled(next[0]["grids"]["inventory"]), (std::vector<std::string>{cell})) << "and saved";
+}
+
+TEST(GridsScene, ARewardBubbleLeftAloneVanishesWhenItsMinuteIsUp) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    std::vector<Json> r = Sim(save, {kUntilTheFirstBubble, R"({"cmd":"query"})", R"({"cmd":"wait","seconds":58})",
+                                     R"({"cmd":"query"})", R"({"cmd":"wait","seconds":3})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(WrappedCells(r[0]["grids"]["inventory"]).size(), 1u);
+    EXPECT_EQ(WrappedCells(r[1]["grids"]["inventory"]).size(), 1u) << "about a minute: still there";
+    EXPECT_TRUE(Filled(r[2]["grids"]["inventory"]).empty()) << r[2]["grids"]["inventory"].dump();
+}
+
+TEST(GridsScene, TheTrashBinTakesADroppedMonsterButNeverTheLastOneAndShowsOnlyPastTheCrystalStep) {
+    const std::string onePompom =
+        R"({"matrixSave":{"listArrays":[{"listCells":[{"isEmpty":false,"objectSave":{"tier":0,"famillyType":2}}]}]}})";
+    struct Case {
+        const char* what;
+        std::vector<std::string> tutorialKeys;
+        bool lastMonster;
+        std::vector<std::string> teamAfter;
+    };
+    const std::vector<Case> cases = {
+        {"two monsters, crystal step done: one goes", {"TUTORIAL_31"}, false, {"0;0 MonsterFennominion 0"}},
+        {"tutorial completed without the crystal step: the bin shows too",
+         {"TUTORIAL_99991"},
+         false,
+         {"0;0 MonsterFennominion 0"}},
+        {"no tutorial step: no bin, the monster snaps back",
+         {},
+         false,
+         {"0;0 MonsterFennominion 0", "1;0 MonsterPompom 0"}},
+        {"the last monster is refused", {"TUTORIAL_31"}, true, {"0;0 MonsterPompom 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string save = dir.File("save.db");
+        for (const std::string& key : c.tutorialKeys) Store(save, {"set", key, "1", "--int"});
+        if (c.lastMonster) Store(save, {"set", "MergeGrid_MonsterTeam1", onePompom, "--string"});
+        const Json from{{"cmd", "locate"}, {"grid", "team"}, {"cell", {c.lastMonster ? 0 : 1, 0}}};
+        std::vector<Json> at = Sim(save, {R"({"cmd":"frames","n":5})", from.dump(),
+                                          R"({"cmd":"locate","object":"/HavenBag/TrashBin/Mouth"})"});
+        ASSERT_EQ(at.size(), 2u);
+        int status = -1;
+        std::string err;
+        std::vector<Json> r = Sim(save,
+                                  {R"({"cmd":"frames","n":5})",
+                                   Json{{"cmd", "drag"},
+                                        {"from", {at[0]["x"], at[0]["y"]}},
+                                        {"to", {at[1]["x"], at[1]["y"]}},
+                                        {"seconds", 0.5}}
+                                       .dump(),
+                                   R"({"cmd":"frames","n":40})", R"({"cmd":"query"})"},
+                                  &status, &err);
+        ASSERT_EQ(status, 0) << err;
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(Filled(r[0]["grids"]["team"]), c.teamAfter);
+        EXPECT_EQ(Allies(r[0]).size(), c.teamAfter.size()) << "no monster left behind outside the cells";
+        std::vector<Json> next = Sim(save, {R"({"cmd":"frames","n":5})", R"({"cmd":"query"})"});
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(Filled(next[0]["grids"]["team"]), c.teamAfter) << "as saved";
+    }
+}

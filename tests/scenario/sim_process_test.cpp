@@ -187,8 +187,14 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
     };
     TempFolder dir;
     const std::string save = dir.File("save.db");
+    const std::string cut = dir.File("cut.replay"), good = dir.File("good.replay");
+    WriteFile(cut, "MENAGERIE-REPLAY 3\nscreen 540 960\nf 0.016 0 0 0 0 0 0 0 0 0\n");
+    WriteFile(good, "MENAGERIE-REPLAY 3\nscreen 540 960\nseed 7\nf 0.016 0 0 0 0 0 0 0 0 0\nend 1\n");
     const Case cases[] = {
         {{"sim", "--speed", "2"}, "", "--speed"},
+        {{"sim", "--store", save, "--replay", cut}, "", "cut short after frame 1"},
+        {{"sim", "--store", save, "--replay", dir.File("none.replay")}, "", "cannot open"},
+        {{"sim", "--store", save, "--replay", good, "--seed", "3"}, "", "drop --seed"},
         {{"sim", "--dt"}, "", "--dt"},
         {{"sim", "--dt", "-1"}, "", "--dt"},
         {{"sim", "--clock", "yesterday"}, "", "--clock"},

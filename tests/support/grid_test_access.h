@@ -1,7 +1,8 @@
-// The grid manager's team grid is a private designer field; tests that build the haven bag in
-// code wire it through this friend.
+// The grid manager's team grid and the bin's mouth are private designer fields; tests that build
+// the haven bag in code wire them through this friend.
 #pragma once
 #include "game/grid/grid_manager.h"
+#include "game/grid/trash_bin.h"
 #include "scene/object.h"
 
 namespace menagerie {
@@ -10,6 +11,7 @@ class MergeGrid;
 
 struct GridTestAccess {
     static eng::Ref<MergeGrid>& gridMonsterTeam(GridManager& m) { return m._gridMonsterTeam; }
+    static eng::Ref<eng::GameObject>& detectionOrigin(TrashBin& b) { return b._detectionOrigin; }
 };
 
 }  // namespace menagerie

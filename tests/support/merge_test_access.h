@@ -25,6 +25,8 @@ struct MergeTestAccess {
     static std::optional<eng::ivec2> MouseToCellPos(const MergeGridCursor& c, MergeGrid& g) {
         return c._MouseToCellPos(g);
     }
+    static void Grab(MergeGridCursor& c, MergeGridObject* o) { c._GrabObject(o); }
+    static void Release(MergeGridCursor& c) { c._ReleaseObject(); }
     static std::optional<eng::vec3> GetMouseToPlanePos(const MergeGridCursor& c, const eng::Plane& plane) {
         return c._GetMouseToPlanePos(plane);
     }

@@ -1,5 +1,6 @@
 // The inspector over a real window (run through scripts/window-test): it opens, finds an object
 // by name, and its edits reach the object through the same setters a scene file's values take.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -9,6 +10,8 @@
 #include "camera/camera.h"
 #include "core/time.h"
 #include "inspector/inspector.h"
+#include "physics/collider.h"
+#include "physics/layers.h"
 #include "platform/platform.h"
 #include "platform/window_runner.h"
 #include "render/showcase_scene.h"
@@ -95,6 +98,63 @@ TEST(InspectorWindow, SelectsAnObjectByNameAndEditsItsFieldsThroughTheirSetters)
     EXPECT_TRUE(phasesWatched) << "the open inspector times the frame's phases";
     EXPECT_GT(shownAfter, 2) << "without a search the whole tree shows";
     (void)content;
+}
+
+// Allocates a known number of blocks every frame, so the count has a floor.
+class Allocator final : public Component {
+public:
+    void Update() override {
+        for (int i = 0; i < 25; ++i) kept[i] = std::make_unique<int>(i);
+    }
+    std::unique_ptr<int> kept[25];
+};
+
+TEST(InspectorWindow, CountsTheFramesAllocationsAndWarpsToTheClickedGround) {
+    if (const std::string why = Platform::MissingDisplayReason(); !why.empty()) GTEST_SKIP() << why;
+    Time::Reset();
+    TypeRegistry types;
+    RegisterAppTypes(types);
+    AssetDatabase db(types);
+
+    WindowRunOptions run;
+    run.hidden = true;
+    run.openAudio = false;
+    run.frames = 8;
+    run.makeOverlay = menagerie::MakeInspectorOverlay;
+    run.overlayOpen = true;
+    const vec3 target(3.0f, 0.0f, 4.0f);
+    std::optional<vec2> warpedTo;
+    uint64_t allocations = 0;
+    run.onOverlayFrame = [&](WindowOverlay& overlay, WindowContent& c, int frame) {
+        auto& inspector = static_cast<menagerie::Inspector&>(overlay);
+        if (frame == 1) {
+            GameObject& ground = c.scene().CreateObject("Floor");
+            ground.layer = PhysicsLayers::NameToLayer("Ground");
+            ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
+            ground.AddComponent<BoxCollider>().size = {60.0f, 1.0f, 60.0f};
+            c.scene().CreateObject("Allocator").AddComponent<Allocator>();
+            inspector.onWarp = [&](Scene&, vec2 xz) { warpedTo = xz; };
+            inspector.ArmWarp();
+        }
+        if (frame == 3) {
+            allocations = inspector.allocationsLastFrame();
+            const vec3 p = Camera::main()->WorldToScreenPoint(target);
+            SDL_Event ev{};
+            ev.type = SDL_MOUSEBUTTONDOWN;
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.state = SDL_PRESSED;
+            ev.button.x = int(std::lround(p.x));
+            ev.button.y = int(std::lround(p.y));
+            SDL_PushEvent(&ev);
+        }
+    };
+    const WindowRunResult result = RunWindow(
+        run, [&](std::string&) -> std::unique_ptr<WindowContent> { return std::make_unique<InspectedContent>(); });
+    if (result.exitCode != 0) GTEST_SKIP() << "no window could be opened here";
+    EXPECT_GE(allocations, 25u) << "the game's own allocations of the last frame are counted";
+    ASSERT_TRUE(warpedTo.has_value()) << "the armed click on the ground warps";
+    EXPECT_NEAR(warpedTo->x, target.x, 0.15f);
+    EXPECT_NEAR(warpedTo->y, target.z, 0.15f);
 }
 
 }  // namespace

@@ -7,21 +7,30 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cstdio>
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
+#include "alloc_count/alloc_count.h"
 #include "app/app.h"
 #include "assets/resources.h"
 #include "assets/type_registry.h"
+#include "camera/camera.h"
 #include "core/log.h"
 #include "core/math.h"
+#include "game/monster/monster_rank.h"
+#include "game/world/monster_behaviour.h"
+#include "nav/nav_system.h"
+#include "physics/layers.h"
+#include "physics/physics_system.h"
 #include "prefs/pref_store.h"
 #include "scene/component.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
 #include "scene/transform.h"
+#include "tween/tween_system.h"
 
 namespace menagerie {
 
@@ -120,6 +129,13 @@ bool Inspector::OnNativeEvent(const void* sdlEvent) {
     const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
     ImGui_ImplSDL2_ProcessEvent(&ev);
     const ImGuiIO& io = ImGui::GetIO();
+    if (_warpArmed && ev.type == SDL_MOUSEBUTTONDOWN && ev.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse) {
+        // The click picks the ground; the game never sees it.
+        _warpArmed = false;
+        _warpClicked = true;
+        _warpClick = {float(ev.button.x), float(ev.button.y)};
+        return true;
+    }
     switch (ev.type) {
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
@@ -178,6 +194,10 @@ bool Inspector::EditField(std::string_view className, std::string_view field, st
 }
 
 void Inspector::Draw(eng::WindowContent& content, const SceneDrawn& drawn) {
+    // Counted from the end of the last inspector frame, so its own drawing stays out.
+    const uint64_t allocations = AllocationCount();
+    _allocationsLastFrame = allocations - _allocationsAtEnd;
+    if (_warpClicked) WarpToClick(content.scene());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -186,8 +206,10 @@ void Inspector::Draw(eng::WindowContent& content, const SceneDrawn& drawn) {
     DrawSave();
     DrawFrame(content, drawn);
     DrawLog();
+    DrawGame(content.scene());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    _allocationsAtEnd = AllocationCount();
 }
 
 void Inspector::DrawTree(eng::Scene& scene) {
@@ -346,9 +368,13 @@ void Inspector::DrawObject() {
                     case eng::ValueKind::Vector: ImGui::LabelText(label, "list of %zu", f.type->size(v.get())); break;
                     case eng::ValueKind::Struct: ImGui::LabelText(label, "(record)"); break;
                     case eng::ValueKind::ObjectRef:
-                    case eng::ValueKind::ComponentRef: ImGui::LabelText(label, "(scene reference)"); break;
+                    case eng::ValueKind::ComponentRef:
                     case eng::ValueKind::AssetRef:
-                    case eng::ValueKind::TemplateRef: ImGui::LabelText(label, "(asset reference)"); break;
+                    case eng::ValueKind::TemplateRef: {
+                        const std::string path = f.type->describe ? f.type->describe(v.get()) : std::string();
+                        ImGui::LabelText(label, "%s", path.empty() ? "(none)" : path.c_str());
+                        break;
+                    }
                 }
             });
         }
@@ -449,9 +475,74 @@ void Inspector::DrawFrame(eng::WindowContent& content, const SceneDrawn& drawn) 
         for (eng::Transform* c : t.children()) count(*c);
     };
     for (eng::Transform* root : content.scene().roots()) count(*root);
+    _allocHistory[(_historyAt + kHistory - 1) % kHistory] = float(_allocationsLastFrame);
+    std::snprintf(label, sizeof label, "heap allocations %llu", static_cast<unsigned long long>(_allocationsLastFrame));
+    ImGui::PlotHistogram("##allocs", _allocHistory, kHistory, _historyAt, label, 0.0f, FLT_MAX,
+                         ImVec2(ImGui::GetContentRegionAvail().x, 30));
     ImGui::Text("objects %d  components %d", objects, components);
-    ImGui::Text("draw calls %d", drawn.drawCalls);
+    eng::Scene& scene = content.scene();
+    const eng::PhysicsSystem* physics = scene.FindSystem<eng::PhysicsSystem>();
+    const eng::NavSystem* nav = scene.FindSystem<eng::NavSystem>();
+    const eng::TweenSystem* tweens = scene.FindSystem<eng::TweenSystem>();
+    ImGui::Text("trigger pairs %zu  agents %d", physics ? physics->world().TouchingTriggerPairCount() : size_t(0),
+                nav ? nav->world().AgentCount() : 0);
+    ImGui::Text("tweens %d  draw calls %d", tweens ? tweens->ActiveCount() : 0, drawn.drawCalls);
     ImGui::End();
+}
+
+void Inspector::DrawGame(eng::Scene& scene) {
+    ImGui::SetNextWindowPos(ImVec2(8, 560), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(524, 166), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Game")) {
+        ImGui::End();
+        return;
+    }
+    if (onWarp) {
+        if (ImGui::Button(_warpArmed ? "Click the ground..." : "Warp the avatar")) _warpArmed = !_warpArmed;
+    }
+    const auto& monsters = scene.ObjectsOfType<MonsterBehaviour>();
+    ImGui::Text("monsters %zu", monsters.size());
+    if (ImGui::BeginTable("monsters", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable)) {
+        ImGui::TableSetupColumn("monster");
+        ImGui::TableSetupColumn("state");
+        ImGui::TableSetupColumn("rank");
+        ImGui::TableSetupColumn("health");
+        ImGui::TableHeadersRow();
+        for (MonsterBehaviour* m : monsters) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::PushID(m);
+            if (ImGui::Selectable(m->gameObject().name().c_str(), selected() == &m->gameObject(),
+                                  ImGuiSelectableFlags_SpanAllColumns))
+                Select(&m->gameObject());
+            ImGui::PopID();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(ToString(m->state()));
+            ImGui::TableNextColumn();
+            const float mult = m->StatHandler().baseStatMultiplier();
+            ImGui::TextUnformatted(ToString(ManagerMonsterRank::GetRankFromStatMult(mult)).c_str());
+            ImGui::TableNextColumn();
+            ImGui::Text("%.0f", double(m->currentHealthPoint()));
+        }
+        ImGui::EndTable();
+    }
+    ImGui::End();
+}
+
+void Inspector::WarpToClick(eng::Scene& scene) {
+    _warpClicked = false;
+    eng::Camera* camera = eng::Camera::main();
+    if (!camera || !onWarp) return;
+    const eng::Ray ray = camera->ScreenPointToRay(_warpClick);
+    eng::RaycastHit hit;
+    const eng::LayerMask ground = eng::LayerMask::Layer(eng::PhysicsLayers::NameToLayer("Ground"));
+    if (!scene.GetSystem<eng::PhysicsSystem>().Raycast(ray, hit, 1000.0f, ground,
+                                                       eng::QueryTriggerInteraction::Ignore)) {
+        Log::Warning("Inspector : no ground under that point");
+        return;
+    }
+    onWarp(scene, {hit.point.x, hit.point.z});
 }
 
 void Inspector::DrawLog() {

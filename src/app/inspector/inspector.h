@@ -3,12 +3,15 @@
 // through the same parsing, clamping and setters a scene file goes through) and the save's keys.
 // Only in the window build with Dear ImGui's SDL2 and OpenGL 3 backends installed.
 #pragma once
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/log.h"
+#include "core/math.h"
 #include "platform/window_runner.h"
 #include "scene/object.h"
 
@@ -45,6 +48,14 @@ public:
     int shownObjects() const { return _shownObjects; }
     // The last log lines since the inspector first opened, oldest first.
     const std::deque<eng::LogLine>& logLines() const { return _log; }
+    // Heap allocations the game made between the last two inspector frames (its own excluded).
+    uint64_t allocationsLastFrame() const { return _allocationsLastFrame; }
+
+    // Puts the avatar on the ground at (x, z), as the sim's warp does; the game window's warp
+    // button calls it with the ground point clicked next.
+    std::function<void(eng::Scene&, eng::vec2)> onWarp;
+    void ArmWarp() { _warpArmed = true; }
+    bool warpArmed() const { return _warpArmed; }
 
 private:
     Inspector() = default;
@@ -54,6 +65,8 @@ private:
     void DrawSave();
     void DrawFrame(eng::WindowContent& content, const SceneDrawn& drawn);
     void DrawLog();
+    void DrawGame(eng::Scene& scene);
+    void WarpToClick(eng::Scene& scene);
 
     static constexpr size_t kLogLines = 500;
     std::deque<eng::LogLine> _log;
@@ -64,6 +77,13 @@ private:
     static constexpr int kSeries = 9;     // each phase, render, and the whole frame
     float _history[kSeries][kHistory] = {};
     int _historyAt = 0;
+    float _allocHistory[kHistory] = {};
+    uint64_t _allocationsAtEnd = 0;  // the count when the last inspector frame ended
+    uint64_t _allocationsLastFrame = 0;
+    bool _warpArmed = false;
+    bool _warpClicked = false;
+    eng::vec2 _warpClick{0.0f};  // window pixels, origin top left
+
     bool WriteField(eng::Component& component, const void* field, std::string_view json, std::string& error);
 
     eng::Ref<eng::GameObject> _selected;

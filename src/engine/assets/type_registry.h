@@ -99,6 +99,9 @@ struct ValueType {
     void (*setAsset)(void*, const std::shared_ptr<DataAsset>&) = nullptr;
     void (*setTemplate)(void*, const std::shared_ptr<const Template>&) = nullptr;
     void (*reset)(void*) = nullptr;
+    // What a reference points at, for tools: the object path of a scene reference, the resource
+    // path of an asset or template; empty when it points at nothing.
+    std::string (*describe)(const void*) = nullptr;
 };
 
 template <typename M>
@@ -194,11 +197,19 @@ ValueType MakeValueType() {
         if constexpr (std::is_same_v<U, GameObject>) {
             t.kind = ValueKind::ObjectRef;
             t.setObject = [](void* p, GameObject* g) { static_cast<M*>(p)->Reset(g); };
+            t.describe = [](const void* p) {
+                const auto* g = static_cast<const M*>(p)->get();
+                return g ? g->Path() : std::string();
+            };
         } else {
             static_assert(std::is_base_of_v<Component, U>, "Ref<T> fields need a GameObject or a component class");
             t.kind = ValueKind::ComponentRef;
             t.matchesComponent = [](const Component& c) { return IsA<U>(c); };
             t.setComponent = [](void* p, Component* c) { static_cast<M*>(p)->Reset(dynamic_cast<U*>(c)); };
+            t.describe = [](const void* p) {
+                const auto* c = static_cast<const M*>(p)->get();
+                return c ? c->gameObject().Path() : std::string();
+            };
         }
     } else if constexpr (AssetRefTraits<M>::value) {
         using U = typename AssetRefTraits<M>::Target;
@@ -210,6 +221,10 @@ ValueType MakeValueType() {
             *static_cast<M*>(p) = M(std::dynamic_pointer_cast<U>(a));
         };
         t.reset = [](void* p) { static_cast<M*>(p)->Reset(); };
+        t.describe = [](const void* p) {
+            const auto* a = static_cast<const M*>(p)->get();
+            return a ? a->path() : std::string();
+        };
     } else if constexpr (TemplateRefTraits<M>::value) {
         using U = typename TemplateRefTraits<M>::Target;
         t.kind = ValueKind::TemplateRef;
@@ -220,6 +235,10 @@ ValueType MakeValueType() {
         }
         t.setTemplate = [](void* p, const std::shared_ptr<const Template>& tp) { *static_cast<M*>(p) = M(tp); };
         t.reset = [](void* p) { static_cast<M*>(p)->Reset(); };
+        t.describe = [](const void* p) {
+            const auto* tp = static_cast<const M*>(p)->get();
+            return tp ? tp->path() : std::string();
+        };
     } else {
         static_assert(std::is_class_v<M> && std::is_default_constructible_v<M> && std::is_copy_assignable_v<M>,
                       "unsupported designer field type");

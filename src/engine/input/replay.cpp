@@ -1,5 +1,6 @@
 #include "input/replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "core/screen.h"
 
 namespace eng {
 
@@ -36,6 +38,16 @@ bool ParseInt(std::string_view w, int& out) {
 bool ParseFloat(std::string_view w, float& out) {
     const auto r = std::from_chars(w.data(), w.data() + w.size(), out);
     return r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(out);
+}
+
+bool ParseDouble(std::string_view w, double& out) {
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+    return r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(out);
+}
+
+bool ParseWhole(std::string_view w, uint64_t& out) {
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+    return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
 bool ParseHex(std::string_view w, uint64_t& out) {
@@ -130,8 +142,12 @@ ReplayStatus RecordingInputSource::Open(const std::string& path, const ReplayHea
         _status = {ReplayError::CannotOpen, fmt::format("Replay {}: cannot create the file", path)};
         return _status;
     }
+    _screenWidth = header.screenWidth;
+    _screenHeight = header.screenHeight;
     std::string text =
         fmt::format("{} {}\nscreen {} {}\n", kMagic, kReplayFormatVersion, header.screenWidth, header.screenHeight);
+    if (header.seed) text += fmt::format("seed {}\n", *header.seed);
+    if (!header.clock.empty()) text += fmt::format("clock {}\n", OneLine(header.clock, true));
     for (const auto& [k, v] : header.meta) text += fmt::format("meta {} {}\n", OneLine(k, true), OneLine(v, false));
     if (std::fputs(text.c_str(), _file) < 0)
         _status = {ReplayError::WriteFailed, fmt::format("Replay {}: cannot write", path)};
@@ -148,19 +164,29 @@ ReplayStatus RecordingInputSource::Close() {
     return _status;
 }
 
-void RecordingInputSource::Sample(float unscaledDt, InputFrame& frame) {
-    if (_inner) _inner->Sample(unscaledDt, frame);
-    frame.deltaTime = unscaledDt;
+void RecordingInputSource::Write(const std::string& line) {
     if (!_file || !_status.ok()) return;
-    const std::string line = FormatReplayFrame(frame) + '\n';
     if (std::fputs(line.c_str(), _file) < 0) {
         // Once: the run goes on, the replay is lost.
         _status = {ReplayError::WriteFailed, fmt::format("Replay {}: cannot write frame {}", _path, _frames + 1)};
         Log::Error(_status.message);
-        return;
     }
-    ++_frames;
 }
+
+void RecordingInputSource::Sample(float unscaledDt, InputFrame& frame) {
+    if (_inner) _inner->Sample(unscaledDt, frame);
+    frame.deltaTime = unscaledDt;
+    if (!_file || !_status.ok()) return;
+    if (Screen::width != _screenWidth || Screen::height != _screenHeight) {
+        _screenWidth = Screen::width;
+        _screenHeight = Screen::height;
+        Write(fmt::format("screen {} {}\n", _screenWidth, _screenHeight));
+    }
+    Write(FormatReplayFrame(frame) + '\n');
+    if (_status.ok()) ++_frames;
+}
+
+void RecordingInputSource::RecordPause(double seconds) { Write(fmt::format("pause {}\n", std::max(seconds, 0.0))); }
 
 ReplayStatus ReplayInputSource::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -173,9 +199,11 @@ ReplayStatus ReplayInputSource::Load(const std::string& path) {
 ReplayStatus ReplayInputSource::Parse(std::string_view text, std::string_view name) {
     _header = {};
     _frames.clear();
+    _events.clear();
     _next = 0;
     auto fail = [&](ReplayError e, std::string message) {
         _frames.clear();
+        _events.clear();
         return ReplayStatus{e, fmt::format("Replay {}: {}", name, message)};
     };
 
@@ -221,6 +249,24 @@ ReplayStatus ReplayInputSource::Parse(std::string_view text, std::string_view na
                 _header.screenWidth <= 0 || _header.screenHeight <= 0)
                 return fail(ReplayError::Malformed, fmt::format("line {}: bad screen record", lineNo));
             sawScreen = true;
+        } else if (w[0] == "screen" && _header.version >= 3) {
+            ReplayEvent e{ReplayEvent::Kind::Screen, static_cast<int>(_frames.size())};
+            if (w.size() != 3 || !ParseInt(w[1], e.width) || !ParseInt(w[2], e.height) || e.width <= 0 || e.height <= 0)
+                return fail(ReplayError::Malformed, fmt::format("line {}: bad screen record", lineNo));
+            _events.push_back(e);
+        } else if (w[0] == "pause" && _header.version >= 3) {
+            ReplayEvent e{ReplayEvent::Kind::Pause, static_cast<int>(_frames.size())};
+            if (w.size() != 2 || !ParseDouble(w[1], e.seconds) || e.seconds < 0.0)
+                return fail(ReplayError::Malformed, fmt::format("line {}: bad pause record", lineNo));
+            _events.push_back(e);
+        } else if (w[0] == "seed" && _header.version >= 3 && _frames.empty() && !_header.seed) {
+            uint64_t seed = 0;
+            if (w.size() != 2 || !ParseWhole(w[1], seed))
+                return fail(ReplayError::Malformed, fmt::format("line {}: bad seed record", lineNo));
+            _header.seed = seed;
+        } else if (w[0] == "clock" && _header.version >= 3 && _frames.empty() && _header.clock.empty()) {
+            if (w.size() != 2) return fail(ReplayError::Malformed, fmt::format("line {}: bad clock record", lineNo));
+            _header.clock = std::string(w[1]);
         } else if (w[0] == "meta" && _frames.empty()) {
             if (w.size() < 2) return fail(ReplayError::Malformed, fmt::format("line {}: bad meta record", lineNo));
             const size_t valueAt = static_cast<size_t>(w[1].data() - line.data()) + w[1].size();

@@ -4,15 +4,23 @@
 // The file is text, one record a line:
 //   MENAGERIE-REPLAY <version>
 //   screen <width> <height>
-//   meta <key> <value>            any number; the app keeps its seed, scene and so on here
+//   seed <n>                      the run's random seed (version 3 on; optional)
+//   clock <ISO 8601>              the local clock when the run started (version 3 on; optional)
+//   meta <key> <value>            any number; the app keeps its scene and so on here
 //   f <dt> <down> <x> <y> <joystickHeld> <jx> <jy> <keys0> <keys1> <touches> [<id> <x> <y>]...
 //     [c <pointerCanceled> [<finger id>]...]   only on a frame the system let something go
+//   pause <seconds>               between frames: the app went to the background and came back
+//                                 after that much time (version 3 on)
+//   screen <width> <height>       between frames: the screen changed size (version 3 on)
 //   end <frame count>
 // A file without its end record was cut short and is refused. Version 1 files (written before
-// cancels were recorded) still play: nothing in them is cancelled.
+// cancels were recorded) still play: nothing in them is cancelled; version 2 files have no seed,
+// clock, pauses or size changes.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +30,7 @@
 
 namespace eng {
 
-inline constexpr int kReplayFormatVersion = 2;
+inline constexpr int kReplayFormatVersion = 3;
 inline constexpr int kOldestReplayFormatVersion = 1;
 
 enum class ReplayError : uint8_t { None, CannotOpen, NotAReplay, WrongVersion, Truncated, Malformed, WriteFailed };
@@ -37,12 +45,25 @@ struct ReplayHeader {
     int version = kReplayFormatVersion;
     int screenWidth = 540;
     int screenHeight = 960;
+    std::optional<uint64_t> seed;
+    std::string clock;  // ISO 8601; empty when not recorded
     std::vector<std::pair<std::string, std::string>> meta;
     // The value of a meta key, or empty.
     std::string Meta(std::string_view key) const;
 };
 
-// Samples `inner` and writes each frame to the file.
+// What happened between two frames: the app went to the background for `seconds`, or the screen
+// took a new size.
+struct ReplayEvent {
+    enum class Kind : uint8_t { Pause, Screen };
+    Kind kind = Kind::Pause;
+    int beforeFrame = 0;  // index of the frame it comes before (the frame count after the last)
+    double seconds = 0.0;
+    int width = 0, height = 0;
+};
+
+// Samples `inner` and writes each frame to the file; a change of the logical screen size
+// (`Screen`) is written before the first frame that sees it.
 class RecordingInputSource : public InputSource {
 public:
     explicit RecordingInputSource(std::shared_ptr<InputSource> inner);
@@ -56,6 +77,8 @@ public:
     ReplayStatus Close();
 
     void Sample(float unscaledDt, InputFrame& frame) override;
+    // The app was in the background for `seconds` since the last frame.
+    void RecordPause(double seconds);
     int framesWritten() const { return _frames; }
     const ReplayStatus& status() const { return _status; }
 
@@ -64,7 +87,9 @@ private:
     std::FILE* _file = nullptr;
     std::string _path;
     int _frames = 0;
+    int _screenWidth = 0, _screenHeight = 0;
     ReplayStatus _status;
+    void Write(const std::string& line);
 };
 
 // Plays a recorded file back. The whole file is read and checked before the first frame.
@@ -75,6 +100,8 @@ public:
     ReplayStatus Parse(std::string_view text, std::string_view name);
 
     const ReplayHeader& header() const { return _header; }
+    // Pauses and size changes, in order.
+    const std::vector<ReplayEvent>& events() const { return _events; }
     int frameCount() const { return static_cast<int>(_frames.size()); }
     int position() const { return static_cast<int>(_next); }
     bool finished() const { return _next >= _frames.size(); }
@@ -88,6 +115,7 @@ public:
 private:
     ReplayHeader _header;
     std::vector<InputFrame> _frames;
+    std::vector<ReplayEvent> _events;
     size_t _next = 0;
 };
 

@@ -1609,4 +1609,10 @@ size_t PhysicsWorld::BodyCount() const { return _impl->bodies.size(); }
 size_t PhysicsWorld::ColliderCount() const { return _impl->colliders.size(); }
 size_t PhysicsWorld::TouchingPairCount() const { return _impl->live.size(); }
 
+size_t PhysicsWorld::TouchingTriggerPairCount() const {
+    size_t n = 0;
+    for (const uint32_t slot : _impl->live) n += _impl->pairPool[slot].trigger ? 1 : 0;
+    return n;
+}
+
 }  // namespace eng

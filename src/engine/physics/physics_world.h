@@ -207,6 +207,8 @@ public:
     size_t ColliderCount() const;
     // Pairs touching after the last step.
     size_t TouchingPairCount() const;
+    // Of those, the trigger pairs (walks them: for tools, not per step).
+    size_t TouchingTriggerPairCount() const;
 
     struct Impl;
 

@@ -167,7 +167,8 @@ void BaseBubble::SetObjectVisual(eng::GameObject* theObjectVisual) {
 
 void BaseBubble::OnRelease() {
     MergeGridObject::OnRelease();
-    if (_expired || _popped) return;
+    // Out of every cell (on its way into the bin, say): no bounce, and its tweens are left alone.
+    if (_expired || _popped || !gridSlot()) return;
     eng::Transform& t = transform();
     const float base = _baseScaleObject.x;
     eng::DOKill(t);

@@ -38,6 +38,7 @@ public:
     // The wrapped object becomes real on the bubble's grid; the bubble goes.
     void Pop();
 
+    bool IsWrapped() const override { return true; }
     void SetGridSlot(MergeGridSlot* gridSlot) override;
     void SetObjectVisual(eng::GameObject* theObjectVisual) override;
     void OnRelease() override;

@@ -5,7 +5,6 @@
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
 #include "game/core/resources_manager.h"
-#include "game/ui/menus.h"
 #include "renderdata/renderdata_types.h"
 
 namespace menagerie {
@@ -49,14 +48,6 @@ void RegisterCoreTypes(eng::TypeRegistry& reg) {
         .Base<OVBehaviour>()
         .Field("currencyType", &CurrencyItem::currencyType)
         .Field("iconCurrency", &CurrencyItem::iconCurrency);
-
-    reg.Component<MenuGame>("MenuGame").Base<OVBehaviour>();
-    reg.Component<MenuHome>("MenuHome").Base<OVBehaviour>();
-    reg.Component<MenuLose>("MenuLose").Base<OVBehaviour>();
-    reg.Component<MenuWin>("MenuWin").Base<OVBehaviour>();
-    reg.Component<MenuHavreBag>("MenuHavreBag").Base<OVBehaviour>();
-    reg.Component<MenuFront>("MenuFront").Base<OVBehaviour>();
-    reg.Component<NewMonPopup>("NewMonPopup").Base<OVBehaviour>();
 }
 
 }  // namespace menagerie

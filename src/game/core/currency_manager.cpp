@@ -64,9 +64,9 @@ bool CurrencyManager::CanBuy(CurrencyType type, int value) const {
     return static_cast<int64_t>(GetCurrency(type)) - value >= 0;
 }
 
-const eng::Sprite* CurrencyManager::GetCurrencyIcon(CurrencyType ct) const {
+eng::SpriteRef CurrencyManager::GetCurrencyIcon(CurrencyType ct) const {
     for (const CurrencyItem* item : _currencyItems)
-        if (item->currencyType == ct) return item->iconCurrency.get();
+        if (item->currencyType == ct) return item->iconCurrency;
     eng::Log::Errorf("There isn't currency item : {} on the currency manager component", ToString(ct));
     return nullptr;
 }

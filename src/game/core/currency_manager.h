@@ -27,7 +27,7 @@ public:
     void AddCurrency(CurrencyType type, int value);
     void SubCurrency(CurrencyType type, int value);
     bool CanBuy(CurrencyType type, int value) const;
-    const eng::Sprite* GetCurrencyIcon(CurrencyType ct) const;
+    eng::SpriteRef GetCurrencyIcon(CurrencyType ct) const;
 
     void Awake() override;
     void Start() override;

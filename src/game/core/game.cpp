@@ -2,7 +2,6 @@
 
 #include "game/core/data_manager.h"
 #include "game/core/resources_manager.h"
-#include "game/ui/menus.h"
 #include "scene/scene.h"
 #include "ui/joystick.h"
 

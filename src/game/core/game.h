@@ -1,6 +1,7 @@
 // The game-flow state machine and the references the rest of the game reads through GAME.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "core/event.h"
 #include "game/core/ov_behaviour.h"
@@ -8,13 +9,6 @@
 
 namespace menagerie {
 
-class MenuGame;
-class MenuHome;
-class MenuLose;
-class MenuWin;
-class MenuHavreBag;
-class MenuFront;
-class NewMonPopup;
 class MergeGrid;
 class HavreBag;
 
@@ -29,20 +23,26 @@ public:
     Game();
 
     States defaultState = States::Playing;  // nothing reads it
-    eng::Ref<MenuGame> menuGame;
-    eng::Ref<MenuHome> menuHome;
-    eng::Ref<MenuLose> menuLose;
-    eng::Ref<MenuWin> menuWin;
-    eng::Ref<MenuHavreBag> menuHavreBag;
-    eng::Ref<MenuFront> menuFront;
+    // The menus (MenuGame, MenuHome, ... in game/ui, which builds on this module): the flow needs
+    // only their Display and Hide.
+    eng::Ref<OVBehaviour> menuGame;
+    eng::Ref<OVBehaviour> menuHome;
+    eng::Ref<OVBehaviour> menuLose;
+    eng::Ref<OVBehaviour> menuWin;
+    eng::Ref<OVBehaviour> menuHavreBag;
+    eng::Ref<OVBehaviour> menuFront;
     eng::Ref<eng::GameObject> joystick;  // found among the children on creation
     eng::Ref<MergeGrid> mergeGridMonsterTeam;
-    eng::Ref<NewMonPopup> newMonPopup;
+    eng::Ref<OVBehaviour> newMonPopup;
     eng::Event<States> onStateChange;  // before the menus change
     // Every game as it wakes, so a root made before it (the services root) can follow its flow.
     static inline eng::Event<Game&> onAwake;
     eng::Ref<Map> map;
     eng::Ref<HavreBag> havreBag;
+    // Answers whether the onboarding tutorial is completed (the tutorial sets it as it wakes);
+    // empty: not completed, so no ads are offered before it.
+    std::function<bool()> isTutorialCompleted;
+    bool IsTutorialCompleted() const { return isTutorialCompleted && isTutorialCompleted(); }
 
     States state() const { return _state; }
     void SetState(States value);

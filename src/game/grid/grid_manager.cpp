@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "game/core/game.h"
+#include "game/grid/merge_grid_inventory.h"
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_cursor.h"
 #include "game/merge/merge_grid_slot.h"
@@ -21,6 +22,16 @@ void GridManager::Awake() {
     for (MergeGrid* grid : {GetGridInventory(), GetGridTeam()})
         if (grid) _Hook(*grid);
     nbMonsters = CountMonsters();
+    _ConnectCursor();
+}
+
+void GridManager::_ConnectCursor() {
+    _cursorConnections.Clear();
+    if (MergeGridCursor* c = cursor.get()) {
+        _cursorConnections += c->onClick.Connect([this](MergeGridObject* o) { CheckAllEnhancementMergeableObject(o); });
+        _cursorConnections +=
+            c->onRelease.Connect([this](MergeGridObject* o) { ResetAllEnhancementMergeableObject(o); });
+    }
 }
 
 void GridManager::_Hook(MergeGrid& grid) {
@@ -73,6 +84,7 @@ void GridManager::_Seed(MergeFamily family) {
 
 void GridManager::OnDestroy() {
     _connections.Clear();
+    _cursorConnections.Clear();
     if (Instance == this) Instance = nullptr;
     if (MonsterBehaviour::captureInventoryGrid == gridInventoryInventory.get())
         MonsterBehaviour::captureInventoryGrid = nullptr;
@@ -115,6 +127,93 @@ int GridManager::CountMonsters() const {
             }
     }
     return count;
+}
+
+void GridManager::UpgradeGrid() {
+    if (auto* inventory = dynamic_cast<MergeGrid_Inventory*>(GetGridInventory())) inventory->UpgradeGrid();
+}
+
+namespace {
+// Row by row, each cell's current object.
+template <typename F>
+void ForEachObject(const MergeGrid* grid, F&& f) {
+    if (!grid) return;
+    for (const auto& row : grid->list2DSlots().listArrays)
+        for (const auto& ref : row.listCells) {
+            const MergeGridSlot* slot = ref.get();
+            MergeGridObject* object = slot ? slot->gridObject() : nullptr;
+            if (object && !object->IsDestroyed()) f(object);
+        }
+}
+}  // namespace
+
+std::vector<MergeGridObjectMergeable*> GridManager::GetListGridObj(MergeFamily monsterType, int tier) const {
+    std::vector<MergeGridObjectMergeable*> out;
+    for (MergeGridObject* object : GetListGridObjGeneric(monsterType, tier))
+        if (auto* mergeable = dynamic_cast<MergeGridObjectMergeable*>(object)) out.push_back(mergeable);
+    return out;
+}
+
+std::vector<MergeGridObject*> GridManager::GetListGridObjGeneric(MergeFamily monsterType, int tier) const {
+    std::vector<MergeGridObject*> out;
+    for (const MergeGrid* grid : {GetGridInventory(), GetGridTeam()})
+        ForEachObject(grid, [&](MergeGridObject* object) {
+            if (object->family() == monsterType && (tier == -1 || object->tier() == tier)) out.push_back(object);
+        });
+    return out;
+}
+
+MergeGridObject* GridManager::GetFirstPompomInGridForTutorial() const {
+    MergeGridObject* found = nullptr;
+    for (const MergeGrid* grid : {GetGridTeam(), GetGridInventory()})
+        ForEachObject(grid, [&](MergeGridObject* object) {
+            if (found) return;
+            const MonsterBehaviour* monster = object->GetComponentInChildren<MonsterBehaviour>();
+            if (monster && monster->family == MergeFamily::MonsterPompom) found = object;
+        });
+    return found;
+}
+
+MergeGridObject* GridManager::GetPompomTwoStarsInGridForTutorial() const {
+    MergeGridObject* found = nullptr;
+    ForEachObject(GetGridInventory(), [&](MergeGridObject* object) {
+        if (found) return;
+        const MonsterBehaviour* monster = object->GetComponentInChildren<MonsterBehaviour>(true);
+        if (monster && monster->family == MergeFamily::MonsterPompom && monster->familyTier == 1) found = object;
+    });
+    return found;
+}
+
+MergeGridObject* GridManager::GetResourceTwoStarsInGridForTutorial() const {
+    MergeGridObject* found = nullptr;
+    ForEachObject(GetGridInventory(), [&](MergeGridObject* object) {
+        if (!found && object->family() == MergeFamily::Crystal && object->tier() == 1) found = object;
+    });
+    return found;
+}
+
+void GridManager::CheckAllEnhancementMergeableObject(MergeGridObject* selected) {
+    // A press without its release (the cursor went away) leaves nothing darkened twice.
+    ResetAllEnhancementMergeableObject(nullptr);
+    if (!selected) return;
+    auto* held = dynamic_cast<MergeGridObjectMergeable*>(selected);
+    for (const MergeGrid* grid : {GetGridTeam(), GetGridInventory()})
+        ForEachObject(grid, [&](MergeGridObject* object) {
+            auto* other = dynamic_cast<MergeGridObjectMergeable*>(object);
+            if (!other || object == selected) return;
+            const bool mergeable = held && (held->CanMergeWith(other) == ResultCanMergeWith::Yes ||
+                                            other->CanMergeWith(held) == ResultCanMergeWith::Yes);
+            if (mergeable) return;
+            other->ChangeToNotMergeableColor();
+            _dimmed.emplace_back(other);
+        });
+}
+
+void GridManager::ResetAllEnhancementMergeableObject(MergeGridObject* /*selected*/) {
+    for (const auto& ref : _dimmed)
+        if (MergeGridObjectMergeable* object = ref.get(); object && !object->IsDestroyed())
+            object->ChangeToMergeableColor();
+    _dimmed.clear();
 }
 
 }  // namespace menagerie

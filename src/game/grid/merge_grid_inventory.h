@@ -14,6 +14,7 @@ class TypeRegistry;
 namespace menagerie {
 
 class MergeGridSlot;
+class MergeGridSlotUnlockCanvas;
 
 struct GridLevelData {
     eng::ivec2 dimensions{1, 1};  // (columns, rows)
@@ -45,6 +46,9 @@ public:
     bool OnClickUnlockKey();
     void OnClickUnlockAd();
 
+    // The unlock buttons over the next locked cell; hidden when no cell is locked.
+    eng::Ref<MergeGridSlotUnlockCanvas> unlockCanvas;
+
     std::string SnapshotName() const override { return "inventory"; }
     int SnapshotLevel() const override { return _gridLevel; }
 
@@ -60,7 +64,9 @@ private:
     std::vector<eng::Ref<MergeGridSlot>> _lockedSlots;
     int _gridLevel = 0;
     bool _canUseKeyToUnlock = false;
+    void _RefreshCanvas();
     eng::ScopedConnection _balanceConnection;
+    eng::ConnectionBag _buttonConnections;
 };
 
 }  // namespace menagerie

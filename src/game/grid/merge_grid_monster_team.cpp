@@ -7,9 +7,11 @@
 #include "core/log.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
+#include "game/grid/merge_grid_slot_unlock_canvas.h"
 #include "game/merge/merge_grid_slot.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ov_manager.h"
+#include "ui/button.h"
 
 namespace menagerie {
 
@@ -22,6 +24,13 @@ void MergeGrid_MonsterTeam::Awake() {
     _balanceConnection = CurrencyManager::onCurrencyValueChange.Connect([this](CurrencyType type) {
         if (type == CurrencyType::Key) _EvaluateKeyButton();
     });
+    if (MergeGridSlotUnlockCanvas* canvas = unlockCanvas.get()) {
+        if (canvas->unlockButtonKey)
+            _buttonConnections += canvas->unlockButtonKey->onClick.Connect([this] { OnClickUnlockKey(); });
+        if (canvas->unlockButtonAd)
+            _buttonConnections += canvas->unlockButtonAd->onClick.Connect([this] { OnClickUnlockAd(); });
+    }
+    _RefreshCanvas();
 }
 
 void MergeGrid_MonsterTeam::Start() {
@@ -31,6 +40,7 @@ void MergeGrid_MonsterTeam::Start() {
 
 void MergeGrid_MonsterTeam::OnDestroy() {
     _balanceConnection.Disconnect();
+    _buttonConnections.Clear();
     MergeGrid::OnDestroy();
 }
 
@@ -105,6 +115,20 @@ void MergeGrid_MonsterTeam::OnClickUnlockAd() {
 void MergeGrid_MonsterTeam::_EvaluateKeyButton() {
     const CurrencyManager* currencies = CurrencyManager::Instance;
     _canUseKeyToUnlock = !_lockedSlots.empty() && currencies && currencies->CanBuy(CurrencyType::Key, keyToUnlockSlot);
+    _RefreshCanvas();
+}
+
+void MergeGrid_MonsterTeam::_RefreshCanvas() {
+    MergeGridSlotUnlockCanvas* canvas = unlockCanvas.get();
+    if (!canvas) return;
+    MergeGridSlot* next = _lockedSlots.empty() ? nullptr : _lockedSlots.front().get();
+    if (!next) {
+        canvas->Hide();
+        return;
+    }
+    canvas->PlaceOver(*next);
+    canvas->SetKeyNeeded(keyToUnlockSlot);
+    canvas->CanUseKeyToUnlock(_canUseKeyToUnlock);
 }
 
 }  // namespace menagerie

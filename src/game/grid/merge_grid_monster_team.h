@@ -13,6 +13,7 @@ class TypeRegistry;
 namespace menagerie {
 
 class MergeGridSlot;
+class MergeGridSlotUnlockCanvas;
 
 class MergeGrid_MonsterTeam : public MergeGrid {
 public:
@@ -36,6 +37,9 @@ public:
     // Locks every cell beyond the stored count; the cells and their objects stay as they are.
     void ApplyLocks();
 
+    // The unlock buttons over the next locked cell; hidden when no cell is locked.
+    eng::Ref<MergeGridSlotUnlockCanvas> unlockCanvas;
+
     std::string SnapshotName() const override { return "team"; }
 
     void Awake() override;
@@ -48,7 +52,9 @@ private:
 
     std::vector<eng::Ref<MergeGridSlot>> _lockedSlots;
     bool _canUseKeyToUnlock = false;
+    void _RefreshCanvas();
     eng::ScopedConnection _balanceConnection;
+    eng::ConnectionBag _buttonConnections;
 };
 
 }  // namespace menagerie

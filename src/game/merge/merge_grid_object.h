@@ -44,6 +44,8 @@ public:
     virtual eng::GameObject* CreateObjectVisual(MergeFamily family, int tier);
     virtual void OnRelease();
     virtual void OnHold() {}
+    // Shown in its cell but not the player's yet (a reward bubble).
+    virtual bool IsWrapped() const { return false; }
 
     MergeObjectSave CreateSave() const;
 

@@ -38,6 +38,7 @@ std::vector<GridState> QueryGrids(eng::Scene& scene) {
                     cell.empty = false;
                     cell.family = object->family();
                     cell.tier = object->tier();
+                    cell.wrapped = object->IsWrapped();
                 }
                 state.cells.push_back(cell);
             }

@@ -24,6 +24,7 @@ struct GridCellState {
     bool empty = true;  // family and tier mean something only when false
     MergeFamily family = MergeFamily::None;
     int tier = 0;
+    bool wrapped = false;  // the object is a reward bubble's, not the player's yet
 };
 
 struct GridState {

@@ -30,6 +30,7 @@ public:
     static inline eng::Event<EntityDamageable*> onAnyEntityDeath;
 
     bool isPlayer = false;
+    bool isResourceNode = false;           // set by resource nodes, which the team shoots as it walks
     float maxHealth = 3.0f;                // [Limit: > 0]
     eng::Ref<eng::GameObject> entityBody;  // the visual whose renderers blink on hits
     eng::TemplateRef<eng::GameObject> healingVFXPrefab;

@@ -11,6 +11,7 @@ namespace menagerie {
 
 void DamageOverTime::Awake() {
     OVBehaviour::Awake();
+    OwnerIsAlly();
     if (!_sphere) _sphere.Reset(GetComponent<eng::SphereCollider>());
 }
 
@@ -21,19 +22,39 @@ void DamageOverTime::SetupDot(float damage, float delayBetweenTwoHits, float lif
     _lifeSpan = lifeSpan;
     _range = range;
     ownerCaster.Reset(owner);
+    _hasOwner = false;
+    OwnerIsAlly();
     if (_sphere) _sphere->radius = range;
     if (lifeSpan > 0.0f) Invoke(lifeSpan, [this] { scene().Destroy(gameObject()); });
 }
 
+std::optional<bool> DamageOverTime::OwnerIsAlly() const {
+    // The owner's side is remembered: an area outlives a caster that was destroyed meanwhile.
+    if (const MonsterBehaviour* owner = ownerCaster.get()) {
+        _hasOwner = true;
+        _ownerIsAlly = !owner->isWild();
+    }
+    if (!_hasOwner) return std::nullopt;
+    return _ownerIsAlly;
+}
+
 EntityDamageable* DamageOverTime::SelectTarget(eng::Collider& other, bool requireAlive) const {
-    MonsterBehaviour* owner = ownerCaster.get();
-    if (!owner) return nullptr;
+    const std::optional<bool> ally = OwnerIsAlly();
+    if (!ally) return nullptr;
     eng::Rigidbody* body = other.attachedRigidbody();
     const eng::GameObject& g = body ? body->gameObject() : other.gameObject();
-    if (owner->isWild()) return g.tag == "Player" ? static_cast<EntityDamageable*>(PLAYER) : nullptr;
+    if (!*ally) return g.tag == "Player" ? static_cast<EntityDamageable*>(PLAYER) : nullptr;
     MonsterBehaviour* m = g.GetComponent<MonsterBehaviour>();
     if (!m || !m->isWild() || (requireAlive && m->isDead())) return nullptr;
     return m;
+}
+
+bool DamageOverTime::StillAVictim(const EntityDamageable& target) const {
+    if (target.isDead()) return false;
+    // A monster caught while it stood in an ally's area has joined the team.
+    if (OwnerIsAlly().value_or(false))
+        if (const auto* m = dynamic_cast<const MonsterBehaviour*>(&target)) return m->isWild();
+    return true;
 }
 
 void DamageOverTime::OnTriggerEnter(eng::Collider& other) {
@@ -55,7 +76,7 @@ void DamageOverTime::OnTriggerExit(eng::Collider& other) {
 
 eng::Routine DamageOverTime::TickChain(EntityDamageable* target) {
     eng::Ref<EntityDamageable> victim(target);
-    while (victim && !victim->isDead()) {
+    while (victim && StillAVictim(*victim)) {
         victim->TakeDamage(ownerCaster.get(), _damage);
         co_await eng::WaitSeconds{_delayBetweenTwoHits};
     }

@@ -1,6 +1,7 @@
 // An area that hurts what stands in it, tick after tick: left by projectiles and boss attacks.
 // A wild owner's area hurts only the avatar; an ally's hurts only wild monsters still alive.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "game/core/ov_behaviour.h"
@@ -38,6 +39,8 @@ private:
     };
     EntityDamageable* SelectTarget(eng::Collider& other, bool requireAlive) const;
     eng::Routine TickChain(EntityDamageable* target);
+    bool StillAVictim(const EntityDamageable& target) const;
+    std::optional<bool> OwnerIsAlly() const;
 
     float _damage = 1.0f;               // per tick
     float _delayBetweenTwoHits = 1.0f;  // [Units: s] [Limit: > 0]
@@ -45,6 +48,7 @@ private:
     float _range = 1.0f;                // radius [Units: wu]
     eng::Ref<eng::SphereCollider> _sphere;
     std::vector<Chain> _chains;
+    mutable bool _hasOwner = false, _ownerIsAlly = false;
 };
 
 }  // namespace menagerie

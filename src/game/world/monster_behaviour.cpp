@@ -24,7 +24,9 @@
 #include "physics/collision.h"
 #include "physics/layers.h"
 #include "physics/rigidbody.h"
+#include "renderdata/line_renderer.h"
 #include "renderdata/particle_system.h"
+#include "renderdata/trail_renderer.h"
 #include "scene/transform.h"
 #include "tween/tween.h"
 
@@ -79,6 +81,16 @@ void MonsterBehaviour::Awake() {
     _mergeGridObject.Reset(GetComponentInParent<MergeGridObject>(true));
     _animator = GetComponentInChildren<eng::Animator>(true);
     if (!skill) skill.Reset(GetComponentInChildren<MonsterSkillBase>(true));
+    // The ribbon of dashes and jumps, off until one starts; the aim line, hidden until an aim.
+    _trail.Reset(GetComponentInChildren<eng::TrailRenderer>(true));
+    if (_trail) _trail->emitting = false;
+    _aimPreview.Reset(GetComponentInChildren<eng::LineRenderer>(true));
+    if (_aimPreview) {
+        _aimPreview->useWorldSpace = true;
+        _aimPreview->SetPositionCount(2);
+        _aimPreview->SetPosition(0, ProjectileSpawnPosition());
+        _aimPreview->SetEnabled(false);
+    }
     InitHandler();
     _connections += onChangeTarget.Connect([this](EntityDamageable* t) { OnTargetChanged(t); });
     _connections += onWildStateChange.Connect([this](bool) {
@@ -90,6 +102,12 @@ void MonsterBehaviour::Awake() {
 void MonsterBehaviour::InitHandler() {
     if (_hasInitHandlers) return;
     _hasInitHandlers = true;
+    // A boss fights with its designer-set stats, never the rank-based ones.
+    if (state() == MonsterState::Boss) {
+        if (!_hasCustomizedStats)
+            eng::Log::Warning(gameObject().name() + " : Doesnt have custom stat. Thats weird for a boss <.<");
+        return;
+    }
     _statHandler.owner = this;
     _statHandler.Set_MonsterTier(familyTier);
     SO_MergeFamily_Monster* f = dynamic_cast<SO_MergeFamily_Monster*>(SO_MergeDatas::GetFamily_Static(family, true));
@@ -159,6 +177,9 @@ void MonsterBehaviour::OnDestroy() {
     _connections.Clear();
     _newPointConnection.Disconnect();
     _projectileCooldownCall.Kill();
+    _dashCooldownCall.Kill();
+    _jumpCooldownCall.Kill();
+    _aimCall.Kill();
     if (PLAYER) PLAYER->RemoveMonsterFromFollowers(this);
     eng::DOKill(transform());
     EntityDamageable::OnDestroy();
@@ -245,7 +266,8 @@ void MonsterBehaviour::MoveMonster() {
 
 eng::Routine MonsterBehaviour::MoveRoutine() {
     while (true) {
-        if (currentTarget() && _agent && _agent->enabled() && canMove) {
+        // An aiming monster holds still unless it may move while it aims.
+        if (currentTarget() && _agent && _agent->enabled() && canMove && (!_aiming || canMoveWhileAiming)) {
             eng::vec3 direction = transform().forward();
             if (canStrafe) {
                 direction += _currentStrafeOffset;
@@ -288,6 +310,11 @@ void MonsterBehaviour::FaceTarget(float dt) {
 
 void MonsterBehaviour::Update() {
     const float dt = eng::Time::deltaTime;
+    // A target destroyed outright (not killed) leaves no death to hear of: take the next one.
+    if (_hadTarget && !_currentTarget) {
+        std::erase_if(_targetsInSight, [](const eng::Ref<EntityDamageable>& r) { return !r; });
+        SetCurrentTarget(GetNearestTarget());
+    }
     if (currentTarget() && !isDead()) {
         if (canLookAtTarget) FaceTarget(dt);
         if (canStrafe) {
@@ -299,6 +326,7 @@ void MonsterBehaviour::Update() {
         }
         ManageAttacks();
     }
+    if (_aiming && currentTarget()) UpdateAimLine();
     if (_animator) {
         const bool walking = _agent && _agent->enabled() && glm::length(_agent->velocity()) > 0.1f;
         _animator->SetBool(WALK, walking || (isFollowing && Flat(followDest, transform().position()) > 0.05f));
@@ -317,8 +345,8 @@ EntityDamageable* MonsterBehaviour::DamageableOf(eng::Collider& other) {
 bool MonsterBehaviour::IsValidTarget(EntityDamageable* target) const {
     if (!target || target->isDead() || target == this) return false;
     if (_isWild) return target->isPlayer;
-    if (auto* m = dynamic_cast<MonsterBehaviour*>(target)) return m->isWild() && !m->isDead();
-    return false;
+    if (auto* m = dynamic_cast<MonsterBehaviour*>(target)) return m->isWild();
+    return target->isResourceNode;
 }
 
 EntityDamageable* MonsterBehaviour::GetNearestTarget() const {
@@ -338,11 +366,13 @@ EntityDamageable* MonsterBehaviour::GetNearestTarget() const {
 
 void MonsterBehaviour::SetCurrentTarget(EntityDamageable* target) {
     _currentTarget.Reset(target);
+    _hadTarget = _currentTarget.get() != nullptr;
     onChangeTarget(_currentTarget.get());
 }
 
 void MonsterBehaviour::ClearAllTargets() {
     _currentTarget.Reset(nullptr);
+    _hadTarget = false;
     _targetsInSight.clear();
     if (_agent) _agent->updateRotation = true;
 }
@@ -377,7 +407,15 @@ void MonsterBehaviour::Die() {
     if (stunVFX) stunVFX->Play();
     canMove = false;
     canStrafe = false;
+    canJump = false;
+    canDash = false;
+    canAimPreview = false;
     canAutoShootProjectile = false;
+    if (_aiming) {
+        _aimCall.Kill();
+        _aiming = false;
+        if (_aimPreview) _aimPreview->SetEnabled(false);
+    }
     if (_agent && _agent->enabled() && _agent->isOnNavMesh()) _agent->SetIsStopped(true);
     StopRoutine(_moveCoroutine);
     _moveCoroutine = {};
@@ -415,6 +453,7 @@ void MonsterBehaviour::OnCollisionEnter(const eng::Collision& collision) {
 }
 
 void MonsterBehaviour::CatchMonster() {
+    if (state() == MonsterState::Boss) return;  // a beaten boss vanishes; it is never captured
     MergeGrid* team = GAME ? GAME->mergeGridMonsterTeam.get() : nullptr;
     MergeGrid* inventory = captureInventoryGrid;
     CaptureDestination where = ChooseCaptureDestination(team, inventory);
@@ -470,8 +509,127 @@ void MonsterBehaviour::CatchMonster() {
 // --- Shots --------------------------------------------------------------------------------
 
 void MonsterBehaviour::ManageAttacks() {
-    // Dashes, jumps and the aim line of wild monsters come with their own abilities.
-    if (!_isWild || canAutoShootProjectile) UseProjectile();
+    if (!_isWild) {
+        UseProjectile();
+        return;
+    }
+    WildAttackDecisions();
+}
+
+void MonsterBehaviour::StartAttackAction() {
+    if (!currentTarget()) SetCurrentTarget(GetNearestTarget());
+    if (!currentTarget() || isDead() || (PLAYER && PLAYER->isInGrid())) return;
+    if (!_isWild)
+        UseProjectile();
+    else
+        WildAttackDecisions();
+}
+
+void MonsterBehaviour::WildAttackDecisions() {
+    // A dash or a jump starts when none is under way and its rest is over, so a monster that
+    // lost its target and found another dashes and jumps again.
+    if (canDash && !_dashTweener.IsActive() && !_dashResting) Dash();
+    if (canJump && !_jumpResting) Jump();
+    if (canAutoShootProjectile) UseProjectile();
+    if (canAimPreview) Aim();
+}
+
+void MonsterBehaviour::SetTrail(bool on) {
+    if (!_trail) return;
+    _trail->emitting = on;
+}
+
+void MonsterBehaviour::Dash() {
+    if (_dashTweener.IsActive()) return;
+    const eng::vec3 end = transform().position() + transform().forward() * dashRange;
+    _dashTweener = eng::DOMove(transform(), end, kDashTime)
+                       .SetEase(eng::Ease::InOutSine)
+                       .OnStart([this] {
+                           onStartDash(this);
+                           SetTrail(true);
+                       })
+                       .OnComplete([this] {
+                           onEndDash(this);
+                           SetTrail(false);
+                           _dashResting = true;
+                           _dashCooldownCall.Kill();
+                           _dashCooldownCall = eng::DelayedCall(
+                                                   dashCooldown,
+                                                   [this] {
+                                                       _dashResting = false;
+                                                       if (currentTarget() && canDash && !isDead()) Dash();
+                                                   },
+                                                   true, &scene())
+                                                   .SetTarget(*this);
+                       });
+}
+
+void MonsterBehaviour::Jump() {
+    if (isJumping()) return;
+    const eng::vec3 end = transform().position() + transform().forward() * jumpRange;
+    _jumpSequence = eng::DOJump(transform(), end, 1.0f, 1, jumpDuration)
+                        .SetEase(eng::Ease::InOutSine)
+                        .OnStart([this] {
+                            onStartJump(this);
+                            SetTrail(true);
+                        })
+                        .OnComplete([this] {
+                            _jumpSequence = {};
+                            onEndJump(this);
+                            SetTrail(false);
+                            _jumpResting = true;
+                            _jumpCooldownCall.Kill();
+                            _jumpCooldownCall = eng::DelayedCall(
+                                                    jumpCooldown,
+                                                    [this] {
+                                                        _jumpResting = false;
+                                                        if (currentTarget() && canJump) Jump();
+                                                    },
+                                                    true, &scene())
+                                                    .SetTarget(*this);
+                        });
+}
+
+void MonsterBehaviour::Aim() {
+    // One aim at a time, then a rest; the calls of every frame in between change nothing.
+    if (_aiming || _aimResting || !currentTarget() || isDead()) return;
+    _aiming = true;
+    if (!canMoveWhileAiming && _agent && _agent->enabled() && _agent->isOnNavMesh())
+        _agent->SetDestination(transform().position());
+    if (_aimPreview) {
+        _aimPreview->SetEnabled(true);
+        UpdateAimLine();
+    }
+    _aimCall.Kill();
+    _aimCall = eng::DelayedCall(
+                   aimDuration, [this] { EndAim(); }, true, &scene())
+                   .SetTarget(*this);
+}
+
+void MonsterBehaviour::EndAim() {
+    _aiming = false;
+    if (_aimPreview) _aimPreview->SetEnabled(false);
+    onAimEnd(this);
+    if (!canMoveWhileAiming) MoveMonster();
+    _aimResting = true;
+    _aimCall = eng::DelayedCall(
+                   aimCooldown,
+                   [this] {
+                       _aimResting = false;
+                       if (currentTarget() && canAimPreview) Aim();
+                   },
+                   true, &scene())
+                   .SetTarget(*this);
+}
+
+void MonsterBehaviour::UpdateAimLine() {
+    EntityDamageable* t = currentTarget();
+    if (!_aimPreview || !t) return;
+    // Both ends at the height shots start from, so the line shows where a shot would fly.
+    const eng::vec3 from = ProjectileSpawnPosition();
+    const float lift = from.y - transform().position().y;
+    _aimPreview->SetPosition(0, transform().position() + eng::vec3(0.0f, lift, 0.0f));
+    _aimPreview->SetPosition(1, t->transform().position() + eng::vec3(0.0f, lift, 0.0f));
 }
 
 void MonsterBehaviour::UseProjectile() {

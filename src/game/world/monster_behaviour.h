@@ -19,9 +19,11 @@
 
 namespace eng {
 class Animator;
+class LineRenderer;
 class NavMeshAgent;
 class ParticleSystem;
 class SphereCollider;
+class TrailRenderer;
 class TypeRegistry;
 }  // namespace eng
 
@@ -80,6 +82,23 @@ public:
     float strafeMultiplier = 1.0f;  // [Units: wu]
     float sightRange = 5.0f;        // radius of the sight volume [Units: wu]
     bool canLookAtTarget = true;
+    bool canMoveWhileAiming = false;  // keeps chasing while the aim line shows
+
+    // Dashes, jumps and aims of a wild monster at its target; each rests in real time after.
+    bool canDash = false;
+    float dashCooldown = 1.0f;  // [Units: s]
+    float dashRange = 1.0f;     // [Units: wu]
+    eng::Event<MonsterBehaviour*> onStartDash, onEndDash;
+    bool canJump = false;
+    float jumpCooldown = 1.0f;  // [Units: s]
+    float jumpRange = 1.0f;     // [Units: wu]
+    float jumpDuration = 0.5f;  // [Units: s]
+    eng::Event<MonsterBehaviour*> onStartJump, onEndJump;
+    bool canAimPreview = false;
+    float aimDuration = 1.0f;  // how long the aim line shows [Units: s]
+    float aimCooldown = 1.0f;  // rest between two aims [Units: s]
+    eng::Event<MonsterBehaviour*> onAimEnd;
+    static constexpr float kDashTime = 0.25f;  // [Units: s]
 
     // Shots: the skill fires at the hit frame of the attack animation (its "HitTarget" event).
     // When unset, the first skill among the monster's children is used.
@@ -98,7 +117,8 @@ public:
     // Views.
     bool isWild() const { return _isWild; }
     void SetIsWild(bool value);
-    MonsterState state() const;
+    // A boss reports itself as one.
+    virtual MonsterState state() const;
     const MonsterStats& stats();
     float attackMultiplier() { return stats().attackMultiplier; }
     // What a touch of the avatar costs it: contact damage times the attack multiplier.
@@ -131,7 +151,21 @@ public:
     // The hit frame: the skill fires at the current target, the nearest target is chosen again,
     // and after the cooldown the next shot is asked for.
     virtual void HitTarget();
+    // One round of attack decisions, taking the nearest target when it has none. The monster's
+    // own code never calls it; a subclass with attacks of its own (a boss) may.
+    virtual void StartAttackAction();
+    // Run every frame while the monster has a target and is alive: an ally shoots, a wild
+    // monster dashes, jumps, shoots and aims as its abilities allow. A boss replaces it.
+    virtual void ManageAttacks();
+    void Dash();
+    void Jump();
+    void Aim();
     bool isCoolingDown() const { return _projectileCooling; }
+    bool isDashing() const { return _dashTweener.IsActive(); }
+    bool isJumping() const { return _jumpSequence.IsActive() && !_jumpSequence.IsComplete(); }
+    bool isAiming() const { return _aiming; }
+    eng::LineRenderer* aimPreview() const { return _aimPreview.get(); }
+    eng::TrailRenderer* trail() const { return _trail.get(); }
     bool OnAnimationEvent(std::string_view handler) override;
 
     void TakeDamage(EntityDamageable* damager, float damage, std::optional<eng::vec3> hitPosition = {}) override;
@@ -149,19 +183,33 @@ public:
     void OnTriggerExit(eng::Collider& other) override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 
+protected:
+    // Valid: alive, and the avatar for a wild monster; a wild, standing monster or a resource
+    // node for an ally.
+    bool IsValidTarget(EntityDamageable* target) const;
+    // The valid entry of the sight list nearest to the monster; the earlier one on a tie.
+    EntityDamageable* GetNearestTarget() const;
+    eng::Animator* animator() const { return _animator; }
+    bool hasCustomizedStats() const { return _hasCustomizedStats; }
+    void SetCustomizedStats(const MonsterStats& s) {
+        _hasCustomizedStats = true;
+        _statsCustomized = s;
+    }
+
 private:
     friend void RegisterWorldTypes(eng::TypeRegistry&);
     eng::Routine RoamRoutine();
     eng::Routine MoveRoutine();
     eng::Routine DespawnRoutine();
     bool CanActInWorld() const;
-    bool IsValidTarget(EntityDamageable* target) const;
-    EntityDamageable* GetNearestTarget() const;
     void OnTargetChanged(EntityDamageable* target);
     void ReturnToGrid();
     void FaceTarget(float dt);
     void Poof();
-    void ManageAttacks();
+    void WildAttackDecisions();
+    void EndAim();
+    void SetTrail(bool on);
+    void UpdateAimLine();
     eng::vec3 ProjectileSpawnPosition() const;
     static EntityDamageable* DamageableOf(eng::Collider& other);
 
@@ -186,6 +234,16 @@ private:
     bool _started = false;
     bool _projectileCooling = false;
     eng::Tween _projectileCooldownCall;
+    eng::Tween _dashTweener, _dashCooldownCall;
+    bool _dashResting = false;
+    eng::Tween _jumpSequence;
+    eng::Tween _jumpCooldownCall;
+    bool _jumpResting = false;
+    bool _aiming = false, _aimResting = false;
+    eng::Tween _aimCall;
+    eng::Ref<eng::LineRenderer> _aimPreview;
+    eng::Ref<eng::TrailRenderer> _trail;
+    bool _hadTarget = false;  // the target was set: its destruction is noticed
 };
 
 }  // namespace menagerie

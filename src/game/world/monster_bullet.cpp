@@ -63,8 +63,9 @@ void MonsterBulletBase::OnTriggerEnter(eng::Collider& other) {
         }
     } else if (MonsterBehaviour* m = g.GetComponent<MonsterBehaviour>()) {
         if (m->isWild() && !m->isDead()) Hit(m);
+    } else if (EntityDamageable* node = g.GetComponent<EntityDamageable>(); node && node->isResourceNode) {
+        Hit(node);
     }
-    // Resource nodes join the allies' victims when they exist in the world.
     SpawnImpactVFX();
     if (destroyAfterImpact) Disappear();
 }

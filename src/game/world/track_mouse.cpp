@@ -1,7 +1,6 @@
 #include "game/world/track_mouse.h"
 
 #include "game/core/game.h"
-#include "game/ui/menus.h"
 #include "input/input.h"
 #include "scene/transform.h"
 #include "tween/tween.h"

@@ -16,6 +16,7 @@
 #include "physics/collider.h"
 #include "renderdata/particle_system.h"
 #include "ui/canvas.h"
+#include "ui/slider.h"
 
 namespace menagerie {
 
@@ -51,6 +52,17 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
         .Field("strafeMultiplier", &MonsterBehaviour::strafeMultiplier)
         .Field("sightRange", &MonsterBehaviour::sightRange)
         .Field("canLookAtTarget", &MonsterBehaviour::canLookAtTarget)
+        .Field("canMoveWhileAiming", &MonsterBehaviour::canMoveWhileAiming)
+        .Field("canDash", &MonsterBehaviour::canDash)
+        .Field("dashCooldown", &MonsterBehaviour::dashCooldown)
+        .Field("dashRange", &MonsterBehaviour::dashRange)
+        .Field("canJump", &MonsterBehaviour::canJump)
+        .Field("jumpCooldown", &MonsterBehaviour::jumpCooldown)
+        .Field("jumpRange", &MonsterBehaviour::jumpRange)
+        .Field("jumpDuration", &MonsterBehaviour::jumpDuration)
+        .Field("canAimPreview", &MonsterBehaviour::canAimPreview)
+        .Field("aimDuration", &MonsterBehaviour::aimDuration)
+        .Field("aimCooldown", &MonsterBehaviour::aimCooldown)
         .Field("catchVFX", &MonsterBehaviour::catchVFX)
         .Field("confettiVFX", &MonsterBehaviour::confettiVFX)
         .Field("stunVFX", &MonsterBehaviour::stunVFX)
@@ -134,7 +146,10 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
     reg.Component<TrackMouse>("TrackMouse").Base<OVBehaviour>().Field("canvas", &TrackMouse::canvas);
     reg.Component<ReturnToGridTrigger>("ReturnToGridTrigger")
         .Base<OVBehaviour>()
-        .Field("enterDelay", &ReturnToGridTrigger::enterDelay);
+        .Field("enterSlider", &ReturnToGridTrigger::enterSlider)
+        .Field("enterZone", &ReturnToGridTrigger::enterZone)
+        .Field("enterDelay", &ReturnToGridTrigger::enterDelay)
+        .Field("_canEnter", &ReturnToGridTrigger::_canEnter);
 }
 
 }  // namespace menagerie

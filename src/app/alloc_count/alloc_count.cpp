@@ -39,9 +39,9 @@ const bool g_bulletHooked = [] {
 
 }  // namespace
 
-namespace bench {
+namespace menagerie {
 uint64_t AllocationCount() { return t_allocations; }
-}  // namespace bench
+}  // namespace menagerie
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -1,9 +1,10 @@
 // Heap allocations made on this thread since start: operator new and Bullet's allocator both
-// count, so a benchmark can report how many allocations one iteration makes.
+// count, so a benchmark can report how many allocations one iteration makes and the inspector
+// how many one frame makes. Linking this library replaces the global operator new.
 #pragma once
 #include <cstdint>
 
-namespace bench {
+namespace menagerie {
 
 uint64_t AllocationCount();
 
@@ -17,4 +18,4 @@ private:
     uint64_t _start;
 };
 
-}  // namespace bench
+}  // namespace menagerie

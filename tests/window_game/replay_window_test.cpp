@@ -1,0 +1,60 @@
+// A session played in the window and recorded, then played back headless: the final state must
+// be the same, byte for byte, so a bug met in the window can be reproduced by a test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "process.h"
+
+namespace {
+
+bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+std::string QueryLine(const std::string& out) {
+    std::istringstream in(out);
+    std::string found;
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind(R"({"cmd":"query")", 0) == 0) found = l;
+    return found;
+}
+
+}  // namespace
+
+TEST(ReplayWindow, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    TempFolder dir;
+    const std::string replay = dir.File("session.replay");
+    // A real tap on the go button, the joystick held, a trip to the background and back.
+    const std::string script = R"({"cmd":"frames","n":20}
+{"cmd":"tap","x":270,"y":850}
+{"cmd":"frames","n":60}
+{"cmd":"joystick","x":0.4,"y":1}
+{"cmd":"frames","n":50}
+{"cmd":"joystick","x":0,"y":0}
+{"cmd":"pause"}
+{"cmd":"frames","n":3}
+{"cmd":"resume"}
+{"cmd":"frames","n":40}
+{"cmd":"query"}
+{"cmd":"quit"}
+)";
+    const ProcessResult played =
+        RunGame({"play", "--scene", "Game", "--store", dir.File("window.db"), "--record", replay, "--script", "-"},
+                script, {"SDL_AUDIODRIVER=dummy"});
+    if (played.err.find("no display") != std::string::npos) GTEST_SKIP() << played.err;
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::string windowState = QueryLine(played.out);
+    ASSERT_FALSE(windowState.empty()) << played.out;
+    const nlohmann::json state = nlohmann::json::parse(windowState);
+    ASSERT_FALSE(state["player"]["inGrid"].get<bool>()) << "the tap reached the go button";
+    ASSERT_NE(state["player"]["position"], nlohmann::json::parse("[0.0,0.0,0.0]")) << "the joystick moved the avatar";
+
+    const ProcessResult replayed =
+        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
+                R"({"cmd":"query"})");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(QueryLine(replayed.out), windowState);
+}
