@@ -73,13 +73,14 @@ struct Exploration {
         for (int i = 0; i < monsters; ++i) {
             eng::Scene::LoadBatch batch(*scene);
             eng::GameObject& g = scene->CreateObject("Monster");
-            g.transform().SetPosition({static_cast<float>(i % 10) * 3.0f - 15.0f, 0, static_cast<float>(i / 10) * 3.0f});
+            g.transform().SetPosition(
+                {static_cast<float>(i % 10) * 3.0f - 15.0f, 0, static_cast<float>(i / 10) * 3.0f});
             auto& m = g.AddComponent<MonsterBehaviour>();
             m.family = MergeFamily::MonsterPompom;
             m.familyTier = i % 9;
             m.maxHealth = 1e9f;
             m.canRoam = false;
-            m.despawnDelay = 1e9f;  // stunned ones stay for the whole run
+            m.despawnDelay = 1e9f;    // stunned ones stay for the whole run
             m.SetIsWild(i % 6 != 0);  // one in six is an ally
             m.StatHandler().Set_BaseStatMult(0.85f + 0.02f * static_cast<float>(i));
             Instantiate("prefabs/hud/MonsterHud", &g.transform());
@@ -108,7 +109,8 @@ struct Exploration {
             if (m->isDead()) continue;
             const eng::vec3 p = m->transform().position();
             const float a = t + static_cast<float>(i);
-            m->transform().SetPosition({p.x + 0.03f * std::cos(a), 0.3f * std::abs(std::sin(2 * a)), p.z + 0.03f * std::sin(a)});
+            m->transform().SetPosition(
+                {p.x + 0.03f * std::cos(a), 0.3f * std::abs(std::sin(2 * a)), p.z + 0.03f * std::sin(a)});
         }
         MonsterBehaviour* hit = walkers[static_cast<size_t>(frame) % walkers.size()];
         if (!hit->isDead()) hit->TakeDamage(nullptr, 1.0f);

@@ -204,7 +204,7 @@ def minimap(panel_sprite, dot_sprite):
         {"name": "Camera", "position": [0, 40, 0], "rotation": [90, 0, 0], "components": [
             {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 15, "nearClipPlane": 1,
                                           "farClipPlane": 80, "depth": -10, "clearFlags": "SolidColor",
-                                          "backgroundColor": "#2E4A38", "cullingMask": 1 << 15,
+                                          "backgroundColor": "#2E4A38", "cullingMask": 1 << 20,
                                           "targetTexture": f"{HUD}/MinimapTexture"}},
             {"type": "MinimapCameraFollow"}]},
         {"name": "Canvas", "layer": "UI", "components": [

@@ -67,7 +67,8 @@ ZONES = [
         spots=[("Spot_GreenHill", 0, 0, True)],
         barrier=None,
         caves=[dict(name="Cave_GreenHill", mouth=[13, 16], interior=[60, 30])],
-        extras=[],
+        # The resource nodes of the zone, from assets/resource/make_resource_assets.py.
+        extras=[{"template": "prefabs/resource/Zone0Resources", "name": "Resources"}],
     ),
     dict(
         name="Zone1_Forest",

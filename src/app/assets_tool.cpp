@@ -17,6 +17,7 @@
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/offline/offline_types.h"
+#include "game/resource/resource_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
 #include "game/ui/ui_types.h"
@@ -55,6 +56,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterOfflineTypes(types);
     menagerie::RegisterEggTypes(types);
     menagerie::RegisterZoneTypes(types);
+    menagerie::RegisterResourceTypes(types);
     menagerie::RegisterHudTypes(types);
 }
 

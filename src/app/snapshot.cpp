@@ -19,6 +19,8 @@
 #include "game/egg/incubator_ui.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/monster_rank.h"
+#include "game/resource/drop_base.h"
+#include "game/resource/resource_zone.h"
 #include "game/services/ads_manager.h"
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
@@ -123,6 +125,20 @@ Json Bosses(eng::Scene& scene) {
     return all;
 }
 
+Json Resources(eng::Scene& scene) {
+    Json all = Json::array();
+    for (ResourceZone* z : scene.ObjectsOfType<ResourceZone>(true)) {  // nodes of hidden zones too
+        if (z->gameObject().IsDestroyed()) continue;
+        Json j;
+        j["path"] = z->gameObject().Path();
+        j["position"] = Vec3(z->transform().position());
+        j["health"] = z->currentHealthPoint();
+        j["alive"] = !z->isDead();
+        all.push_back(std::move(j));
+    }
+    return all;
+}
+
 // A path ("/Root/Child") or a name alone: the first active object of that name.
 eng::GameObject* FindForLocate(eng::Scene& scene, const std::string& object) {
     if (object.starts_with('/')) return scene.Find(object);
@@ -221,6 +237,9 @@ std::string Snapshot(Session& session) {
             if (eng::VirtualCamera* v = cam->GetCam(t); v && v->gameObject().activeSelf()) j["camera"] = ToString(t);
     // Every world has its bosses' list, empty once they are all beaten.
     if (OVBehaviour::PLAYER) j["bosses"] = Bosses(scene);
+    if (scene.FindObjectOfType<ResourceZone>(true)) j["resources"] = Resources(scene);
+    // Drops lie in the world the avatar walks.
+    if (OVBehaviour::PLAYER || scene.FindObjectOfType<DropBase>()) j["drops"] = DropBase::CountOnGround(scene);
     j["menus"] = Menus(scene);
     if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
         Json a;

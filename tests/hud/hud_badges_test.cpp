@@ -18,8 +18,7 @@ using menagerie::test::HudWorld;
 namespace {
 
 const char* const kRanks[] = {"F", "E", "D", "C", "B", "A", "S", "SS", "SSS"};
-const char* const kStars[] = {"Silver0", "Silver1", "Silver2", "Gold0", "Gold1",
-                              "Gold2",   "Rubis0",  "Rubis1",  "Rubis2"};
+const char* const kStars[] = {"Silver0", "Silver1", "Silver2", "Gold0", "Gold1", "Gold2", "Rubis0", "Rubis1", "Rubis2"};
 
 // The rank entries (or stars) shown, by name.
 std::vector<std::string> ShownUnder(MonsterBehaviour& m, const std::string& folder, const char* const* names,

@@ -81,9 +81,7 @@ TEST(HPBar, ShowsOnlyWhileHurtAndAliveAndEndsOnTheTrueHealth) {
 }
 
 TEST(CircleHPBar, TheRingFillsBetweenItsBoundsAndTheTrailingRingLags) {
-    const struct {
-        float damage, fill;
-    } cases[] = {{0.0f, 0.45f}, {5.0f, 0.25f}, {10.0f, 0.05f}};
+    const struct { float damage, fill; } cases[] = {{0.0f, 0.45f}, {5.0f, 0.25f}, {10.0f, 0.05f}};
     for (const auto& c : cases) {
         World w;
         Ring r(w);
@@ -91,7 +89,7 @@ TEST(CircleHPBar, TheRingFillsBetweenItsBoundsAndTheTrailingRingLags) {
         EXPECT_FLOAT_EQ(r.life->fillAmount(), 0.45f);
         r.entity->TakeDamage(nullptr, c.damage);
         r.entity->onEntityHealthChange();  // a full entity takes nothing, but still redraws
-        w.Frames(11);  // 0.18 s: the health ring has arrived, the trailing one not yet left
+        w.Frames(11);                      // 0.18 s: the health ring has arrived, the trailing one not yet left
         EXPECT_NEAR(r.life->fillAmount(), c.fill, 1e-3f) << "damage " << c.damage;
         EXPECT_FLOAT_EQ(r.delayed->fillAmount(), 0.45f) << "the lost part lingers";
         w.Seconds(0.3f);

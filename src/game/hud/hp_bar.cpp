@@ -27,7 +27,8 @@ void HPBar::Awake() {
 }
 
 void HPBar::Start() {
-    if (_slider && _entityOwner) _healthConnection = _entityOwner->onEntityHealthChange.Connect([this] { UpdateHPBar(); });
+    if (_slider && _entityOwner)
+        _healthConnection = _entityOwner->onEntityHealthChange.Connect([this] { UpdateHPBar(); });
     gameObject().SetActive(false);
 }
 

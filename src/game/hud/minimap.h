@@ -31,7 +31,7 @@ private:
     friend void RegisterHudTypes(eng::TypeRegistry&);
     friend struct HudTestAccess;
 
-    bool _lockRotation = false;                         // keep the icon's facing fixed in the world
+    bool _lockRotation = false;                           // keep the icon's facing fixed in the world
     eng::vec3 _desiredLockedForward{eng::axis::forward};  // the facing to keep
 };
 

@@ -99,7 +99,8 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
         .Field("dotDelayBetweenTwoHits", &MonsterBulletBase::dotDelayBetweenTwoHits)
         .Field("dotLifeSpan", &MonsterBulletBase::dotLifeSpan)
         .Field("dotRange", &MonsterBulletBase::dotRange)
-        .Field("impactVFX", &MonsterBulletBase::impactVFX);
+        .Field("impactVFX", &MonsterBulletBase::impactVFX)
+        .Field("hitVFX", &MonsterBulletBase::hitVFX);
     reg.Component<StraightBullet>("StraightBullet").Base<MonsterBulletBase>();
     reg.Component<SpreadBullet>("SpreadBullet").Base<StraightBullet>();
     reg.Component<WindBullet>("WindBullet").Base<MonsterBulletBase>();
