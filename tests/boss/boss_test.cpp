@@ -408,3 +408,16 @@ TEST(BossPatterns, AtRandomEveryPatternComesAndMayRepeat) {
     EXPECT_TRUE(repeated);
     for (int i = 0; i < 3; ++i) EXPECT_NE(std::count(order.begin(), order.end(), i), 0) << "pattern " << i;
 }
+
+// A boss removed in the middle of its spin (its zone's barrier gone, say) lets the avatar walk.
+TEST(BossDefeat, ADefeatCutShortLeavesTheAvatarFree) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    w.Explore();
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.Seconds(0.5f);
+    ASSERT_TRUE(w.locked());
+    w.scene.Destroy(boss.gameObject());
+    w.Frames(1);
+    EXPECT_FALSE(w.locked());
+}
