@@ -13,8 +13,9 @@ for about 3.5 every 0.8 s, so about 8 health a second together):
 - each pattern is announced except the plain shots: a red disc under the avatar 1.5 s before a
   blast there, a ring round the boss before it slams, a strip along the ground before a line;
   a player who watches the ground takes only the shots (8 each);
-- a player who ignores everything takes about 40 health per loop of patterns (about 12 s), so
-  the fight is lost only by standing still through two or three loops;
+- a player who ignores everything takes about 35 health per loop of patterns (about 14 s): in a
+  headless run the starting team, standing 4.5 m in front of it and never moving, beat it in 31 s
+  and the avatar was left with 22 health, so only standing still for a third loop loses;
 - the test boss guards no zone: 20 health, soft hits, for scenarios and for a look at every
   pattern kind.
 

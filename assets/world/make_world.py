@@ -83,7 +83,9 @@ ZONES = [
                 ("MonsterKitteno", 8, 86), ("MonsterRacoonter", -8, 92)],
         spots=[("Spot_Forest", 0, 62, False)],
         # The wall between zone 0 and this zone; the boss that opens it stands on zone 0's side.
-        barrier=dict(key="Zone1_Forest", z=52, width=30, spot="Spot_Forest", boss=None),
+        barrier=dict(key="Zone1_Forest", z=52, width=30, spot="Spot_Forest",
+                     boss={"template": "prefabs/boss/BossGreenHill", "name": "BossGreenHill", "position": [-2, 0, 47],
+                           "rotation": [0, 180, 0]}),
         caves=[],
         extras=[],
     ),

@@ -100,14 +100,10 @@ Json Monsters(eng::Scene& scene) {
     return all;
 }
 
-// The zone a boss stands in: the zone root among its parents, by name, else NONE.
+// The zone a boss stands in: the world zone among its parents, else NONE.
 const char* BossZone(const BossMonster& b) {
-    static constexpr const char* kZones[] = {"Zone0_GreenHill", "Zone1_Forest",    "Zone2_Desert",
-                                             "Zone3_Fantasy",   "Zone4_SnowField", "Zone5_Canyon"};
-    for (const eng::Transform* t = b.transform().parent(); t; t = t->parent())
-        for (const char* zone : kZones)
-            if (t->gameObject().name() == zone) return zone;
-    return "NONE";
+    const WorldZone* zone = b.GetComponentInParent<WorldZone>(true);
+    return ToString(zone ? zone->zone : ZoneEnum::NONE);
 }
 
 Json Bosses(eng::Scene& scene) {

@@ -387,3 +387,37 @@ TEST(BossPatterns, LosingTheTargetStopsTheLoopAfterTheRunningPattern) {
     w.Seconds(0.3f);
     EXPECT_EQ(started.size(), afterLoss + 1);
 }
+
+// Patterns at random: every one gets played, and one may follow itself.
+TEST(BossPatterns, AtRandomEveryPatternComesAndMayRepeat) {
+    BossWorld w;
+    std::vector<int> order;
+    std::vector<InstantPattern*> patterns;
+    w.Boss(
+        {0, 0, 6}, [](BossMonster& b) { b.nextPatternIsRandom = true; },
+        [&](eng::GameObject& g) {
+            for (const char* name : {"P0", "P1", "P2"}) patterns.push_back(&PatternChild<InstantPattern>(g, name));
+        });
+    std::vector<eng::ScopedConnection> taps;
+    for (int i = 0; i < 3; ++i) taps.push_back(patterns[i]->onStartPattern.Connect([&, i] { order.push_back(i); }));
+    w.Frames(10);
+    w.Seconds(30.0f);
+    ASSERT_GE(order.size(), 29u);
+    bool repeated = false;
+    for (size_t k = 1; k < order.size(); ++k) repeated = repeated || order[k] == order[k - 1];
+    EXPECT_TRUE(repeated);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(std::count(order.begin(), order.end(), i), 0) << "pattern " << i;
+}
+
+// A boss removed in the middle of its spin (its zone's barrier gone, say) lets the avatar walk.
+TEST(BossDefeat, ADefeatCutShortLeavesTheAvatarFree) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    w.Explore();
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.Seconds(0.5f);
+    ASSERT_TRUE(w.locked());
+    w.scene.Destroy(boss.gameObject());
+    w.Frames(1);
+    EXPECT_FALSE(w.locked());
+}

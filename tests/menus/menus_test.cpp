@@ -2,6 +2,7 @@
 #include "core/log.h"
 #include "game/services/device_platform.h"
 #include "game/services/no_internet_manager.h"
+#include "game/services/setting_manager.h"
 #include "game/world/black_screen.h"
 #include "game/world/go_button.h"
 #include "game/world/return_to_grid_trigger.h"
@@ -83,10 +84,14 @@ TEST(MenuFlow, APressWhileTheAdIsUpChangesTheStateOnceAfterTheAdCloses) {
 
 TEST(MenuFlow, APressDuringTheBlackFadeStartsNoTransition) {
     BlackScreen* black = nullptr;
+    GoButton* go = nullptr;
     MenusFixture f(true, [&](eng::Scene& scene) {
         eng::GameObject& g = scene.CreateObject("BlackScreen", &scene.Find("/Canvas")->transform());
         g.AddComponent<eng::Image>();
         black = &g.AddComponent<BlackScreen>();
+        eng::GameObject& b = scene.CreateObject("GoButton", &scene.Find("/Canvas")->transform());
+        b.AddComponent<eng::Button>();
+        go = &b.AddComponent<GoButton>();
     });
     f.Frames(2);
     f.states.clear();
@@ -95,12 +100,18 @@ TEST(MenuFlow, APressDuringTheBlackFadeStartsNoTransition) {
     f.Frames(10);
     ASSERT_TRUE(black->isFading());
     eng::Button* back = f.ButtonAt("/Canvas/MenuGame/Safe/Bar/Home");
+    int explorations = 0;
+    auto c = GoButton::onStartExploration.Connect([&] { ++explorations; });
     back->Click();
+    go->button()->Click();
     EXPECT_TRUE(f.states.empty());
+    EXPECT_EQ(explorations, 0);
     ASSERT_TRUE(f.Until([&] { return !black->isFading(); }, 5.0));
     EXPECT_EQ(actions, 1);
     back->Click();
     EXPECT_EQ(f.states, (std::vector<S>{S::Home, S::Playing}));
+    go->button()->Click();
+    EXPECT_EQ(explorations, 1);
 }
 
 TEST(MenuFront, TheInventoryButtonShowsWhileExploringAndHidesInTheHavenBagMenu) {
@@ -131,6 +142,20 @@ TEST(MenuFront, LeavingTheGridAsksForAnInterstitialOnlyOnceTheTutorialIsDone) {
     GoButton::onStartExploration();
     f.Frames(2);
     EXPECT_TRUE(f.ads().interstitialVisible);
+}
+
+TEST(MenuPanels, SettingsButtonsOpenTheSettingsPanel) {
+    for (const char* path : {"/Canvas/MenuGame/Safe/Bar/Settings", "/Canvas/MenuHome/Safe/Card/Settings"}) {
+        SCOPED_TRACE(path);
+        MenusFixture f;
+        f.Frames(2);
+        f.game->menuHome->Display();
+        SettingManager* settings = OVManager::Instance->settingManager();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_FALSE(settings->IsShown());
+        ASSERT_TRUE(f.ButtonAt(path)->Click());
+        EXPECT_TRUE(settings->IsShown());
+    }
 }
 
 TEST(MenuPanels, BackToWorldAsksTheHavenBagAndOkHidesThePopup) {

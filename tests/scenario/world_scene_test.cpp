@@ -179,3 +179,58 @@ TEST(WorldScene, TheReturnVolumeBringsTheAvatarBackOnlyAfterItLeftAndHeldStill) 
     EXPECT_EQ(r.lines[2]["camera"], "Merge");
     EXPECT_EQ(r.lines[2]["followers"], 0);
 }
+
+TEST(WorldScene, BeatingTheFirstBossOpensTheForestAndTheAvatarWalksThroughTheBarrier) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    // A sturdier avatar, so the boss fight is decided by the team's fire alone.
+    Set(save, "PlayerMaxHP1", "400", "--float");
+    std::vector<std::string> s = StartExploring(dir.File("probe.db"));
+    const std::vector<std::string> go(s.end() - 2, s.end());
+    s.push_back(Warp(-2, 43));  // a few steps before the boss, which stands at (-2, 47)
+    for (int i = 0; i < 30; ++i) {
+        s.push_back(Hold(2));
+        s.push_back(kQuery);
+    }
+    s.insert(s.end(), go.begin(), go.end());
+    for (const std::string& c :
+         {Warp(0, 47), Frames(5), kQuery, Stick(0, 1), Hold(2.5), Stick(0, 0), Frames(5), kQuery})
+        s.push_back(c);
+    GameRun r = Play(save, s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 32u);
+
+    size_t beaten = 0;
+    for (size_t i = 0; i < 30 && !beaten; ++i)
+        if (r.lines[i]["bosses"].empty()) beaten = i;
+    ASSERT_GT(beaten, 0u) << "the team beats the boss within a minute";
+    const Json& before = r.lines[0];
+    ASSERT_EQ(before["bosses"].size(), 1u);
+    EXPECT_EQ(before["bosses"][0]["path"], "/World/Zone1_Forest/BossGreenHill");
+    const Json& paid = r.lines[beaten];
+    EXPECT_EQ(paid["currencies"]["Key"], before["currencies"]["Key"].get<int>() + 1);
+    EXPECT_EQ(paid["player"]["maxHealth"], 405.0);
+    EXPECT_EQ(paid["level"], 2) << "an opened zone is a finished level";
+
+    // Four and a half seconds after the defeat the camp stands at the forest's spot, on the grid.
+    ASSERT_LT(beaten + 3, 30u);
+    const Json& opened = r.lines[beaten + 3];
+    EXPECT_TRUE(opened["player"]["inGrid"].get<bool>());
+    EXPECT_LT(Flat(opened["baseCamp"], {0, 0, 62}), 0.01f);
+    EXPECT_TRUE(HasMenu(opened, "BossBeatenPanel"));
+    EXPECT_EQ(opened["zone"], "Zone1_Forest");
+
+    const Json& atWall = r.lines[30];
+    EXPECT_EQ(atWall["zone"], "Zone0_GreenHill");
+    const Json& through = r.lines[31];
+    EXPECT_GT(through["player"]["position"][2].get<float>(), 55.0f) << "nothing stands in the way any more";
+    EXPECT_EQ(through["zone"], "Zone1_Forest");
+    EXPECT_EQ(through["zonesShown"], Json::array({"Zone0_GreenHill", "Zone1_Forest"}));
+
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"ZONEZone1_Forest1", "1"}, {"PlayerMaxHP1", "405"}, {"LEVEL1", "2"}, {"LEVEL_WON1", "1"}}) {
+        ProcessResult got = RunGame({"store", "--store", save, "get", key});
+        EXPECT_EQ(got.status, 0) << key;
+        EXPECT_EQ(std::stod(got.out), std::stod(value)) << key << " (LEVEL_WON: the finished level reported)";
+    }
+}
