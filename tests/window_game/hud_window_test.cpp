@@ -42,8 +42,8 @@ struct Picture {
             for (int i = int((x - half) * s); i < int((x + half) * s); ++i) {
                 if (i < 0 || j < 0 || i >= w || j >= h) continue;
                 const unsigned char* p = px + 3 * (j * w + i);
-                const int d = std::abs(p[0] - (rgb >> 16)) + std::abs(p[1] - ((rgb >> 8) & 255)) +
-                              std::abs(p[2] - (rgb & 255));
+                const int d =
+                    std::abs(p[0] - (rgb >> 16)) + std::abs(p[1] - ((rgb >> 8) & 255)) + std::abs(p[2] - (rgb & 255));
                 if (d < 45) ++n;
             }
         return n;
@@ -86,9 +86,9 @@ TEST(HudWindow, BarsAndBadgesFollowTheirMonstersAndTheMinimapShowsTheExploration
 )" + Locate(pompom).dump() +
               "\n" + Locate(pompom + "/Hud/Rank/Badge").dump() + "\n" + Locate(kMap).dump() + "\n";
     const std::string png = dir.File("explore.png");
-    const ProcessResult r = RunGame(
-        {"play", "--scene", "Game", "--store", dir.File("s.db"), "--script", "-", "--screenshot", png}, script,
-        {"SDL_AUDIODRIVER=dummy"});
+    const ProcessResult r =
+        RunGame({"play", "--scene", "Game", "--store", dir.File("s.db"), "--script", "-", "--screenshot", png}, script,
+                {"SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Json> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 8u) << r.out;
@@ -133,8 +133,8 @@ TEST(HudWindow, BarsAndBadgesFollowTheirMonstersAndTheMinimapShowsTheExploration
     // On the grid there is no minimap.
     const std::string gridPng = dir.File("grid.png");
     const ProcessResult g =
-        RunGame({"play", "--scene", "Game", "--store", dir.File("g.db"), "--frames", "40", "--screenshot", gridPng},
-                "", {"SDL_AUDIODRIVER=dummy"});
+        RunGame({"play", "--scene", "Game", "--store", dir.File("g.db"), "--frames", "40", "--screenshot", gridPng}, "",
+                {"SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(g.status, 0) << g.err;
     Picture grid(gridPng);
     EXPECT_LT(grid.Count(mx, my, kMapHalf, kMapBackground), 200) << "a minimap on the grid";
