@@ -132,6 +132,16 @@ TEST(BossDefeat, ABeatenBossDoesNotComeBack) {
     EXPECT_TRUE(other) << "the flag is per boss";
 }
 
+// A boss that guards no zone without an id cannot be kept beaten: the designer hears of it.
+TEST(BossDefeat, ABossWithNothingToKeepItBeatenSaysSo) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    eng::LogCapture log;
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.Seconds(1.1f);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Boss : guards no zone and has no bossID"));
+}
+
 namespace {
 
 // A pattern child of the boss: its own object (with its own kinematic body, so its volume's
