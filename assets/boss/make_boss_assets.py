@@ -51,6 +51,8 @@ BOSSES = {
     "BossGreenHill": dict(
         maxHealth=120, attack=2.0, contact=2.0, speed=1.4, sight=9.0, pause=1.2,
         look=("MonsterRacoonter", 8, 2.4), bossID="",
+        # One hit in five or so lets something fall: a berry, a crystal or a pink resource.
+        drops=[None] * 11 + ["Heal", "Crystal", "EvoResPink"],
         patterns=[
             ("Bullets", dict(attackRange=9)),
             ("Bullets", dict(attackRange=9)),
@@ -175,8 +177,16 @@ def boss(name, d):
             {"type": "NavMeshAgent", "fields": {"speed": d["speed"], "radius": 0.45 * scale, "height": 1.0 * scale,
                                                 "acceleration": 8, "angularSpeed": 240, "stoppingDistance": 0.2}},
             {"type": "Animator", "fields": {"controller": f"{ANIM}/Boss"}},
-            {"type": "BossMonster", "fields": fields}],
+            {"type": "BossMonster", "fields": fields}] + drop_table(d),
         "children": children}
+
+
+def drop_table(d):
+    # The drops are written by assets/resource/make_resource_assets.py.
+    if not d.get("drops"):
+        return []
+    return [{"type": "PossibleDrops", "fields": {"possibleDrops": [
+        f"prefabs/resource/drops/{x}" if x else None for x in d["drops"]]}}]
 
 
 def boss_controller():

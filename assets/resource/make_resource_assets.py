@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the resource designer data: the drops (one per resource of zone 0, and the healing
 berry), their pick-up bursts, the resource nodes with their break bursts, the nodes of zone 0 as
-one template placed in the Game scene, and the drop table of zone-0 wild monsters.
+one template placed in the Game scene. (The wild monsters' drop tables, which name these drops,
+are in assets/monster/make_monster_assets.py.)
 
 Run it from the repository root after changing the tables below: the files it writes are the
 ones the game loads, and they are committed as written.
@@ -72,9 +73,6 @@ NODES = {
 ZONE0 = [("GreyRock", "GreyRock0", [3, 0, 10]), ("BerryBush", "BerryBush0", [-3, 0, 10]),
          ("CrystalCluster", "CrystalCluster0", [9, 0, 11]), ("YellowFlower", "YellowFlower0", [-12, 0, 41]),
          ("PinkShroom", "PinkShroom0", [12, 0, 40])]
-
-# What a hit wild monster of zone 0 may drop: one entry drawn per hit, empty entries drop nothing.
-WILD_ZONE0_TABLE = [None, None, None, None, None, None, "EvoResYellow", "Crystal", "Heal"]
 
 
 def drop_path(name):
@@ -207,8 +205,6 @@ def main():
         write(f"{PREFABS}/nodes/{name}.prefab.json", node(name, n))
     write(f"{PREFABS}/Zone0Resources.prefab.json", {"name": "Resources", "children": [
         {"template": f"{PREFABS}/nodes/{kind}", "name": name, "position": pos} for kind, name, pos in ZONE0]})
-    write(f"{PREFABS}/tables/WildZone0.prefab.json", {"name": "Drops", "components": [
-        {"type": "PossibleDrops", "fields": {"possibleDrops": [drop_path(d) if d else None for d in WILD_ZONE0_TABLE]}}]})
 
 
 if __name__ == "__main__":

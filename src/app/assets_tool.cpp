@@ -13,6 +13,7 @@
 #include "game/core/core_types.h"
 #include "game/egg/egg_types.h"
 #include "game/grid/grid_types.h"
+#include "game/hud/hud_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/offline/offline_types.h"
@@ -56,6 +57,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterEggTypes(types);
     menagerie::RegisterZoneTypes(types);
     menagerie::RegisterResourceTypes(types);
+    menagerie::RegisterHudTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,
