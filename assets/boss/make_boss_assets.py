@@ -152,6 +152,8 @@ def boss(name, d):
         {"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual", "scale": scale,
          "rotation": [0, 180, 0]},
         {"name": "ProjectileSpawnPoint", "position": SPAWN_POINT},
+        # The ring health bar (and badge) every monster wears, at the boss's size; hidden at its defeat.
+        {"template": "prefabs/hud/MonsterHud", "name": "CircleHPBar", "scale": scale},
     ]
     lines = []
     patterns = []
