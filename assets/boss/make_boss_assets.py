@@ -152,8 +152,8 @@ def boss(name, d):
         {"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual", "scale": scale,
          "rotation": [0, 180, 0]},
         {"name": "ProjectileSpawnPoint", "position": SPAWN_POINT},
-        # The ring health bar (and badge) every monster wears, at the boss's size; hidden at its defeat.
-        {"template": "prefabs/hud/MonsterHud", "name": "CircleHPBar", "scale": scale},
+        # Ring, health bar and minimap mark, as large as the body.
+        {"template": "prefabs/hud/BossHud", "name": "Hud", "scale": scale},
     ]
     lines = []
     patterns = []
@@ -168,7 +168,7 @@ def boss(name, d):
         _hasCustomizedStats=True, _statsCustomized={"attackMultiplier": d["attack"], "damageOnContact": d["contact"]},
         canRoam=False, canMove=False, speed=d["speed"], maxMoveRange=2.0, delayUpdateDestination=0.3,
         sightRange=d["sight"], projectileSpawnPoint="ProjectileSpawnPoint", poofVFXPrefab=f"{PREFABS}/vfx/Poof",
-        delayBetweenTwoPatterns=d["pause"])
+        delayBetweenTwoPatterns=d["pause"], _circleHpBar="Hud/Ring")
     if d["bossID"]:
         fields["bossID"] = d["bossID"]
     return {

@@ -9,7 +9,7 @@ Run it from the repository root; the files it writes are committed as written.
 Sizes: the exploration camera sees about 10 wu of height over a portrait screen, so 1 wu is
 about 95 px at 540 x 960 (and the same share of a taller 1080 x 2400 screen). The rank badge is
 0.5 wu tall (about 48 px, a letter of about 30 px), the stars 0.2 wu each, the ring 1.1 wu
-across. The minimap panel is 180 px square under the top-right corner."""
+across. The minimap panel is 170 px square at the top left, under the menus' Home button."""
 import math
 import os
 import struct
@@ -84,6 +84,10 @@ def star(x, y):
     qx, qy = r * math.cos(phi), r * math.sin(phi)
     cross = (vx - px) * (qy - py) - (vy - py) * (qx - px)
     return 1.0 if cross >= 0 else 0.0
+
+
+def disc(x, y):
+    return 1.0 if math.hypot(x, y) <= 0.92 else 0.0
 
 
 def diamond(x, y):
@@ -176,7 +180,7 @@ def tier_stars(component, position, star_sprite, extra_fields=None):
             "children": [world_canvas("Canvas", (0, 0, 0), (70, 24), stars)]}
 
 
-def icon(name, dot_sprite, size=2.6):
+def icon(name, dot_sprite, size=2.2):
     return {"name": name, "layer": MINIMAP_LAYER, "active": False, "rotation": [90, 0, 0], "scale": [size, size, size],
             "components": [{"type": "SpriteRenderer", "fields": {"sprite": dot_sprite, "color": ICON_COLOURS[name]}}]}
 
@@ -199,7 +203,7 @@ def minimap(panel_sprite, dot_sprite):
     UIMinimap object, which shows them only while exploring, so the camera costs nothing on the
     grid. The camera sees only the icons' layer, north up, 30 wu across."""
     write(f"{HUD}/MinimapTexture.asset.json", {"type": "RenderTexture", "fields": {"width": 256, "height": 256}})
-    size = 180
+    size = 170
     write(f"{PREFABS}/Minimap.prefab.json", {"name": "Minimap", "components": [{"type": "UIMinimap"}], "children": [
         {"name": "Camera", "position": [0, 40, 0], "rotation": [90, 0, 0], "components": [
             {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 15, "nearClipPlane": 1,
@@ -209,25 +213,57 @@ def minimap(panel_sprite, dot_sprite):
             {"type": "MinimapCameraFollow"}]},
         {"name": "Canvas", "layer": "UI", "components": [
             {"type": "Canvas", "fields": {"sortingOrder": 5, "raycastTarget": False}}], "children": [
-            {"name": "Frame", "layer": "UI", "components": [
-                rect((size, size), (-14, 110), anchor=(1, 0), pivot=(1, 0)),
-                image("#F4EBD0", panel_sprite, type="Sliced")], "children": [
-                {"name": "Map", "layer": "UI", "components": [
-                    rect((size - 14, size - 14)),
-                    {"type": "RawImage", "fields": {"texture": f"{HUD}/MinimapTexture", "raycastTarget": False}}]},
-                # The avatar is always in the middle: the camera follows it.
-                {"name": "You", "layer": "UI", "components": [rect((18, 18)), image("#FFFFFF", dot_sprite)], "children": [
-                    {"name": "Core", "layer": "UI", "components": [rect((10, 10)), image("#2B6CFF", dot_sprite)]}]}]}]}]})
+            {"name": "Safe", "layer": "UI", "components": [stretch(), {"type": "SafeArea"}], "children": [
+                # Under the menus' Home button, clear of the buttons down the right-hand side.
+                {"name": "Frame", "layer": "UI", "components": [
+                    rect((size, size), (16, 182), anchor=(0, 0), pivot=(0, 0)),
+                    image("#F4EBD0", panel_sprite, type="Sliced")], "children": [
+                    {"name": "Map", "layer": "UI", "components": [
+                        rect((size - 14, size - 14)),
+                        {"type": "RawImage", "fields": {"texture": f"{HUD}/MinimapTexture", "raycastTarget": False}}]},
+                    # The avatar is always in the middle: the camera follows it.
+                    {"name": "You", "layer": "UI", "components": [rect((18, 18)), image("#FFFFFF", dot_sprite)],
+                     "children": [{"name": "Core", "layer": "UI",
+                                   "components": [rect((10, 10)), image("#2B6CFF", dot_sprite)]}]}]}]}]}]})
+
+
+def slider_bar(position, size, fill_colour, panel_sprite):
+    """A straight bar facing the screen; it shows only while its entity is hurt."""
+    w, h = size
+    return world_canvas("HealthBar", position, (w + 8, h + 8), [
+        {"name": "Slider", "components": [
+            stretch(),
+            {"type": "Slider", "fields": {"fillRect": "HealthBar/Slider/Fill", "interactable": False,
+                                          "transition": "None"}}],
+         "children": [
+             {"name": "Back", "components": [stretch(), image("#1B1B1BD9", panel_sprite, type="Sliced")]},
+             {"name": "Fill", "components": [
+                 {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0.5],
+                                                      "anchoredPosition": [0, 0], "sizeDelta": [-6, -6]}},
+                 image(fill_colour)]}]}],
+        components=[{"type": "HPBar"}])
+
+
+def node_icon(dot_sprite):
+    icons = [{"name": name, "layer": MINIMAP_LAYER, "active": False, "rotation": [90, 0, 45], "scale": [2.2, 2.2, 2.2],
+              "components": [{"type": "SpriteRenderer", "fields": {"sprite": dot_sprite, "color": ICON_COLOURS[name]}}]}
+             for name in ("Collectable", "Collected")]
+    return {"name": "MinimapIcon", "layer": MINIMAP_LAYER, "components": [
+        {"type": "UIMinimap_ResourceNode", "fields": {"uiCollectable": "MinimapIcon/Collectable",
+                                                      "uiCollected": "MinimapIcon/Collected"}},
+        {"type": "UIMinimap_Icon", "fields": {"_lockRotation": True}}],
+        "children": icons}
 
 
 def main():
     png(f"{HUD}/textures/ring.png", 128, ring)
     png(f"{HUD}/textures/star.png", 48, star)
     png(f"{HUD}/textures/diamond.png", 48, diamond)
+    png(f"{HUD}/textures/disc.png", 32, disc)
     ring_sprite = sprite("Ring", f"{HUD}/textures/ring")
     star_sprite = sprite("Star", f"{HUD}/textures/star")
     diamond_sprite = sprite("Diamond", f"{HUD}/textures/diamond")
-    dot_sprite = sprite("Dot", "builtin/soft_dot")
+    dot_sprite = sprite("Dot", f"{HUD}/textures/disc")
     # The built-in panel has 48-texel corners in 128: a border of 3/8 of the size keeps them whole.
     write(f"{HUD}/sprites/Panel.asset.json", {"type": "Sprite", "fields": {
         "texture": "builtin/rounded_panel", "size": [96, 96], "border": [36, 36, 36, 36]}})
@@ -242,6 +278,16 @@ def main():
         rank_badge((0, 1.0, 0), badge_sprite),
         tier_stars("UIMonsterStar", (0, 1.32, 0), star_sprite),
         monster_icon(dot_sprite)]})
+    # A resource node's: a green bar over it and a diamond on the map. Its owner puts the
+    # template at the height of the node's top.
+    write(f"{PREFABS}/ResourceHud.prefab.json", {"name": "Hud", "children": [
+        slider_bar((0, 0.35, 0), (110, 16), "#5CD65C", badge_sprite), node_icon(diamond_sprite)]})
+    # A boss's: the ring on the ground, a long red bar over it and its own mark on the map. The
+    # boss scales it with its body.
+    write(f"{PREFABS}/BossHud.prefab.json", {"name": "Hud", "children": [
+        ring_bar("CircleHPBar_Monster", ring_sprite, dot_sprite, "#FF3B30"),
+        slider_bar((0, 1.25, 0), (120, 16), "#FF3B30", badge_sprite),
+        monster_icon(dot_sprite, diamond_sprite, boss=True)]})
     minimap(panel_sprite, dot_sprite)
 
 

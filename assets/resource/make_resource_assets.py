@@ -182,7 +182,9 @@ def node(name, n):
                                "resourceDropPrefab": drop_path(n["drop"]), "respawnDelay": n["respawn"],
                                "healthParts": [f"Body/{p[0]}" for p in n["parts"]],
                                "vfx_partDestroyed": f"{PREFABS}/vfx/Break{name}", "radiusMax": 2.5}}],
-            "children": [{"name": "Body", "children": parts}]}
+            # The health bar just over the node's top, and its minimap icon.
+            "children": [{"name": "Body", "children": parts},
+                         {"template": "prefabs/hud/ResourceHud", "name": "Hud", "position": [0, 2 * center[1], 0]}]}
 
 
 def main():

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/log.h"
+#include "game/boss/boss_monster.h"
 #include "game/hud/minimap.h"
+#include "game/resource/resource_zone.h"
 #include "game/world/go_button.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "hud_fixture.h"
@@ -71,4 +73,70 @@ TEST(UIMinimap_IconMonster, TheIconKeepsItsFacingAndWithoutAMonsterItSaysSo) {
     }
     h.w.Frames(1);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Monster is null"));
+}
+
+TEST(UIMinimap_IconMonsterBoss, ABossShowsItsMarkFromTheFirstFrameWhateverHappens) {
+    HudWorld h;
+    BossMonster* boss = nullptr;
+    {
+        eng::Scene::LoadBatch batch(h.w.scene);
+        eng::GameObject& g = h.w.scene.CreateObject("Boss");
+        boss = &g.AddComponent<BossMonster>();
+        boss->maxHealth = 50.0f;
+        h.Instantiate("prefabs/hud/BossHud", &g.transform());
+    }
+    h.w.Frames(1);
+    EXPECT_EQ(Icons(*boss), std::vector<std::string>{"Boss"});
+    boss->TakeDamage(nullptr, 10.0f);
+    boss->SetIsWild(false);
+    EXPECT_EQ(Icons(*boss), std::vector<std::string>{"Boss"});
+}
+
+namespace {
+
+// A node of 10 health with the node's interface; `brokenFirst` breaks it before its first frame.
+ResourceZone& Node(HudWorld& h, bool brokenFirst) {
+    ResourceZone* node = nullptr;
+    {
+        eng::Scene::LoadBatch batch(h.w.scene);
+        eng::GameObject& g = h.w.scene.CreateObject("Rock");
+        node = &g.AddComponent<ResourceZone>();
+        node->maxHealth = 10.0f;
+        node->resourcesAvailable = 0;
+        h.Instantiate("prefabs/hud/ResourceHud", &g.transform());
+    }
+    if (brokenFirst) node->TakeDamage(nullptr, 100.0f);
+    return *node;
+}
+
+std::vector<std::string> NodeIcons(ResourceZone& node) {
+    std::vector<std::string> shown;
+    for (const char* state : {"Collectable", "Collected"})
+        if (eng::Transform* t = node.transform().Find(std::string("Hud/MinimapIcon/") + state);
+            t && t->gameObject().activeInHierarchy())
+            shown.emplace_back(state);
+    return shown;
+}
+
+}  // namespace
+
+TEST(UIMinimap_ResourceNode, ANodeAlternatesBetweenCollectableAndCollected) {
+    HudWorld h;
+    ResourceZone& node = Node(h, false);
+    ResourceZone& broken = Node(h, true);
+    h.w.Frames(1);
+    EXPECT_EQ(NodeIcons(node), std::vector<std::string>{"Collectable"});
+    EXPECT_TRUE(NodeIcons(broken).empty()) << "broken before its icon's first frame: nothing until it changes";
+    node.TakeDamage(nullptr, 100.0f);
+    EXPECT_EQ(NodeIcons(node), std::vector<std::string>{"Collected"});
+    node.onRespawn();
+    EXPECT_EQ(NodeIcons(node), std::vector<std::string>{"Collectable"});
+
+    eng::LogCapture log;
+    {
+        eng::Scene::LoadBatch batch(h.w.scene);
+        h.w.scene.CreateObject("StrayIcon").AddComponent<UIMinimap_ResourceNode>();
+    }
+    h.w.Frames(1);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "_resourceNode is null"));
 }

@@ -43,6 +43,13 @@ void RegisterHudTypes(eng::TypeRegistry& reg) {
         .Field("uiWild", &UIMinimap_IconMonster::uiWild)
         .Field("uiAlly", &UIMinimap_IconMonster::uiAlly)
         .Field("uiCapturable", &UIMinimap_IconMonster::uiCapturable);
+    reg.Component<UIMinimap_IconMonsterBoss>("UIMinimap_IconMonsterBoss")
+        .Base<UIMinimap_IconMonster>()
+        .Field("uiBoss", &UIMinimap_IconMonsterBoss::uiBoss);
+    reg.Component<UIMinimap_ResourceNode>("UIMinimap_ResourceNode")
+        .Base<OVBehaviour>()
+        .Field("uiCollectable", &UIMinimap_ResourceNode::uiCollectable)
+        .Field("uiCollected", &UIMinimap_ResourceNode::uiCollected);
     reg.Component<MinimapCameraFollow>("MinimapCameraFollow")
         .Base<OVBehaviour>()
         .Field("target", &MinimapCameraFollow::target);

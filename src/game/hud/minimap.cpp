@@ -1,6 +1,7 @@
 #include "game/hud/minimap.h"
 
 #include "core/log.h"
+#include "game/boss/boss_monster.h"
 #include "game/world/go_button.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
@@ -80,6 +81,53 @@ eng::GameObject* UIMinimap_IconMonster::_GetUI(MonsterState state) {
 
 void UIMinimap_IconMonster::_ClearUI() {
     for (MonsterState state : kMonsterStates)
+        if (eng::GameObject* ui = _GetUI(state)) ui->SetActive(false);
+}
+
+eng::GameObject* UIMinimap_IconMonsterBoss::_GetUI(MonsterState state) {
+    if (state == MonsterState::Boss) return uiBoss.get();
+    return UIMinimap_IconMonster::_GetUI(state);
+}
+
+void UIMinimap_IconMonsterBoss::_UpdateUI() {
+    UIMinimap_IconMonster::_UpdateUI();
+    if (dynamic_cast<BossMonster*>(_monster.get())) _ShowUI(MonsterState::Boss);
+}
+
+void UIMinimap_ResourceNode::Start() {
+    _resourceNode.Reset(GetComponentInParent<ResourceZone>(true));
+    ResourceZone* node = _resourceNode.get();
+    if (!node) {
+        eng::Log::Error("_resourceNode is null");
+        return;
+    }
+    _deathConnection = node->onDeath.Connect([this] { _ShowUI(ResourceNodeState::Collected); });
+    _respawnConnection = node->onRespawn.Connect([this] { _ShowUI(ResourceNodeState::Collectable); });
+    // A node already broken shows nothing until its next change.
+    if (node->currentHealthPoint() > 0.0f) _ShowUI(ResourceNodeState::Collectable);
+}
+
+void UIMinimap_ResourceNode::OnDestroy() {
+    OVBehaviour::OnDestroy();
+    _deathConnection.Disconnect();
+    _respawnConnection.Disconnect();
+}
+
+void UIMinimap_ResourceNode::_ShowUI(ResourceNodeState state) {
+    _ClearUI();
+    if (eng::GameObject* ui = _GetUI(state)) ui->SetActive(true);
+}
+
+eng::GameObject* UIMinimap_ResourceNode::_GetUI(ResourceNodeState state) {
+    switch (state) {
+        case ResourceNodeState::Collected: return uiCollected.get();
+        case ResourceNodeState::Collectable: return uiCollectable.get();
+    }
+    return nullptr;
+}
+
+void UIMinimap_ResourceNode::_ClearUI() {
+    for (ResourceNodeState state : {ResourceNodeState::Collectable, ResourceNodeState::Collected})
         if (eng::GameObject* ui = _GetUI(state)) ui->SetActive(false);
 }
 

@@ -5,6 +5,7 @@
 #include "core/event.h"
 #include "core/math.h"
 #include "game/core/ov_behaviour.h"
+#include "game/resource/resource_zone.h"
 #include "game/world/monster_behaviour.h"
 #include "scene/object.h"
 
@@ -54,6 +55,36 @@ protected:
 
 private:
     eng::ScopedConnection _wildConnection, _deathConnection, _catchConnection;
+};
+
+// A boss always shows its boss object.
+class UIMinimap_IconMonsterBoss : public UIMinimap_IconMonster {
+public:
+    eng::Ref<eng::GameObject> uiBoss;
+
+protected:
+    void _UpdateUI() override;
+    eng::GameObject* _GetUI(MonsterState state) override;
+};
+
+// A resource node's icon: collectable while the node stands, collected once it is broken.
+class UIMinimap_ResourceNode : public OVBehaviour {
+public:
+    eng::Ref<eng::GameObject> uiCollectable, uiCollected;
+
+    ResourceZone* resourceNode() const { return _resourceNode.get(); }
+
+    void Start() override;
+    void OnDestroy() override;
+
+protected:
+    virtual void _ShowUI(ResourceNodeState state);
+    virtual eng::GameObject* _GetUI(ResourceNodeState state);
+    virtual void _ClearUI();
+
+private:
+    eng::Ref<ResourceZone> _resourceNode;
+    eng::ScopedConnection _deathConnection, _respawnConnection;
 };
 
 // Keeps a top-down camera over the avatar (or over `target`), north up, at its own height.
