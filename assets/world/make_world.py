@@ -263,7 +263,11 @@ def cave_mouth(cave):
     """The overworld door of a cave: its arch in the zone and the door itself, which belongs to the
     cave's own template (it stays when the zone hides, so the two ends keep each other)."""
     x, zz = cave["mouth"]
-    return arch(f"{cave['name']}_Mouth", [x, 0, zz], "CaveWall", "CaveMouth", -90)
+    mouth = arch(f"{cave['name']}_Mouth", [x, 0, zz], "CaveWall", "CaveMouth", -90)
+    # The rocky hill the cave runs into, behind its opening.
+    mouth["children"].insert(0, box("Hill", [0, 1.6, -2.2], [6, 3.2, 3.6], "Rock", mesh_kind="RoundedBox",
+                                    radius=0.9))
+    return mouth
 
 
 def cave_template(cave):
