@@ -61,7 +61,8 @@ ZONES = [
         spots=[],
         barrier=None,
         caves=[],
-        extras=[],
+        # The onboarding tutorial's walls (assets/tutorial/make_tutorial_assets.py).
+        extras=[{"template": "prefabs/tutorial/Zone0Walls", "name": "TutorialWalls"}],
     ),
 ]
 

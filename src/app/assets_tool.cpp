@@ -18,6 +18,7 @@
 #include "game/offline/offline_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
+#include "game/tutorial/game_tutorial.h"
 #include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
 #include "nav/nav_types.h"
@@ -52,6 +53,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterUiTypes(types);
     menagerie::RegisterOfflineTypes(types);
     menagerie::RegisterEggTypes(types);
+    menagerie::RegisterTutorialTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

@@ -20,6 +20,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
+#include "game/tutorial/game_tutorial.h"
 #include "game/ui/menus.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
@@ -203,6 +204,12 @@ std::string Snapshot(Session& session) {
     if (scene.FindObjectOfType<MonsterBehaviour>(true)) j["monsters"] = Monsters(scene);
     // Every world has its bosses' list, empty once they are all beaten.
     if (OVBehaviour::PLAYER) j["bosses"] = Bosses(scene);
+    if (GameTutorial* tutorial = GameTutorial::Instance) {
+        Json t;
+        t["step"] = ToString(tutorial->currentStep());
+        t["completed"] = tutorial->IsCompleted();
+        j["tutorial"] = std::move(t);
+    }
     j["menus"] = Menus(scene);
     if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
         Json a;
