@@ -13,8 +13,9 @@ for about 3.5 every 0.8 s, so about 8 health a second together):
 - each pattern is announced except the plain shots: a red disc under the avatar 1.5 s before a
   blast there, a ring round the boss before it slams, a strip along the ground before a line;
   a player who watches the ground takes only the shots (8 each);
-- a player who ignores everything takes about 40 health per loop of patterns (about 12 s), so
-  the fight is lost only by standing still through two or three loops;
+- a player who ignores everything takes about 35 health per loop of patterns (about 14 s): in a
+  headless run the starting team, standing 4.5 m in front of it and never moving, beat it in 31 s
+  and the avatar was left with 22 health, so only standing still for a third loop loses;
 - the test boss guards no zone: 20 health, soft hits, for scenarios and for a look at every
   pattern kind.
 
@@ -40,7 +41,7 @@ COLOURS = {
     "Marker": "#FF3B3066",      # the ground warnings: translucent red
     "MarkerEdge": "#FF3B30CC",
     "Shot": "#FF5A1F",
-    "PanelBack": "#1E2333E6",
+    "PanelBack": "#1E2333F2",
     "PanelButton": "#4DBF4D",
 }
 
@@ -120,7 +121,7 @@ def pattern(kind, index, values):
     length = r
     strip = {"name": "Marker", "active": False, "position": [0, 0.03, length / 2], "components": [{
         "type": "MeshRenderer", "fields": {"mesh": {"kind": "Box", "size": [2 * LINE_RADIUS, 0.02, length]},
-                                           "sharedMaterials": [material("Marker")]}}]}
+                                           "sharedMaterials": [material("MarkerEdge")]}}]}
     return {"name": name, "components": [kinematic(), {"type": "ForwardLineAttack", "fields": dict(
         base, attackHasPreview=True, attackPreview=f"{here}/Marker", bossCanMoveWhileAiming=False, attackVFX=f"{here}/Dust",
         dot=f"LineArea{index}")}],
@@ -161,7 +162,7 @@ def boss(name, d):
     fields = dict(
         maxHealth=d["maxHealth"], family=family, familyTier=tier, entityBody="Visual", _isWild=True,
         _hasCustomizedStats=True, _statsCustomized={"attackMultiplier": d["attack"], "damageOnContact": d["contact"]},
-        canRoam=False, canMove=True, speed=d["speed"], maxMoveRange=2.0, delayUpdateDestination=0.3,
+        canRoam=False, canMove=False, speed=d["speed"], maxMoveRange=2.0, delayUpdateDestination=0.3,
         sightRange=d["sight"], projectileSpawnPoint="ProjectileSpawnPoint", poofVFXPrefab=f"{PREFABS}/vfx/Poof",
         delayBetweenTwoPatterns=d["pause"])
     if d["bossID"]:
@@ -224,17 +225,17 @@ def label(name, key, pos, size, font):
 
 
 def beaten_panel():
-    # Shown over the game: a title, the rewards, and a button that sends it away.
+    # Shown over the game: a title, the rewards, and a button that sends it away (y grows downwards).
     return {
         "name": "BossBeatenPanel", "layer": "UI", "active": False,
         "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 40), (440, 360)),
                        {"type": "Image", "fields": {"color": COLOURS["PanelBack"]}},
                        {"type": "BossBeatenPanel", "fields": {"continueButton": "ContinueButton"}}],
         "children": [
-            label("Title", "bossBeaten.title", (0, 120), (400, 70), 44),
-            label("Reward", "bossBeaten.reward", (0, 30), (400, 90), 30),
+            label("Title", "bossBeaten.title", (0, -120), (400, 70), 44),
+            label("Reward", "bossBeaten.reward", (0, -30), (400, 90), 30),
             {"name": "ContinueButton", "layer": "UI", "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0, -105), (240, 80)),
+                rect((0.5, 0.5), (0.5, 0.5), (0, 105), (240, 80)),
                 {"type": "Image", "fields": {"color": COLOURS["PanelButton"]}},
                 {"type": "Button"}],
              "children": [label("Label", "bossBeaten.continue", (0, 0), (240, 80), 34)]}]}
@@ -255,7 +256,8 @@ def boss_test_scene():
     objects = [copy.deepcopy(by_name[n]) for n in KEPT if n in by_name]
     world = copy.deepcopy(by_name["World"])
     world["children"] = [c for c in world.get("children", []) if c.get("name") == "BaseCamp"]
-    world["children"].append({"name": "Meadow", "layer": "Ground", "position": [0, -0.5, 18], "components": [
+    # North of the base camp's own ground (which ends at z = 8), so the two never overlap.
+    world["children"].append({"name": "Meadow", "layer": "Ground", "position": [0, -0.5, 20], "components": [
         {"type": "BoxCollider", "fields": {"size": [24, 1, 24]}},
         {"type": "MeshRenderer", "fields": {"mesh": {"kind": "Box", "size": [24, 1, 24]},
                                             "sharedMaterials": ["monster/materials/Meadow"]}}]})

@@ -64,6 +64,12 @@ SHOTS = {
                            dict(attackPower=2, moveSpeed=6, hasDamageOverTime=True,
                                 dotDamage=1, dotDelayBetweenTwoHits=0.5, dotLifeSpan=2, dotRange=1.5)),
 }
+# Wild abilities by family: a Kitteno dashes at the avatar, a Racoonter hops at it. Either shows its
+# ribbon while it moves so.
+ABILITIES = {
+    "MonsterKitteno":   dict(canDash=True, dashRange=2.0, dashCooldown=2.0),
+    "MonsterRacoonter": dict(canJump=True, jumpRange=1.5, jumpDuration=0.5, jumpCooldown=1.5),
+}
 BANDS = [("One", 1.0), ("Two", 0.9), ("Three", 0.8)]  # skill level and rest after a shot [s] per band
 SPAWN_POINT = [0, 0.4, 0.45]  # ahead of the body (radius 0.35), so a shot never starts inside it
 FORM_FACTORS = [1.0, 2.2, 4.5]
@@ -83,6 +89,10 @@ ANIM = "anim"
 # Wild monsters of zone 0: tier 0, 10 health, slow enough to outrun (the avatar walks at 5).
 WILD = dict(maxHealth=10, speed=1.8, sightRange=5.0, roamingRadius=4.0, roamingMoveMin=0.5, roamingMoveMax=2.5,
             roamingRate=2.0, roamingRateRandom=1.0, maxMoveRange=3.0, delayUpdateDestination=0.2, despawnDelay=10.0)
+
+# What a hit wild monster of zone 0 may drop: one entry drawn per hit, an empty one drops nothing
+# (the drops are written by assets/resource/make_resource_assets.py).
+WILD_DROPS = [None] * 6 + [f"prefabs/resource/drops/{d}" for d in ("EvoResYellow", "Crystal", "Heal")]
 
 # The avatar: skin, shirt, trousers, shoes, cap and backpack.
 AVATAR_COLOURS = {"Skin": "#F2C7A0", "Shirt": "#E8553D", "Trousers": "#36508C", "Shoes": "#3B2A22",
@@ -193,7 +203,9 @@ def wild_monster(family):
             {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
             {"type": "MonsterBehaviour", "fields": dict(
                 {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True,
-                projectileSpawnPoint="Skill/ProjectileSpawnPoint", projectileCooldown=BANDS[0][1])}],
+                projectileSpawnPoint="Skill/ProjectileSpawnPoint", projectileCooldown=BANDS[0][1],
+                **ABILITIES.get(family, {}))},
+            {"type": "PossibleDrops", "fields": {"possibleDrops": WILD_DROPS}}],
         # Sight on a layer of its own that meets only bodies that can be targets.
         "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"},
                      {"template": f"{PREFABS}/skills/{family}/Band0", "name": "Skill"},
@@ -207,7 +219,9 @@ def wild_monster(family):
                          "startSize": 0.09, "startColor": "#FF73CC", "rateOverTime": 90, "gravityModifier": 0.6,
                          "endAlpha": 0, "sharedMaterials": [f"{DATA}/materials/Spark"]}}]},
                      {"name": "Sight", "layer": "Sight",
-                      "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]}]}
+                      "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]},
+                     # The ribbon of a dash or a hop, in the family's colour; off until one starts.
+                     {"name": "Trail", "position": [0, 0.35, 0], "components": [ribbon(SHOTS[family][2], 0.45, 0.4)]}]}
 
 
 def grid_monster(family, tier):
@@ -238,11 +252,17 @@ GRID_TIERS = 3 * len(FORM_FACTORS)  # three tiers per form
 
 
 def shot_body(kind):
-    return {"Sphere": {"kind": "Sphere", "radius": 0.14, "segments": 12},
-            "Cone": {"kind": "Cone", "radius": 0.12, "height": 0.3, "segments": 12},
-            "Box": {"kind": "RoundedBox", "size": [0.22, 0.22, 0.22], "radius": 0.04},
-            "Capsule": {"kind": "Capsule", "radius": 0.09, "height": 0.34, "segments": 12},
-            "Cylinder": {"kind": "Cylinder", "radius": 0.16, "height": 0.06, "segments": 14}}[kind]
+    return {"Sphere": {"kind": "Sphere", "radius": 0.18, "segments": 12},
+            "Cone": {"kind": "Cone", "radius": 0.16, "height": 0.4, "segments": 12},
+            "Box": {"kind": "RoundedBox", "size": [0.28, 0.28, 0.28], "radius": 0.05},
+            "Capsule": {"kind": "Capsule", "radius": 0.12, "height": 0.44, "segments": 12},
+            "Cylinder": {"kind": "Cylinder", "radius": 0.21, "height": 0.08, "segments": 14}}[kind]
+
+
+def ribbon(colour, width, time):
+    return {"type": "TrailRenderer", "fields": {"time": time, "minVertexDistance": 0.05, "startWidth": width,
+                                                "endWidth": 0.0, "startColor": colour + "E6",
+                                                "endColor": colour + "00", "castShadows": False}}
 
 
 def particles(colour, **fields):
@@ -258,11 +278,19 @@ def shot_templates(family):
     skill, kind, colour, body, values = SHOTS[family]
     vfx = f"{PREFABS}/vfx/{family}"
     write(f"{DATA}/materials/Shot{family}.asset.json", {"type": "Material", "fields": {"color": colour}})
-    # The burst where a shot lands or hits: many fast sparks of its colour, gone in half a second.
+    # The burst where a shot lands or is spent: fast sparks of its colour, gone in half a second.
     write(f"{vfx}/Impact.prefab.json", {"name": f"{family}Impact", "components": [particles(
-        colour, looping=False, duration=0.1, startLifetime=0.45, startSpeed=3.0, startSize=0.12, rateOverTime=300,
+        colour, looping=False, duration=0.1, startLifetime=0.45, startSpeed=3.0, startSize=0.16, rateOverTime=300,
         gravityModifier=0.3, simulationSpace="Local", stopAction="Destroy")]})
-    fields = dict(values, impactVFX=f"{vfx}/Impact")
+    # A hit on a victim adds a white flash, bigger than any spark, and a ring of its colour: a
+    # player tells a shot that hurt from one that missed.
+    write(f"{vfx}/Hit.prefab.json", {"name": f"{family}Hit", "components": [particles(
+        "#FFFFFF", looping=False, duration=0.05, startLifetime=0.3, startSpeed=0.3, startSize=0.7, rateOverTime=120,
+        endSizeMultiplier=1.6, simulationSpace="Local", stopAction="Destroy")],
+        "children": [{"name": "Ring", "components": [particles(
+            colour, looping=False, duration=0.05, startLifetime=0.35, startSpeed=4.5, startSize=0.2, rateOverTime=480,
+            shape="Sphere", shapeRadius=0.1, simulationSpace="Local", stopAction="Destroy")]}]})
+    fields = dict(values, impactVFX=f"{vfx}/Impact", hitVFX=f"{vfx}/Hit")
     if values.get("hasDamageOverTime"):
         # A ring of slow rising sparks over the area it hurts.
         write(f"{vfx}/Area.prefab.json", {"name": f"{family}Area", "components": [
@@ -274,9 +302,9 @@ def shot_templates(family):
     write(f"{PREFABS}/bullets/{family}.prefab.json", {
         "name": f"{family}Shot",
         "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.2}},
-                       {"type": kind, "fields": fields}],
+                       {"type": kind, "fields": fields}, ribbon(colour, 0.2, 0.25)],
         "children": [part("Body", shot_body(body), f"{DATA}/materials/Shot{family}", (0, 0, 0)),
-                     {"name": "Trail", "components": [particles(colour)]}]})
+                     {"name": "Trail", "components": [particles(colour, startSize=0.12, rateOverTime=60)]}]})
     for band, (level, cooldown) in enumerate(BANDS):
         write(f"{PREFABS}/skills/{family}/Band{band}.prefab.json", {
             "name": "Skill",

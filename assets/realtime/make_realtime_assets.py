@@ -41,6 +41,10 @@ def image(colour, **extra):
     return {"type": "Image", "fields": fields}
 
 
+def panel_image(colour):
+    return image(colour, sprite="ui/Panel", type="Sliced")
+
+
 def text(value, size, colour="#FFFFFF"):
     return {"type": "Text", "fields": {"text": value, "fontSize": size, "alignment": "MiddleCenter",
                                        "color": colour, "raycastTarget": False}}
@@ -99,10 +103,10 @@ def egg():
     write("prefabs/realtime/MonsterEgg.prefab.json", {
         "name": "MonsterEgg", "components": [{"type": "MonsterEgg"}],
         "children": [
-            {"name": "Shell", "position": [0, 0.42, 0], "scale": [0.6, 0.8, 0.6],
+            {"name": "Shell", "position": [0, 0.6, 0], "scale": [0.9, 1.2, 0.9],
              "components": [mesh("Sphere", shell, radius=0.5, segments=16)]},
-            {"name": "Spot0", "position": [0.2, 0.55, -0.2], "components": [mesh("Sphere", spot, radius=0.08)]},
-            {"name": "Spot1", "position": [-0.22, 0.35, -0.17], "components": [mesh("Sphere", spot, radius=0.07)]},
+            {"name": "Spot0", "position": [0.28, 0.78, -0.28], "components": [mesh("Sphere", spot, radius=0.11)]},
+            {"name": "Spot1", "position": [-0.3, 0.5, -0.25], "components": [mesh("Sphere", spot, radius=0.1)]},
         ],
     })
 
@@ -133,7 +137,7 @@ def incubator():
     lamp = material("IncubatorLamp", COLOURS["IncubatorLamp"], emission=True, emissionColor=[0.6, 0.35, 0.05])
     button = lambda name, colour, pos, size, label, active=True: {  # noqa: E731
         "name": name, "layer": "UI", "active": active,
-        "components": [rect((0.5, 0.5), (0.5, 0.5), pos, size), image(colour), {"type": "Button"}],
+        "components": [rect((0.5, 0.5), (0.5, 0.5), pos, size), panel_image(colour), {"type": "Button"}],
         "children": [{"name": "Label", "layer": "UI", "components": [rect((0, 0), (1, 1)), text(label, 34)]}]}
     panel = {
         "name": "IncubatorPanel", "layer": "UI", "active": False, "scale": 0,
@@ -144,13 +148,14 @@ def incubator():
                            "sliderTimerText": "IncubatorPanel/Box/Slider/Time",
                            "exitButton": "IncubatorPanel/Box/Exit"}}],
         "children": [{"name": "Box", "layer": "UI",
-                      "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (420, 460)), image("#2A2F45F0")],
+                      "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (420, 460)), panel_image("#2A2F45F0")],
                       "children": [
                           {"name": "Title", "layer": "UI",
                            "components": [rect((0.5, 0), (0.5, 0), (0, 45), (380, 60)), text("Incubator", 40)]},
                           button("Plus", "#3A4260", (0, -30), (180, 180), "+ Egg"),
                           {"name": "Egg", "layer": "UI", "active": False,
-                           "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -30), (120, 160)), image("#FFF3DC")]},
+                           "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -30), (120, 160)),
+                                          image("#FFF3DC", sprite="realtime/sprites/Egg", type="Sliced")]},
                           {"name": "Slider", "layer": "UI", "active": False,
                            "components": [rect((0.5, 1), (0.5, 1), (0, -120), (340, 36)), image("#00000080"),
                                           {"type": "Slider", "fields": {"interactable": False,
@@ -187,6 +192,11 @@ def incubator():
     })
 
 
+def sprites():
+    write("realtime/sprites/Egg.asset.json", {"type": "Sprite", "fields": {
+        "texture": "builtin/rounded_panel", "size": [120, 160], "border": [60, 60, 60, 60]}})
+
+
 def time_manager():
     write("prefabs/realtime/OfflineTimeManager.prefab.json",
           {"name": "OfflineTimeManager", "components": [{"type": "OfflineTimeManager"}]})
@@ -198,3 +208,4 @@ if __name__ == "__main__":
     nest()
     incubator()
     time_manager()
+    sprites()

@@ -35,7 +35,7 @@ FINGER_COLOUR = "#FFFFFF"
 WALL_WIDTH = 30
 WALLS = [("WallStepOne", 25.0), ("WallStepTwo", 26.0)]  # (name, z): catching and merging; the node
 # Where the arrows stand in the world, at rest (the monster's arrow follows the monster).
-ARROW_RESOURCE = [10, 3.4, 17]  # above zone 0's crystal cluster
+ARROW_RESOURCE = [9, 3.4, 11]  # above zone 0's crystal cluster
 ARROW_GRID = [0, 3.0, -6.2]     # above the haven bag's grids
 
 

@@ -184,6 +184,35 @@ def menus():
         write(f"prefabs/ui/{m['name']}.prefab.json", m)
 
 
+# The menus scene shows them one at a time, FRAMES_PER_MENU frames each in this order, and holds
+# the last (scripts/screenshots, the menu tests).
+GALLERY = ["MenuHome", "MenuGame", "MenuWin", "MenuLose", "NewMonPopup", "MenuFront", "MenuHavreBag"]
+FRAMES_PER_MENU = 20
+# The front layer as an exploration shows it: with its open button.
+SHOWN_AS_IN_PLAY = {"MenuFront": {"overrides": {"Safe/Inventory/Open": {"active": True}}}}
+
+
+def gallery():
+    items = [{"type": "CurrencyItem", "fields": {"currencyType": c, "iconCurrency": f"ui/Icon{c}"}} for c in CURRENCY_COLOURS]
+    write("scenes/Menus.scene.json", {
+        "// what": f"every menu in turn, {FRAMES_PER_MENU} frames each, the last one held (assets/ui/make_ui_assets.py)",
+        "objects": [
+            {"name": "OVManager", "components": [{"type": "OVManager"}, {"type": "OVDataManager"},
+                                                 {"type": "AnalyticsManager"}, {"type": "MmpManager"}]},
+            {"name": "Managers", "components": [{"type": "DataManager"}, {"type": "ResourcesManager", "fields": {"numberMaps": 1}}]},
+            {"name": "CurrencyManager", "components": [{"type": "CurrencyManager"}, *items]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -9], "rotation": [55, 0, 0],
+             "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "backgroundColor": "#6E8FA8"}}]},
+            {"name": "Canvas", "layer": "UI", "components": [
+                {"type": "Canvas"},
+                {"type": "MenuGallery", "fields": {"menus": [f"/Canvas/{n}" for n in GALLERY], "framesPerMenu": FRAMES_PER_MENU}}],
+             "children": [{"template": f"prefabs/ui/{n}", "name": n, "active": False, **SHOWN_AS_IN_PLAY.get(n, {})}
+                          for n in GALLERY]},
+            {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        ]})
+
+
 if __name__ == "__main__":
     sprites()
     menus()
+    gallery()

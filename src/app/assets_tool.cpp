@@ -16,11 +16,13 @@
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/offline/offline_types.h"
+#include "game/resource/resource_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
 #include "game/tutorial/game_tutorial.h"
 #include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
+#include "game/zone/zone_types.h"
 #include "nav/nav_types.h"
 #include "physics/physics_types.h"
 #include "renderdata/renderdata_types.h"
@@ -53,6 +55,8 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterUiTypes(types);
     menagerie::RegisterOfflineTypes(types);
     menagerie::RegisterEggTypes(types);
+    menagerie::RegisterZoneTypes(types);
+    menagerie::RegisterResourceTypes(types);
     menagerie::RegisterTutorialTypes(types);
 }
 

@@ -17,6 +17,8 @@
 #include "game/core/ov_behaviour.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/entity_damageable.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ov_manager.h"
 #include "game/spawn/monster_spawn_point.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
@@ -119,6 +121,8 @@ struct Bot::State {
         path.clear();
         pathAt = -1.0;
         gridMoves = 0;
+        adWatched = false;
+        refused.clear();
         Hold({0.0f, 0.0f});
     }
 
@@ -181,7 +185,8 @@ struct Bot::State {
         if (now() < stuckCheckAt) return;
         if (stuckCheckAt > 0 && FlatDistance(at, stuckFrom) < 0.3f && held != vec2(0.0f)) {
             ++stuckCount;
-            eng::Log::Warningf("Bot : stuck at ({:.1f}, {:.1f}); going back to the grid", at.x, at.z);
+            eng::Log::Warningf("Bot : stuck at ({:.1f}, {:.1f}) on the way to ({:.1f}, {:.1f}); going back to the grid",
+                               at.x, at.z, pathGoal.x, pathGoal.z);
             SetMode(Mode::Return);
         }
         stuckFrom = at;
@@ -262,8 +267,29 @@ struct Bot::State {
         return true;
     }
 
+    // The panel over a grid's next locked cell: Keys when the player has enough, else a rewarded
+    // ad (one a visit: a person watches one, not ten).
+    bool adWatched = false;
+    bool Unlock() {
+        for (const char* grid : {"/HavenBag/TeamUnlockCanvas", "/HavenBag/InventoryUnlockCanvas"}) {
+            const std::string base = grid;
+            if (const auto key = LocateObject(scene(), base + "/UnlockKey/Button"); key && key->onScreen) {
+                session.scriptInput().Tap(key->point);
+                return true;
+            }
+        }
+        if (adWatched) return false;
+        if (const auto ad = LocateObject(scene(), "/HavenBag/TeamUnlockCanvas/UnlockAd/Button"); ad && ad->onScreen) {
+            session.scriptInput().Tap(ad->point);
+            adWatched = true;
+            return true;
+        }
+        return false;
+    }
+
     void GridStep(Player& player) {
         if (now() - modeSince < kGridSettle) return;
+        if (Unlock()) return;
         // A visit ends even if a drag keeps failing somewhere.
         if (gridMoves < 40 && GridMove()) return;
         const auto go = LocateObject(scene(), "GoButton");
@@ -275,10 +301,20 @@ struct Bot::State {
         (void)player;
     }
 
+    // A capture needs a free cell in the inventory, whatever room the team has.
+    bool RoomToCapture() {
+        for (const GridState& g : QueryGrids(scene()))
+            if (g.name == "inventory")
+                for (const GridCellState& c : g.cells)
+                    if (!c.locked && c.empty) return true;
+        return false;
+    }
+
     void ExploreStep(Player& player) {
         const vec3 at = player.transform().position();
         const bool hurt = player.GetLifeRatio() < 0.35f;
-        if (hurt || now() - modeSince > kMaxExploration) {
+        const bool room = RoomToCapture();
+        if (hurt || !room || now() - modeSince > kMaxExploration) {
             SetMode(Mode::Return);
             return;
         }
@@ -345,9 +381,19 @@ struct Bot::State {
         }
     }
 
+    // A full-screen ad is watched to its end, as the rewards ask.
+    static bool AdOnScreen() {
+        AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr;
+        return ads && (ads->interstitialVisible || ads->rewardedVisible);
+    }
+
     void Step() {
         Observe();
         if (!session.scriptInput().idle()) return;
+        if (AdOnScreen()) {
+            Hold({0.0f, 0.0f});
+            return;
+        }
         Player* player = OVBehaviour::PLAYER;
         if (!player) return;
         if (player->isInGrid()) {

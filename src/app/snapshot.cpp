@@ -6,17 +6,21 @@
 #include <nlohmann/json.hpp>
 
 #include "camera/camera.h"
+#include "camera/virtual_camera.h"
 #include "core/log.h"
 #include "core/screen.h"
 #include "core/time.h"
 #include "game/boss/boss_beaten_panel.h"
 #include "game/boss/boss_monster.h"
+#include "game/camera/cam.h"
 #include "game/core/currency_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game.h"
 #include "game/egg/incubator_ui.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/monster_rank.h"
+#include "game/resource/drop_base.h"
+#include "game/resource/resource_zone.h"
 #include "game/services/ads_manager.h"
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
@@ -24,6 +28,9 @@
 #include "game/ui/menus.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
+#include "game/zone/base_camp.h"
+#include "game/zone/havre_bag.h"
+#include "game/zone/world_manager.h"
 #include "physics/physics_system.h"
 #include "scene/scene.h"
 #include "script.h"
@@ -70,7 +77,8 @@ Json PlayerState(const Player& p) {
     j["health"] = p.currentHealthPoint();
     j["maxHealth"] = p.maxHealth;
     j["inGrid"] = p.isInGrid();
-    j["inHavreBag"] = false;  // no haven bag in this build yet
+    j["inHavreBag"] =
+        OVBehaviour::GAME && OVBehaviour::GAME->havreBag && OVBehaviour::GAME->havreBag->isPlayerInHavreBag();
     j["dead"] = p.isDead();
     return j;
 }
@@ -93,14 +101,10 @@ Json Monsters(eng::Scene& scene) {
     return all;
 }
 
-// The zone a boss stands in: the zone root among its parents, by name, else NONE.
+// The zone a boss stands in: the world zone among its parents, else NONE.
 const char* BossZone(const BossMonster& b) {
-    static constexpr const char* kZones[] = {"Zone0_GreenHill", "Zone1_Forest",    "Zone2_Desert",
-                                             "Zone3_Fantasy",   "Zone4_SnowField", "Zone5_Canyon"};
-    for (const eng::Transform* t = b.transform().parent(); t; t = t->parent())
-        for (const char* zone : kZones)
-            if (t->gameObject().name() == zone) return zone;
-    return "NONE";
+    const WorldZone* zone = b.GetComponentInParent<WorldZone>(true);
+    return ToString(zone ? zone->zone : ZoneEnum::NONE);
 }
 
 Json Bosses(eng::Scene& scene) {
@@ -113,6 +117,20 @@ Json Bosses(eng::Scene& scene) {
         j["health"] = b->currentHealthPoint();
         j["maxHealth"] = b->maxHealth;
         j["alive"] = !b->isDead();
+        all.push_back(std::move(j));
+    }
+    return all;
+}
+
+Json Resources(eng::Scene& scene) {
+    Json all = Json::array();
+    for (ResourceZone* z : scene.ObjectsOfType<ResourceZone>(true)) {  // nodes of hidden zones too
+        if (z->gameObject().IsDestroyed()) continue;
+        Json j;
+        j["path"] = z->gameObject().Path();
+        j["position"] = Vec3(z->transform().position());
+        j["health"] = z->currentHealthPoint();
+        j["alive"] = !z->isDead();
         all.push_back(std::move(j));
     }
     return all;
@@ -202,8 +220,23 @@ std::string Snapshot(Session& session) {
         j["followers"] = p->monsters.size();
     }
     if (scene.FindObjectOfType<MonsterBehaviour>(true)) j["monsters"] = Monsters(scene);
+    if (WorldManager* world = WorldManager::Instance) {
+        j["zone"] = ToString(world->currentZone());
+        Json shown = Json::array();
+        for (const eng::Ref<WorldZone>& z : world->worlds())
+            if (z && z->gameObject().activeSelf()) shown.push_back(ToString(z->zone));
+        j["zonesShown"] = std::move(shown);
+    }
+    if (ManagerBaseCamp* camp = ManagerBaseCamp::Instance; camp && camp->baseCamp())
+        j["baseCamp"] = Vec3(camp->baseCamp()->transform().position());
+    if (Cam* cam = OVBehaviour::CAM)
+        for (CamType t : kCamTypes)
+            if (eng::VirtualCamera* v = cam->GetCam(t); v && v->gameObject().activeSelf()) j["camera"] = ToString(t);
     // Every world has its bosses' list, empty once they are all beaten.
     if (OVBehaviour::PLAYER) j["bosses"] = Bosses(scene);
+    if (scene.FindObjectOfType<ResourceZone>(true)) j["resources"] = Resources(scene);
+    // Drops lie in the world the avatar walks.
+    if (OVBehaviour::PLAYER || scene.FindObjectOfType<DropBase>()) j["drops"] = DropBase::CountOnGround(scene);
     if (GameTutorial* tutorial = GameTutorial::Instance) {
         Json t;
         t["step"] = ToString(tutorial->currentStep());

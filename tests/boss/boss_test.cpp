@@ -348,3 +348,76 @@ TEST(BossBeatenPanelTest, PopsUpHidesOnContinueAndComesBackWhileHiding) {
     w.Seconds(0.5f);
     EXPECT_FALSE(panel->isShown());
 }
+
+// A boss is never captured: touching it while it spins away at 0 health does nothing.
+TEST(BossDefeat, ABeatenBossIsNeverCaptured) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    int caught = 0;
+    auto tap = boss.onCatch.Connect([&](MonsterBehaviour*) { ++caught; });
+    w.Explore();
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.player->SetPosition(boss.transform().position() + eng::vec3(0, 0, -0.5f));
+    w.Seconds(0.3f);
+    EXPECT_EQ(caught, 0);
+    EXPECT_TRUE(boss.isWild());
+}
+
+// Losing the avatar stops the loop once the pattern already on its way is over (the one whose
+// pause was running still comes); seeing the avatar again restarts it after a pause.
+TEST(BossPatterns, LosingTheTargetStopsTheLoopAfterTheRunningPattern) {
+    BossWorld w;
+    std::vector<double> started;
+    InstantPattern* p = nullptr;
+    BossMonster& boss = w.Boss({0, 0, 6}, {}, [&](eng::GameObject& g) { p = &PatternChild<InstantPattern>(g, "P"); });
+    auto tap = p->onStartPattern.Connect([&] { started.push_back(eng::Time::time); });
+    w.Frames(10);
+    w.Seconds(2.5f);
+    EXPECT_EQ(started.size(), 2u);
+    w.player->SetPosition({0, 0, -20});  // out of sight
+    w.Seconds(1.0f);
+    EXPECT_EQ(boss.currentTarget(), nullptr);
+    const size_t afterLoss = started.size();
+    EXPECT_LE(afterLoss, 3u);
+    w.Seconds(4.0f);
+    EXPECT_EQ(started.size(), afterLoss) << "no more patterns without a target";
+    w.player->SetPosition({0, 0, 0});
+    w.Seconds(0.9f);
+    EXPECT_EQ(started.size(), afterLoss) << "the pause first";
+    w.Seconds(0.3f);
+    EXPECT_EQ(started.size(), afterLoss + 1);
+}
+
+// Patterns at random: every one gets played, and one may follow itself.
+TEST(BossPatterns, AtRandomEveryPatternComesAndMayRepeat) {
+    BossWorld w;
+    std::vector<int> order;
+    std::vector<InstantPattern*> patterns;
+    w.Boss(
+        {0, 0, 6}, [](BossMonster& b) { b.nextPatternIsRandom = true; },
+        [&](eng::GameObject& g) {
+            for (const char* name : {"P0", "P1", "P2"}) patterns.push_back(&PatternChild<InstantPattern>(g, name));
+        });
+    std::vector<eng::ScopedConnection> taps;
+    for (int i = 0; i < 3; ++i) taps.push_back(patterns[i]->onStartPattern.Connect([&, i] { order.push_back(i); }));
+    w.Frames(10);
+    w.Seconds(30.0f);
+    ASSERT_GE(order.size(), 29u);
+    bool repeated = false;
+    for (size_t k = 1; k < order.size(); ++k) repeated = repeated || order[k] == order[k - 1];
+    EXPECT_TRUE(repeated);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(std::count(order.begin(), order.end(), i), 0) << "pattern " << i;
+}
+
+// A boss removed in the middle of its spin (its zone's barrier gone, say) lets the avatar walk.
+TEST(BossDefeat, ADefeatCutShortLeavesTheAvatarFree) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    w.Explore();
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.Seconds(0.5f);
+    ASSERT_TRUE(w.locked());
+    w.scene.Destroy(boss.gameObject());
+    w.Frames(1);
+    EXPECT_FALSE(w.locked());
+}

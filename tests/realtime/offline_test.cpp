@@ -80,6 +80,17 @@ TEST(CrystalsGenerator, ABrandNewGeneratorWaitsAFullPeriodAndStoresEachCrystalAt
     EXPECT_EQ(w.StoredCrystals(), 1);
 }
 
+TEST(CrystalsGenerator, TheTimeInTheBackgroundIsCaughtUpOnComingBack) {
+    GeneratorWorld w;
+    w.Saved(3.0f, 0, 0.0);
+    w.Open();
+    w.app->Pause();
+    eng::Clock::Advance(25.0);
+    w.app->Resume();
+    EXPECT_EQ(w.generator->crystalsInStorage(), 3);
+    EXPECT_NEAR(w.generator->elementTimer(), 8.0f, 1e-3f);
+}
+
 TEST(CrystalsGenerator, AFullStorageStandsStillWhileTheGameRuns) {
     GeneratorWorld w;
     w.Saved(6.0f, 10, 0.0);

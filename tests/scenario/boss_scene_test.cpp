@@ -39,11 +39,12 @@ TEST(BossScene, TheTeamBeatsABossThatGuardsNoZoneAndItStaysBeaten) {
         BossSim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})", R"({"cmd":"locate","object":"GoButton"})"}, &err);
     ASSERT_EQ(probe.size(), 1u) << err;
     const Json tap = {{"cmd", "tap"}, {"x", probe[0]["x"]}, {"y", probe[0]["y"]}};
-    // The boss waits on the meadow 14 m north; the avatar and its team stand 6 m in front of it.
+    // The boss waits on the meadow 14 m north; the avatar and its team stand 4 m in front of it,
+    // within the team's sight.
     const std::vector<Json> run =
         BossSim(save,
                 {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})", tap.dump(), R"({"cmd":"frames","n":2})",
-                 R"({"cmd":"warp","x":0,"z":8})", R"({"cmd":"wait","seconds":2})", R"({"cmd":"query"})",
+                 R"({"cmd":"warp","x":0,"z":10})", R"({"cmd":"wait","seconds":2})", R"({"cmd":"query"})",
                  R"({"cmd":"wait","seconds":25})", R"({"cmd":"query"})"},
                 &err);
     ASSERT_EQ(run.size(), 3u) << err;

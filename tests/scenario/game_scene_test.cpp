@@ -211,7 +211,8 @@ TEST(GameScene, EachSpawnPointOfZoneZeroPutsOneWildMonsterWhereItStands) {
                                                               {"MonsterRacoonter", {0, 0, 44}}};
     for (const Json& line : r.lines) {
         size_t wild = 0;
-        for (const Json& m : line["monsters"]) wild += m["state"] == "Wild";
+        for (const Json& m : line["monsters"])
+            wild += m["state"] == "Wild" && m["path"].get<std::string>().starts_with("/World/Zone0_GreenHill/");
         EXPECT_EQ(wild, points.size()) << "one each, and the go button adds none";
         for (const auto& [name, at] : points) {
             const Json& m = Monster(line, "/World/Zone0_GreenHill/" + name);

@@ -61,8 +61,8 @@ std::vector<std::string> TeamCells(const Json& query) {
 
 TEST(TutorialScene, AFirstRunCatchesMergesAndGoesOnToTheNodeSavingEachStepAsItIsDone) {
     TempFolder dir;
-    const std::vector<Json> probe = Sim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})", kQuery,
-                                                               R"({"cmd":"locate","object":"GoButton"})"});
+    const std::vector<Json> probe =
+        Sim(dir.File("probe.db"), {R"({"cmd":"frames","n":10})", kQuery, R"({"cmd":"locate","object":"GoButton"})"});
     ASSERT_EQ(probe.size(), 2u);
     EXPECT_EQ(probe[0]["tutorial"], (Json{{"step", "One_CatchMonster"}, {"completed", false}}));
     EXPECT_TRUE(SavedSteps(dir.File("probe.db")).empty());
@@ -70,7 +70,7 @@ TEST(TutorialScene, AFirstRunCatchesMergesAndGoesOnToTheNodeSavingEachStepAsItIs
     // The team shoots the wild Pompom down in front of its spawn point; a first pass tells where
     // it lies, the same run again walks the avatar into it.
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})", Tap(probe[1]), R"({"cmd":"frames","n":2})",
-                                       Warp(-5.0f, 14.5f), Wait(3.0f), kQuery};
+                                       Warp(-5.0f, 14.5f),           Wait(3.0f),    kQuery};
     const std::vector<Json> meet = Sim(dir.File("meet.db"), script);
     ASSERT_EQ(meet.size(), 1u);
     EXPECT_EQ(meet[0]["tutorial"]["step"], "One_CatchMonster") << "stunned is not caught";
@@ -93,8 +93,8 @@ TEST(TutorialScene, AFirstRunCatchesMergesAndGoesOnToTheNodeSavingEachStepAsItIs
     const std::vector<Json> caught = Sim(save, script);
     ASSERT_EQ(caught.size(), 5u);
     EXPECT_EQ(caught[1]["tutorial"]["step"], "One_MergeMonsterWithMonster");
-    EXPECT_EQ(TeamCells(caught[1]), (std::vector<std::string>{"0;0 MonsterFennominion 0", "1;0 MonsterPompom 0",
-                                                                "2;0 MonsterPompom 0"}));
+    EXPECT_EQ(TeamCells(caught[1]),
+              (std::vector<std::string>{"0;0 MonsterFennominion 0", "1;0 MonsterPompom 0", "2;0 MonsterPompom 0"}));
     EXPECT_TRUE(caught[2]["player"]["inGrid"]);
     EXPECT_EQ(SavedSteps(save), (std::vector<std::string>{"1"})) << "saved at the catch";
 
@@ -137,8 +137,8 @@ TEST(TutorialScene, ALaterRunResumesAfterTheLastStepSavedInPlayOrder) {
         const std::string save = dir.File("save.db");
         for (const std::string& step : c.saved)
             ASSERT_EQ(RunGame({"store", "--store", save, "set", "TUTORIAL_" + step + "1", "1", "--int"}).status, 0);
-        const std::vector<Json> lines = Sim(save, {R"({"cmd":"frames","n":10})", kQuery,
-                                                   R"({"cmd":"locate","object":"TrashBin"})"});
+        const std::vector<Json> lines =
+            Sim(save, {R"({"cmd":"frames","n":10})", kQuery, R"({"cmd":"locate","object":"TrashBin"})"});
         ASSERT_EQ(lines.size(), 2u);
         const std::string label = "saved:" + ::testing::PrintToString(c.saved);
         EXPECT_EQ(lines[0]["tutorial"]["step"], c.step) << label;

@@ -39,6 +39,7 @@ struct Shots {
             {"type": "SphereCollider", "fields": {"isTrigger": true}},
             {"type": "DamageOverTime", "fields": {"_sphere": "."}}]})");
         folder.Write("prefabs/Puff.prefab.json", R"({"name": "Puff"})");
+        folder.Write("prefabs/Flash.prefab.json", R"({"name": "Flash"})");
         db = std::make_unique<eng::AssetDatabase>(types, folder.root);
     }
     // `fields` are extra JSON fields of the projectile component.
@@ -152,6 +153,28 @@ TEST(Projectiles, AShotSpentOnAFriendHurtsNobodyAndOutlivesItsCaster) {
         w.Seconds(1.2f);
         EXPECT_FLOAT_EQ(wild.currentHealthPoint(), 7.0f) << "the caster's multiplier from the launch";
     }
+}
+
+// The flash of a hit shows only where a shot hurts: a shot spent on a friend shows its impact alone.
+TEST(Projectiles, OnlyAShotThatHurtsShowsTheFlashOfAHit) {
+    Shots shots;
+    auto once = shots.Make("StraightBullet", R"("range": 9, "moveSpeed": 10, "hitVFX": "prefabs/Flash")");
+    World w;
+    MonsterBehaviour& ally = w.Monster("Ally", {-6, 0, 0}, false);
+    MonsterBehaviour& friendOf = w.Monster("Friend", {-3, 0, 0}, false);
+    MonsterBehaviour& wild = w.Monster("Wild", {1, 0, 0}, true);
+    w.Frames(10);
+    w.player->transform().SetPosition({0, 0, 6});
+    ally.StatHandler().stats = {1.0f, 1.0f};
+    Fire(w, once, ally, {-5.5f, 0.3f, 0}, wild.transform().position());
+    w.Frames(30);
+    EXPECT_EQ(Count(w, "Flash"), 0) << "spent on the friend";
+    EXPECT_EQ(Count(w, "Puff"), 1);
+    friendOf.transform().SetPosition({-3, 0, 10});
+    Fire(w, once, ally, {-5.5f, 0.3f, 0}, wild.transform().position());
+    w.Frames(50);
+    EXPECT_FLOAT_EQ(wild.currentHealthPoint(), 7.0f);
+    EXPECT_EQ(Count(w, "Flash"), 1);
 }
 
 TEST(Projectiles, FlightTimesFollowSpeedOrDurationAndAStraightUpAimGoesNowhere) {

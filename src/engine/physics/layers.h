@@ -61,9 +61,10 @@ public:
     static bool LoadFromFile(const std::string& path);
     // Back to the built-in table: Default 0, TransparentFX 1, Ignore Raycast 2, Water 4, UI 5,
     // Ground 6, GridSlot 7, Player 8, Monster 9, PlayerMonster 10, PlayerBullet 11,
-    // PlayerDetector 12, Sight 13; everything meets everything except UI and GridSlot
-    // (query-only layers), PlayerDetector (meets Player only), Sight (meets Player, Monster and
-    // PlayerMonster only: what a monster's sight volume looks for) and PlayerBullet with itself.
+    // PlayerDetector 12, Sight 13, Interactable 14, Resource 15; everything meets everything
+    // except UI and GridSlot (query-only layers), PlayerDetector (meets Player only), Sight
+    // (meets Player, Monster, PlayerMonster and Resource only: what a monster's sight volume
+    // looks for) and PlayerBullet with itself.
     static void ResetToDefaults();
 };
 

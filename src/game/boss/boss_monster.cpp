@@ -53,6 +53,9 @@ void BossMonster::Awake() {
 }
 
 void BossMonster::OnDestroy() {
+    // A defeat cut short (the boss removed mid-spin) must not leave the avatar held still.
+    if (_defeated && _defeatSequence.IsActive() && PLAYER && PLAYER->playerMovement)
+        PLAYER->playerMovement->LockMovement(false);
     _endPatternConnection.Disconnect();
     _targetConnection.Disconnect();
     _defeatSequence.Kill();

@@ -5,6 +5,7 @@
 #include "game/core/game.h"
 #include "game/core/resources_manager.h"
 #include "game/egg/monster_egg.h"
+#include "game/grid/full_grid_indicator.h"
 #include "game/grid/grid_manager.h"
 #include "game/merge/merge_grid.h"
 #include "game/util/extension_method_animation.h"
@@ -78,6 +79,7 @@ bool MonsterEggNest::CollectEgg() {
     if (myCollider) myCollider->SetEnabled(false);
     _elementTimer = respawnDelay;
     inventory->Add(MergeFamily::Egg, 0);
+    FullGridIndicator::ShowIfInventoryFull();
     // The egg is on the grid and the countdown runs: stored together, so no second egg on a crash.
     Save();
     eng::Transform& e = egg->transform();

@@ -11,7 +11,8 @@
 #include "game/grid/grid_manager.h"
 #include "game/grid/trash_bin.h"
 #include "game/merge/merge_grid_object.h"
-#include "game/monster/entity_damageable.h"
+#include "game/resource/drop_base.h"
+#include "game/resource/resource_zone.h"
 #include "game/services/i18n_manager.h"
 #include "game/spawn/monster_spawn_point.h"
 #include "game/ui/menus.h"
@@ -19,6 +20,8 @@
 #include "game/world/merge_grid_object_monster.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/return_to_grid_trigger.h"
+#include "game/zone/havre_bag.h"
+#include "game/zone/unlock_zone_condition.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
 #include "scene/transform.h"
@@ -92,11 +95,17 @@ void GameTutorial::Awake() {
     OVBehaviour::Awake();
     Instance = this;
     if (GAME) GAME->isTutorialCompleted = [] { return Instance && Instance->IsCompleted(); };
-    if (!firstBarrier) {
+    UnlockZoneCondition* barrier = firstBarrier.get();
+    if (!barrier) {
         eng::Log::Warning(
             "firstBarrier is null. It is normal if you've unlocked it but if not you might need to reference it");
         return;
     }
+    if (UnlockZoneCondition::IsZoneUnlocked(barrier->lockedZoneID)) {
+        CompleteStep(Step::Completed);
+        return;
+    }
+    _barrierConnection = barrier->onZoneUnlock.Connect([this] { CompleteStep(Step::Completed); });
 }
 
 void GameTutorial::Start() {
@@ -114,13 +123,16 @@ void GameTutorial::Start() {
         ShowAnimFingerInventory(false);
         if (_worldFinger) _worldFinger->SetActive(false);
     });
+    if (HavreBag* bag = havreBag())
+        _connections += bag->onExitHavreBag.Connect([this] { ShowAnimFingerInventory(false); });
 }
 
 void GameTutorial::Update() {
     if (_currentStep == Step::One_CatchMonster) FollowWildPompom();
     // The arrows hang above what they point at, which may walk about.
     if (arrowMonster && arrowMonster->activeSelf() && firstWildPompomMonster)
-        arrowMonster->transform().SetPosition(firstWildPompomMonster->transform().position() + eng::vec3(0, kArrowAboveMonster, 0));
+        arrowMonster->transform().SetPosition(firstWildPompomMonster->transform().position() +
+                                              eng::vec3(0, kArrowAboveMonster, 0));
 }
 
 void GameTutorial::OnDestroy() {
@@ -130,6 +142,7 @@ void GameTutorial::OnDestroy() {
     _dropTracking.Clear();
     _catchConnection = {};
     _returnLoopConnection = {};
+    _barrierConnection = {};
     if (_worldFinger) eng::DOKill(_worldFinger->transform());
     if (_imgWorldFinger) eng::DOKill(*_imgWorldFinger);
     if (Instance == this) Instance = nullptr;
@@ -141,7 +154,19 @@ bool GameTutorial::PlayerInGrid() const {
     return ReturnToGridTrigger::Instance && ReturnToGridTrigger::Instance->isPlayerInGrid;
 }
 
-bool GameTutorial::PlayerInHavreBag() const { return false; }
+HavreBag* GameTutorial::havreBag() const { return GAME ? GAME->havreBag.get() : nullptr; }
+
+bool GameTutorial::PlayerInHavreBag() const {
+    const HavreBag* bag = havreBag();
+    return bag && bag->isPlayerInHavreBag();
+}
+
+void GameTutorial::ShowArrowGridOnEnteringHavreBag() {
+    if (HavreBag* bag = havreBag())
+        _havreBagConnections += bag->onEnterHavreBag.Connect([this] {
+            if (arrowGrid) arrowGrid->SetActive(true);
+        });
+}
 
 // ---- steps
 
@@ -228,6 +253,7 @@ void GameTutorial::StartStep4() {
     InvokeCallback(0.2f, [this] {
         if (_currentStep != Step::One_MergeMonsterWithMonster || PlayerInGrid()) return;
         ShowAnimFingerInventory(true);
+        ShowArrowGridOnEnteringHavreBag();
     });
     if (!firstPlayerPompomMonster && GridManager::Instance)
         firstPlayerPompomMonster = GridManager::Instance->GetFirstPompomInGridForTutorial();
@@ -269,6 +295,10 @@ void GameTutorial::OnMonstersMerged() {
     // next step wait for the way out.
     SaveStep(Step::One_MergeMonsterWithMonster);
     ShowAnimFingerInventory(true);
+    if (HavreBag* bag = havreBag())
+        _havreBagConnections += bag->onExitHavreBag.Connect([this] {
+            if (_currentStep == Step::One_MergeMonsterWithMonster) CompleteStep(Step::One_MergeMonsterWithMonster);
+        });
 }
 
 void GameTutorial::FinishStep4() {
@@ -305,12 +335,14 @@ void GameTutorial::MergeMonstersFingerLoop() {
 void GameTutorial::StartStep2() {
     if (wallStepTwo) wallStepTwo->SetActive(true);
     if (arrowResource) arrowResource->SetActive(true);
-    if (EntityDamageable* node = firstResourceZone.get()) {
+    _dropTracking += ResourceDrop::onPickResourceDrop.Connect([this](MergeGridObjectMergeable* o) { TrackDrop(o); });
+    if (ResourceZone* node = firstResourceZone.get()) {
         _stepConnections += node->onDeath.Connect([this] {
             if (_currentStep != Step::Two_DestroyResource) return;
             if (arrowResource) arrowResource->SetActive(false);
             CompleteStep(Step::Two_DestroyResource);
         });
+        _stepConnections += node->onDrop.Connect([this](eng::GameObject* drop) { PlaceArrowOnDrop(drop); });
     }
 }
 
@@ -357,6 +389,8 @@ void GameTutorial::StartStep3() {
         return;
     }
     if (resourceDrops.empty()) {
+        _dropTracking +=
+            ResourceDrop::onPickResourceDrop.Connect([this](MergeGridObjectMergeable* o) { TrackDrop(o); });
         _stepConnections += onCollectTutoCrystal.Connect([this](MergeGridObjectMergeable* crystal) {
             ListenCrystalMerge(crystal);
             ShowAnimFingerInventory(true);
@@ -365,6 +399,7 @@ void GameTutorial::StartStep3() {
         ShowAnimFingerInventory(true);
         for (const auto& crystal : resourceDrops) ListenCrystalMerge(crystal.get());
     }
+    ShowArrowGridOnEnteringHavreBag();
     _returnLoopConnection = ReturnToGridTrigger::onReturnToGrid.Connect([this] {
         if (resourceDrops.empty())
             eng::Log::Warning("Not enough resourceDrop wtf");
@@ -389,8 +424,7 @@ void GameTutorial::CompleteStep3() {
     _stepConnections.Clear();
     _dropTracking.Clear();
     _returnLoopConnection = {};
-    if (GridManager::Instance && GridManager::Instance->bin)
-        GridManager::Instance->bin->gameObject().SetActive(true);
+    if (GridManager::Instance && GridManager::Instance->bin) GridManager::Instance->bin->gameObject().SetActive(true);
     StopStep();
     InitStep(Step::Completed, true);
 }

@@ -21,7 +21,9 @@ class TypeRegistry;
 
 namespace menagerie {
 
-class EntityDamageable;
+class HavreBag;
+class ResourceZone;
+class UnlockZoneCondition;
 class I18nText;
 class MergeGridObject;
 class MergeGridObjectMergeable;
@@ -65,13 +67,13 @@ public:
     // Where the wild Pompom comes from: its monster is spawned at run time (and again after a
     // despawn), so the tutorial follows the point's current monster until the catch.
     eng::Ref<MonsterSpawnPoint> firstWildPompomSpawnPoint;
-    eng::Ref<EntityDamageable> firstResourceZone;  // the node to break in the resource step
+    eng::Ref<ResourceZone> firstResourceZone;                       // the node to break in the resource step
     std::vector<eng::Ref<MergeGridObjectMergeable>> resourceDrops;  // crystals tracked (run time)
     eng::TemplateRef<eng::GameObject> arrowPrefab;                  // put above each drop of the node
     eng::Ref<eng::GameObject> arrowMonster, arrowGrid, arrowResource;
     eng::Ref<eng::GameObject> wallStepOne, wallStepTwo;
-    eng::Ref<eng::GameObject> firstBarrier;  // the first zone barrier; its unlock completes the tutorial
-    eng::Ref<I18nText> hint;  // what the current step asks; its object's parent is the panel shown
+    eng::Ref<UnlockZoneCondition> firstBarrier;  // the first zone barrier; its unlock completes the tutorial
+    eng::Ref<I18nText> hint;                     // what the current step asks; its object's parent is the panel shown
     int nbCrystalCollectedT0 = 0;
     eng::Event<MergeGridObjectMergeable*> onCollectTutoCrystal;
 
@@ -104,6 +106,8 @@ private:
 
     bool PlayerInGrid() const;
     bool PlayerInHavreBag() const;
+    HavreBag* havreBag() const;
+    void ShowArrowGridOnEnteringHavreBag();
     void StartStep1();
     void CompleteStep1();
     void StartStep4();
@@ -129,14 +133,15 @@ private:
     eng::Ref<eng::Image> _imgWorldFinger;
     TutoSteps_OnBoard _currentStep = TutoSteps_OnBoard::NONE;
     eng::RoutineId _corFingerTraj{};
-    bool _step4MergeDone = false;  // merged inside the haven bag: the rest waits for the exit
-    eng::ConnectionBag _connections;   // for the whole run
+    bool _step4MergeDone = false;         // merged inside the haven bag: the rest waits for the exit
+    eng::ConnectionBag _connections;      // for the whole run
     eng::ConnectionBag _stepConnections;  // the current step's listeners
     eng::ConnectionBag _havreBagConnections;
     eng::ScopedConnection _catchConnection;
     eng::Ref<MonsterBehaviour> _catchListened;
     eng::ScopedConnection _returnLoopConnection;
     eng::ConnectionBag _dropTracking;
+    eng::ScopedConnection _barrierConnection;
 };
 
 }  // namespace menagerie

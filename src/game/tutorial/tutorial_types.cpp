@@ -1,12 +1,13 @@
 #include "assets/type_registry.h"
 #include "game/grid/grid_manager.h"
 #include "game/merge/merge_grid_object.h"
-#include "game/monster/entity_damageable.h"
+#include "game/resource/resource_zone.h"
 #include "game/services/i18n_manager.h"
 #include "game/spawn/monster_spawn_point.h"
 #include "game/tutorial/game_tutorial.h"
 #include "game/tutorial/tutorial_guide_motion.h"
 #include "game/world/monster_behaviour.h"
+#include "game/zone/unlock_zone_condition.h"
 #include "ui/image.h"
 
 namespace menagerie {
@@ -19,8 +20,8 @@ void RegisterTutorialTypes(eng::TypeRegistry& reg) {
                                  {"Three_MergeMonsterWithResource", TutoSteps_OnBoard::Three_MergeMonsterWithResource},
                                  {"One_MergeMonsterWithMonster", TutoSteps_OnBoard::One_MergeMonsterWithMonster},
                                  {"Completed", TutoSteps_OnBoard::Completed}});
-    reg.Enum<TutorialGuideMotion::Mode>("TutorialGuideMode", {{"Bob", TutorialGuideMotion::Mode::Bob},
-                                                                     {"Press", TutorialGuideMotion::Mode::Press}});
+    reg.Enum<TutorialGuideMotion::Mode>(
+        "TutorialGuideMode", {{"Bob", TutorialGuideMotion::Mode::Bob}, {"Press", TutorialGuideMotion::Mode::Press}});
     reg.Component<TutorialGuideMotion>("TutorialGuideMotion")
         .Base<OVBehaviour>()
         .Field("mode", &TutorialGuideMotion::mode)

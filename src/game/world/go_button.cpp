@@ -1,6 +1,7 @@
 #include "game/world/go_button.h"
 
 #include "game/core/game.h"
+#include "game/world/black_screen.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "scene/game_object.h"
@@ -16,7 +17,13 @@ void GoButton::Awake() {
 
 void GoButton::Start() {
     _connections += ReturnToGridTrigger::onReturnToGrid.Connect([this] { Display(); });
-    if (_button) _connections += _button->onClick.Connect([this] { Click(); });
+    // A press while the black fade covers the screen (the avatar respawning) would start an
+    // exploration nobody sees begin.
+    if (_button)
+        _connections += _button->onClick.Connect([this] {
+            if (BlackScreen::Instance && BlackScreen::Instance->isFading()) return;
+            Click();
+        });
 }
 
 void GoButton::OnDestroy() {
@@ -26,7 +33,8 @@ void GoButton::OnDestroy() {
 }
 
 void GoButton::Click() {
-    // No interstitial before the onboarding tutorial exists to say it is completed.
+    // The interstitial offered on leaving the grid is asked by the front layer (MenuFront), which
+    // hears this notification; the exploration never waits for it.
     onStartExploration();
     if (GAME && GAME->joystick) GAME->joystick->SetActive(true);
     gameObject().SetActive(false);

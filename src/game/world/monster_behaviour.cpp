@@ -14,6 +14,7 @@
 #include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
 #include "game/merge/merge_grid_slot.h"
+#include "game/monster/hit_drops.h"
 #include "game/world/go_button.h"
 #include "game/world/monster_skill.h"
 #include "game/world/player.h"
@@ -398,7 +399,11 @@ void MonsterBehaviour::OnTriggerExit(eng::Collider& other) {
 // --- Damage, stun, capture ----------------------------------------------------------------
 
 void MonsterBehaviour::TakeDamage(EntityDamageable* damager, float damage, std::optional<eng::vec3> hitPosition) {
+    // Every hit that lands may drop something, the stunning one too; a monster without a drop
+    // table drops nothing.
+    const bool lands = !isDead();
     EntityDamageable::TakeDamage(damager, damage, hitPosition);
+    if (HitDrops* drops = lands ? GetComponent<HitDrops>() : nullptr) drops->DropSomething();
 }
 
 void MonsterBehaviour::Die() {
@@ -453,6 +458,7 @@ void MonsterBehaviour::OnCollisionEnter(const eng::Collision& collision) {
 }
 
 void MonsterBehaviour::CatchMonster() {
+    if (state() == MonsterState::Boss) return;  // a beaten boss vanishes; it is never captured
     MergeGrid* team = GAME ? GAME->mergeGridMonsterTeam.get() : nullptr;
     MergeGrid* inventory = captureInventoryGrid;
     CaptureDestination where = ChooseCaptureDestination(team, inventory);

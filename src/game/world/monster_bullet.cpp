@@ -75,6 +75,7 @@ void MonsterBulletBase::Hit(EntityDamageable* victim) {
     ++_hits;
     victim->TakeDamage(ownerMonster.get(), _ownerAttackMultiplier * static_cast<float>(attackPower),
                        transform().position());
+    if (hitVFX) hitVFX.Instantiate(scene(), transform().position(), hitVFX->rootRotation(), GameParent());
 }
 
 void MonsterBulletBase::SpawnImpactVFX() {

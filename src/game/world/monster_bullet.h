@@ -36,6 +36,9 @@ public:
     float dotLifeSpan = 2.0f;             // [Units: s]
     float dotRange = 2.0f;                // [Units: wu]
     eng::TemplateRef<eng::GameObject> impactVFX;
+    // Shown where the shot hurts a victim, on top of the impact: a hit must read apart from a
+    // shot spent on the ground or on a friend.
+    eng::TemplateRef<eng::GameObject> hitVFX;
 
     // Launches the projectile towards `targetPosition`. The base part, run first by every kind,
     // remembers the caster and moves an ally's shot onto the allies' projectile layer.

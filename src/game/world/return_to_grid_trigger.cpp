@@ -1,12 +1,18 @@
 #include "game/world/return_to_grid_trigger.h"
 
 #include "game/camera/cam.h"
+#include "game/core/data_manager.h"
 #include "game/core/game.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ov_manager.h"
 #include "game/world/go_button.h"
 #include "game/world/player.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 #include "scene/game_object.h"
+#include "scene/transform.h"
+#include "tween/visual_tweens.h"
+#include "ui/slider.h"
 
 namespace menagerie {
 
@@ -18,6 +24,9 @@ bool IsAvatar(eng::Collider& other) {
     return g.tag == "Player";
 }
 
+// The tutorial holds its completion in the key of its closing step.
+constexpr int kTutorialCompletedStep = 9999;
+
 }  // namespace
 
 void ReturnToGridTrigger::Awake() {
@@ -27,6 +36,8 @@ void ReturnToGridTrigger::Awake() {
 
 void ReturnToGridTrigger::Start() {
     _startConnection = GoButton::onStartExploration.Connect([this] { SetupEvent(); });
+    ShowFill(false);
+    if (enterZone) enterZone->SetActive(false);
 }
 
 void ReturnToGridTrigger::OnDestroy() {
@@ -36,27 +47,76 @@ void ReturnToGridTrigger::OnDestroy() {
 }
 
 void ReturnToGridTrigger::SetupEvent() {
+    if (enterZone) enterZone->SetActive(true);
     isPlayerInGrid = false;
     // The avatar starts inside: it must leave once before the volume can bring it back.
     _canEnter = false;
 }
 
+void ReturnToGridTrigger::ShowFill(bool shown) {
+    if (enterSlider) enterSlider->gameObject().SetActive(shown);
+}
+
+void ReturnToGridTrigger::ScaleMarker(float scale) {
+    if (!enterZone) return;
+    eng::DOKill(enterZone->transform());
+    eng::DOScale(enterZone->transform(), scale, 0.2f).SetEase(eng::Ease::OutBack);
+}
+
 void ReturnToGridTrigger::OnTriggerEnter(eng::Collider& other) {
-    if (!IsAvatar(other) || !PLAYER || PLAYER->isDead() || !_canEnter || isPlayerInGrid) return;
-    StopRoutine(_entering);
-    _entering = InvokeCallback(enterDelay, [this] { EnterGrid(); });
+    if (!IsAvatar(other) || other.isTrigger || !PLAYER || PLAYER->isDead() || !_canEnter || isPlayerInGrid || _filling)
+        return;
+    _filling = true;
+    ShowFill(true);
+    ScaleMarker(1.2f);
+    // Both the slider's fill and the wait itself: a scene without a slider still returns.
+    if (enterSlider) {
+        eng::DOKill(*enterSlider);
+        eng::DOValue(*enterSlider, enterSlider->maxValue(), enterDelay).SetEase(eng::Ease::Linear).OnComplete([this] {
+            Filled();
+        });
+    } else {
+        eng::DelayedCall(
+            enterDelay, [this] { Filled(); }, false, &scene())
+            .SetTarget(*this);
+    }
+}
+
+void ReturnToGridTrigger::Filled() {
+    if (!_filling) return;
+    const bool tutorialCompleted = DATAMANAGER && DATAMANAGER->GetTutorialStepCompleted(kTutorialCompletedStep);
+    if (!(Game::AB_NoAdsInTuto() && !tutorialCompleted))
+        if (OVManager* ov = ovManager())
+            if (AdsManager* ads = ov->adsManager()) ads->ShowInterstitial({}, -1.0f, false);
+    EnterGrid();
 }
 
 void ReturnToGridTrigger::OnTriggerExit(eng::Collider& other) {
-    if (!IsAvatar(other)) return;
-    StopRoutine(_entering);
-    _entering = {};
+    if (!IsAvatar(other) || other.isTrigger) return;
+    _filling = false;
+    ShowFill(false);
+    eng::DOKill(*this);
+    if (enterSlider) {
+        eng::DOKill(*enterSlider);
+        enterSlider->SetValue(0.0f);
+    }
+    ScaleMarker(1.0f);
     _canEnter = true;
 }
 
 void ReturnToGridTrigger::EnterGrid() {
-    StopRoutine(_entering);
-    _entering = {};
+    _filling = false;
+    eng::DOKill(*this);
+    ShowFill(false);
+    if (enterZone) {
+        eng::DOKill(enterZone->transform());
+        enterZone->transform().SetLocalScale(eng::vec3(1.0f));
+        enterZone->SetActive(false);
+    }
+    if (enterSlider) {
+        eng::DOKill(*enterSlider);
+        enterSlider->SetValue(0.0f);
+    }
     _canEnter = false;
     if (GAME && GAME->joystick) GAME->joystick->SetActive(false);
     if (PLAYER) PLAYER->ResetPlayer();

@@ -1,12 +1,14 @@
 // The base camp's volume that brings the avatar back to the grid: stepping in after having left
-// it once, and staying `enterDelay` seconds, enters the grid; the avatar also enters it at the
-// start of every run and after death.
+// it once, and staying while its slider fills for `enterDelay` seconds, enters the grid; the
+// avatar also enters it at the start of every run and after death.
 #pragma once
 #include "core/event.h"
 #include "game/core/ov_behaviour.h"
+#include "scene/object.h"
 
 namespace eng {
 class Collider;
+class Slider;
 class TypeRegistry;
 }  // namespace eng
 
@@ -17,11 +19,16 @@ public:
     static inline ReturnToGridTrigger* Instance = nullptr;
     static inline eng::Event<> onReturnToGrid;
 
-    float enterDelay = 1.5f;  // seconds inside before the grid opens [Limit: >= 0]
+    eng::Ref<eng::Slider> enterSlider;    // shown over the volume while it fills
+    eng::Ref<eng::GameObject> enterZone;  // the visible marker of the volume
+    float enterDelay = 1.5f;              // seconds inside before the grid opens [Limit: >= 0]
     bool isPlayerInGrid = false;
 
     // Joystick hidden, avatar reset at the grid's player point, on the grid.
     void EnterGrid();
+    void ForceSetCanEnter(bool value) { _canEnter = value; }
+    bool canEnter() const { return _canEnter; }
+    bool filling() const { return _filling; }
 
     void Awake() override;
     void Start() override;
@@ -32,9 +39,12 @@ public:
 private:
     friend void RegisterWorldTypes(eng::TypeRegistry&);
     void SetupEvent();
+    void ShowFill(bool shown);
+    void ScaleMarker(float scale);
+    void Filled();
 
-    bool _canEnter = false;
-    eng::RoutineId _entering{};
+    bool _canEnter = true;
+    bool _filling = false;
     eng::ScopedConnection _startConnection;
 };
 

@@ -15,6 +15,7 @@
 #include "physics/collider.h"
 #include "renderdata/particle_system.h"
 #include "ui/canvas.h"
+#include "ui/slider.h"
 
 namespace menagerie {
 
@@ -97,7 +98,8 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
         .Field("dotDelayBetweenTwoHits", &MonsterBulletBase::dotDelayBetweenTwoHits)
         .Field("dotLifeSpan", &MonsterBulletBase::dotLifeSpan)
         .Field("dotRange", &MonsterBulletBase::dotRange)
-        .Field("impactVFX", &MonsterBulletBase::impactVFX);
+        .Field("impactVFX", &MonsterBulletBase::impactVFX)
+        .Field("hitVFX", &MonsterBulletBase::hitVFX);
     reg.Component<StraightBullet>("StraightBullet").Base<MonsterBulletBase>();
     reg.Component<SpreadBullet>("SpreadBullet").Base<StraightBullet>();
     reg.Component<WindBullet>("WindBullet").Base<MonsterBulletBase>();
@@ -136,7 +138,10 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
     reg.Component<TrackMouse>("TrackMouse").Base<OVBehaviour>().Field("canvas", &TrackMouse::canvas);
     reg.Component<ReturnToGridTrigger>("ReturnToGridTrigger")
         .Base<OVBehaviour>()
-        .Field("enterDelay", &ReturnToGridTrigger::enterDelay);
+        .Field("enterSlider", &ReturnToGridTrigger::enterSlider)
+        .Field("enterZone", &ReturnToGridTrigger::enterZone)
+        .Field("enterDelay", &ReturnToGridTrigger::enterDelay)
+        .Field("_canEnter", &ReturnToGridTrigger::_canEnter);
 }
 
 }  // namespace menagerie
