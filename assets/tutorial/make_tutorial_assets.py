@@ -28,7 +28,7 @@ MATERIALS = "tutorial/materials"
 ARROW_SCALE = 0.004
 ARROW_COLOUR = "#FFD23F"
 FENCE_POST = "#8A5A35"
-FENCE_BAND = "#FF9F43"
+FENCE_BAND = "#5CC8FF"
 FINGER_COLOUR = "#FFFFFF"
 
 # The tutorial area: x across the whole zone, from the base camp up to the walls.
@@ -165,15 +165,16 @@ def tutorial():
             {"name": "FingerInventory", "layer": "UI", "active": False,
              "components": [rect((1, 0), (-110, 330), (90, 150))],
              "children": [hand("Hand", motion={"mode": "Press", "amplitude": 0.15, "period": 0.4})]},
-            # What the current step asks, under the top buttons.
+            # What the current step asks, under the top left button, clear of the bag button and
+            # of the team at the bottom (anchors count from the top left, y down).
             {"name": "Hint", "layer": "UI", "active": False,
-             "components": [rect((0.5, 1), (0, -218), (508, 84)),
-                            {"type": "Image", "fields": {"color": "#1E2A44E0", "sprite": "ui/Panel", "type": "Sliced",
+             "components": [rect((0, 0), (16, 182), (364, 76), pivot=(0, 0)),
+                            {"type": "Image", "fields": {"color": "#1E2A44C8", "sprite": "ui/Panel", "type": "Sliced",
                                                          "raycastTarget": False}}],
              "children": [{"name": "Text", "layer": "UI", "components": [
                  {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
-                                                      "sizeDelta": [-32, -12]}},
-                 {"type": "Text", "fields": {"text": "", "fontSize": 25, "alignment": "MiddleCenter",
+                                                      "sizeDelta": [-24, -8]}},
+                 {"type": "Text", "fields": {"text": "", "fontSize": 21, "alignment": "MiddleCenter",
                                              "color": "#FFFFFF", "raycastTarget": False, "fontStyle": "Bold"}},
                  {"type": "I18nText", "fields": {"key": ""}}]}]},
             {"name": "Finger", "layer": "UI", "active": False,

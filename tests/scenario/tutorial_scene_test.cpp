@@ -110,6 +110,59 @@ TEST(TutorialScene, AFirstRunCatchesMergesAndGoesOnToTheNodeSavingEachStepAsItIs
     EXPECT_EQ(SavedSteps(merged), (std::vector<std::string>{"1", "4"}));
 }
 
+// A save that has caught and merged: the team breaks zone 0's crystal cluster, the crystals are
+// picked up, and one dragged onto the Fennominion ends the steps and brings out the trash bin.
+TEST(TutorialScene, TheNodeStepBreaksTheClusterAndACrystalMergedIntoTheFennominionEndsTheSteps) {
+    TempFolder dir;
+    const std::string probe = dir.File("probe.db"), save = dir.File("save.db");
+    for (const std::string& db : {probe, save})
+        for (const char* key : {"TUTORIAL_11", "TUTORIAL_41"})
+            ASSERT_EQ(RunGame({"store", "--store", db, "set", key, "1", "--int"}).status, 0);
+    std::vector<std::string> s = {R"({"cmd":"frames","n":10})", R"({"cmd":"tap","x":270,"y":825})",
+                                  R"({"cmd":"frames","n":2})", kQuery, Warp(9.0f, 8.2f)};
+    for (int i = 0; i < 24; ++i) {
+        s.push_back(Wait(0.5f));
+        s.push_back(kQuery);
+    }
+    // Over every point near the cluster, so the avatar picks each crystal up.
+    for (int i = -3; i <= 3; ++i)
+        for (int k = -3; k <= 3; ++k) {
+            s.push_back(Warp(9.0f + 0.9f * static_cast<float>(i), 11.0f + 0.9f * static_cast<float>(k)));
+            s.push_back(Wait(0.12f));
+        }
+    for (const std::string& c : {Warp(0.0f, 3.5f), Wait(0.5f), Warp(0.0f, 0.0f), Wait(2.5f), kQuery}) s.push_back(c);
+    s.push_back(Json{{"cmd", "locate"}, {"grid", "inventory"}, {"cell", {0, 0}}}.dump());
+    s.push_back(LocateTeam(0, 0));
+    // A first pass tells where the crystals and the Fennominion are, the same run again drags.
+    const std::vector<Json> broken = Sim(probe, s);
+    ASSERT_EQ(broken.size(), 28u);
+    EXPECT_EQ(broken[0]["tutorial"]["step"], "Two_DestroyResource");
+    size_t fell = 0;
+    for (size_t i = 1; i < 25 && !fell; ++i)
+        if (broken[i]["tutorial"]["step"] == "Three_MergeMonsterWithResource") fell = i;
+    ASSERT_GT(fell, 0u) << "the cluster breaks within 12 s";
+    for (const Json& r : broken[fell]["resources"])
+        if (r["path"].get<std::string>().ends_with("/CrystalCluster0")) {
+            EXPECT_EQ(r["alive"], false);
+        }
+    const Json& home = broken[25];
+    EXPECT_EQ(home["grids"]["inventory"]["cells"][0].value("family", ""), "Crystal");
+
+    s.push_back(Wait(1.0f));
+    s.push_back(Drag(broken[26], broken[27]));
+    s.push_back(Wait(1.0f));
+    s.push_back(kQuery);
+    s.push_back(R"({"cmd":"locate","object":"TrashBin"})");
+    const std::vector<Json> lines = Sim(save, s);
+    ASSERT_EQ(lines.size(), 30u);
+    const Json& end = lines[28];
+    EXPECT_EQ(TeamCells(end), (std::vector<std::string>{"0;0 MonsterFennominion 1", "1;0 MonsterPompom 0"}));
+    EXPECT_EQ(end["tutorial"], (Json{{"step", "Completed"}, {"completed", false}}))
+        << "only the first barrier completes the tutorial";
+    EXPECT_TRUE(lines[29]["onScreen"]) << "the bin shows once the crystal step is done";
+    EXPECT_EQ(SavedSteps(save), (std::vector<std::string>{"1", "4", "2", "3"}));
+}
+
 // Each row: the steps a save holds, the step the next run starts (or stays at), and whether the
 // tutorial counts as completed.
 TEST(TutorialScene, ALaterRunResumesAfterTheLastStepSavedInPlayOrder) {
