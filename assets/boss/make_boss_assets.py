@@ -51,6 +51,8 @@ BOSSES = {
     "BossGreenHill": dict(
         maxHealth=120, attack=2.0, contact=2.0, speed=1.4, sight=9.0, pause=1.2,
         look=("MonsterRacoonter", 8, 2.4), bossID="",
+        # One hit in five or so lets something fall: a berry, a crystal or a pink resource.
+        drops=[None] * 11 + ["Heal", "Crystal", "EvoResPink"],
         patterns=[
             ("Bullets", dict(attackRange=9)),
             ("Bullets", dict(attackRange=9)),
@@ -150,6 +152,8 @@ def boss(name, d):
         {"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual", "scale": scale,
          "rotation": [0, 180, 0]},
         {"name": "ProjectileSpawnPoint", "position": SPAWN_POINT},
+        # Ring, health bar and minimap mark, as large as the body.
+        {"template": "prefabs/hud/BossHud", "name": "Hud", "scale": scale},
     ]
     lines = []
     patterns = []
@@ -164,7 +168,7 @@ def boss(name, d):
         _hasCustomizedStats=True, _statsCustomized={"attackMultiplier": d["attack"], "damageOnContact": d["contact"]},
         canRoam=False, canMove=False, speed=d["speed"], maxMoveRange=2.0, delayUpdateDestination=0.3,
         sightRange=d["sight"], projectileSpawnPoint="ProjectileSpawnPoint", poofVFXPrefab=f"{PREFABS}/vfx/Poof",
-        delayBetweenTwoPatterns=d["pause"])
+        delayBetweenTwoPatterns=d["pause"], _circleHpBar="Hud/Ring")
     if d["bossID"]:
         fields["bossID"] = d["bossID"]
     return {
@@ -175,8 +179,16 @@ def boss(name, d):
             {"type": "NavMeshAgent", "fields": {"speed": d["speed"], "radius": 0.45 * scale, "height": 1.0 * scale,
                                                 "acceleration": 8, "angularSpeed": 240, "stoppingDistance": 0.2}},
             {"type": "Animator", "fields": {"controller": f"{ANIM}/Boss"}},
-            {"type": "BossMonster", "fields": fields}],
+            {"type": "BossMonster", "fields": fields}] + drop_table(d),
         "children": children}
+
+
+def drop_table(d):
+    # The drops are written by assets/resource/make_resource_assets.py.
+    if not d.get("drops"):
+        return []
+    return [{"type": "PossibleDrops", "fields": {"possibleDrops": [
+        f"prefabs/resource/drops/{x}" if x else None for x in d["drops"]]}}]
 
 
 def boss_controller():

@@ -209,6 +209,7 @@ def wild_monster(family):
         # Sight on a layer of its own that meets only bodies that can be targets.
         "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"},
                      {"template": f"{PREFABS}/skills/{family}/Band0", "name": "Skill"},
+                     {"template": "prefabs/hud/MonsterHud", "name": "Hud"},
                      # Yellow sparks over a stunned monster; a puff of confetti when it is caught.
                      {"name": "StunVFX", "position": [0, 0.85, 0], "components": [{"type": "ParticleSystem", "fields": {
                          "playOnAwake": False, "looping": True, "duration": 1.0, "startLifetime": 0.7, "startSpeed": 0.5,
@@ -244,6 +245,8 @@ def grid_monster(family, tier):
         # Its skill by tier band, and sight on the layer that meets only bodies that can be targets.
         "children": [{"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual"},
                      {"template": f"{PREFABS}/skills/{family}/Band{skill_band(tier)}", "name": "Skill"},
+                     # Badges over the head, which grows with each form.
+                     {"template": "prefabs/hud/MonsterHud", "name": "Hud", "position": [0, 0.2 * (tier // 3), 0]},
                      {"name": "Sight", "layer": "Sight", "components": [
                          {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]}]}
 

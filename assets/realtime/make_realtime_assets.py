@@ -82,6 +82,7 @@ def generator():
             {"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [2, 2, 2]}},
             {"type": "CrystalsGenerator", "fields": {
                 "ID": "", "visual": "Visual", "crystalsGeneratorUI": "Panel", "generateDelay": 60,
+                "crystalDropPrefab": "prefabs/realtime/GeneratorCrystal",
                 "maxCrystalsInStorage": 10, "dropZone": "DropZone", "dropZoneRadius": 2.2, "delayBetweenDrop": 0.12}},
         ],
         "children": [
@@ -93,6 +94,26 @@ def generator():
             ] + shards},
             {"name": "DropZone", "position": [0, 0, -2.2]},
             panel,
+        ],
+    })
+
+
+def crystal_drop():
+    # The resource crystal drop, reporting back to its generator.
+    write("prefabs/realtime/GeneratorCrystal.prefab.json", {
+        "name": "GeneratorCrystal", "layer": "PlayerDetector",
+        "components": [
+            {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.6}},
+            {"type": "GeneratorCrystalDrop", "fields": {"mergeFamily": "Crystal", "tier": 0, "_lifeTime": 30,
+                                                         "pickVFXPrefab": "prefabs/resource/vfx/PickCrystal"}},
+        ],
+        "children": [
+            {"template": "prefabs/merge/tiers/Crystal/T0", "name": "Visual", "position": [0, -0.3, 0],
+             "scale": [0.8, 0.8, 0.8]},
+            {"name": "Trail", "components": [{"type": "TrailRenderer", "fields": {
+                "time": 0.35, "minVertexDistance": 0.05, "startWidth": 0.22, "endWidth": 0,
+                "startColor": COLOURS["GeneratorCore"], "endColor": COLOURS["GeneratorCore"] + "00",
+                "sharedMaterials": ["resource/materials/Spark"]}}]},
         ],
     })
 
@@ -204,6 +225,7 @@ def time_manager():
 
 if __name__ == "__main__":
     generator()
+    crystal_drop()
     egg()
     nest()
     incubator()

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the resource designer data: the drops (one per resource of zone 0, and the healing
 berry), their pick-up bursts, the resource nodes with their break bursts, the nodes of zone 0 as
-one template placed in the Game scene, and the drop table of zone-0 wild monsters.
+one template placed in the Game scene. (The wild monsters' drop tables, which name these drops,
+are in assets/monster/make_monster_assets.py.)
 
 Run it from the repository root after changing the tables below: the files it writes are the
 ones the game loads, and they are committed as written.
@@ -73,9 +74,6 @@ ZONE0 = [("GreyRock", "GreyRock0", [3, 0, 10]), ("BerryBush", "BerryBush0", [-3,
          ("CrystalCluster", "CrystalCluster0", [9, 0, 11]), ("YellowFlower", "YellowFlower0", [-12, 0, 41]),
          ("PinkShroom", "PinkShroom0", [12, 0, 40])]
 
-# What a hit wild monster of zone 0 may drop: one entry drawn per hit, empty entries drop nothing.
-WILD_ZONE0_TABLE = [None, None, None, None, None, None, "EvoResYellow", "Crystal", "Heal"]
-
 
 def drop_path(name):
     return f"{PREFABS}/drops/{name}"
@@ -98,23 +96,25 @@ def one_shot(name, children, life=1.5):
 
 
 def pick_vfx(name, colour):
-    # A ring of small sparks of the resource's colour rising and fading, and a white flash.
+    # A ring of sparks of the resource's colour rising and fading around the avatar, and a white
+    # flash where it went in.
     return one_shot(f"Pick{name}", [
-        {"name": "Ring", "components": [particles(colour, startSpeed=1.2, startSize=0.09, startLifetime=0.7,
-                                                  rateOverTime=260, gravityModifier=-0.35, shape="Hemisphere",
-                                                  shapeRadius=0.45)]},
-        {"name": "Flash", "components": [particles("#FFFFFF", startSpeed=0.1, startSize=0.5, startLifetime=0.18,
-                                                   rateOverTime=30, endSizeMultiplier=1.8)]}])
+        {"name": "Ring", "position": [0, 0.6, 0], "components": [particles(
+            colour, startSpeed=2.2, startSize=0.18, startLifetime=0.9, rateOverTime=500, gravityModifier=-0.3,
+            shape="Hemisphere", shapeRadius=0.6, endSizeMultiplier=0.2)]},
+        {"name": "Flash", "position": [0, 0.8, 0], "components": [particles(
+            "#FFFFFF", startSpeed=0.1, startSize=1.1, startLifetime=0.3, rateOverTime=40, endSizeMultiplier=1.8)]}])
 
 
 def heal_vfx():
-    # Green sparks streaming up, slower and longer than a resource's ring.
+    # Green sparks streaming up around the avatar, slower and longer than a resource's ring.
     return one_shot("PickHeal", [
-        {"name": "Stream", "components": [particles("#5FE36A", duration=0.5, startSpeed=1.6, startSize=0.13,
-                                                    startLifetime=1.0, rateOverTime=90, gravityModifier=-0.25,
-                                                    shape="Cone", shapeAngle=12, shapeRadius=0.35)]},
-        {"name": "Glow", "components": [particles("#B8FFB0", startSpeed=0.2, startSize=0.7, startLifetime=0.35,
-                                                  rateOverTime=20, endSizeMultiplier=1.5)]}], life=2.0)
+        {"name": "Stream", "components": [particles(
+            "#5FE36A", duration=0.6, startSpeed=2.0, startSize=0.2, startLifetime=1.2, rateOverTime=140,
+            gravityModifier=-0.25, shape="Cone", shapeAngle=12, shapeRadius=0.5)]},
+        {"name": "Glow", "position": [0, 0.8, 0], "components": [particles(
+            "#B8FFB0", startSpeed=0.2, startSize=1.2, startLifetime=0.45, rateOverTime=30, endSizeMultiplier=1.6)]}],
+        life=2.0)
 
 
 def break_vfx(name, node):
@@ -150,7 +150,7 @@ def heal_visual():
     m = f"{DATA}/materials"
     return {"name": "Visual", "children": [
         {"name": "Berry", "components": [{"type": "MeshRenderer", "fields": {
-            "mesh": {"kind": "Sphere", "radius": 0.2, "segments": 16}, "sharedMaterials": [f"{m}/HealBerry"]}}]},
+            "mesh": {"kind": "Sphere", "radius": 0.3, "segments": 16}, "sharedMaterials": [f"{m}/HealBerry"]}}]},
         {"name": "Leaf", "position": [0.08, 0.2, 0], "rotation": [0, 0, -35], "components": [
             {"type": "MeshRenderer", "fields": {"mesh": {"kind": "RoundedBox", "size": [0.16, 0.04, 0.09], "radius": 0.02},
                                                 "sharedMaterials": [f"{m}/HealLeaf"]}}]}]}
@@ -182,7 +182,9 @@ def node(name, n):
                                "resourceDropPrefab": drop_path(n["drop"]), "respawnDelay": n["respawn"],
                                "healthParts": [f"Body/{p[0]}" for p in n["parts"]],
                                "vfx_partDestroyed": f"{PREFABS}/vfx/Break{name}", "radiusMax": 2.5}}],
-            "children": [{"name": "Body", "children": parts}]}
+            # The health bar just over the node's top, and its minimap icon.
+            "children": [{"name": "Body", "children": parts},
+                         {"template": "prefabs/hud/ResourceHud", "name": "Hud", "position": [0, 2 * center[1], 0]}]}
 
 
 def main():
@@ -190,8 +192,8 @@ def main():
     write(f"{DATA}/materials/HealBerry.asset.json", {"type": "Material", "fields": {"color": HEAL["colour"]}})
     write(f"{DATA}/materials/HealLeaf.asset.json", {"type": "Material", "fields": {"color": HEAL["leaf"]}})
     for family, colour in RESOURCES.items():
-        visual = {"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual", "position": [0, -0.3, 0],
-                  "scale": [0.8, 0.8, 0.8]}
+        visual = {"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual", "position": [0, -0.45, 0],
+                  "scale": [1.4, 1.4, 1.4]}
         write(f"{drop_path(family)}.prefab.json",
               drop_root(family, "ResourceDrop", {"mergeFamily": family, "tier": 0}, visual, colour))
         write(f"{PREFABS}/vfx/Pick{family}.prefab.json", pick_vfx(family, colour))
@@ -205,8 +207,6 @@ def main():
         write(f"{PREFABS}/nodes/{name}.prefab.json", node(name, n))
     write(f"{PREFABS}/Zone0Resources.prefab.json", {"name": "Resources", "children": [
         {"template": f"{PREFABS}/nodes/{kind}", "name": name, "position": pos} for kind, name, pos in ZONE0]})
-    write(f"{PREFABS}/tables/WildZone0.prefab.json", {"name": "Drops", "components": [
-        {"type": "PossibleDrops", "fields": {"possibleDrops": [drop_path(d) if d else None for d in WILD_ZONE0_TABLE]}}]})
 
 
 if __name__ == "__main__":

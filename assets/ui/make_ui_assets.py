@@ -155,14 +155,16 @@ def menus():
     win = result("MenuWin", "MenuWin", "menu.win.title", GOLD_TEXT, "menu.win.text", "bNext", "menu.win.next")
     lose = result("MenuLose", "MenuLose", "menu.lose.title", "#FF7A66", "menu.lose.text", "bRetry", "menu.lose.retry")
 
-    bag = safe_root("MenuHavreBag", {"type": "MenuHavreBag", "fields": {"bBackToWorld": "Safe/Card/BackToWorld"}}, [
-        node("Card", at(0.5, 0, (0, 190), (460, 400), (0.5, 0)), [image(PANEL)], [
+    # The avatar stands mid-screen in the haven bag: the shop above it, the way out below it.
+    bag = safe_root("MenuHavreBag", {"type": "MenuHavreBag", "fields": {"bBackToWorld": "Safe/BackToWorld"}}, [
+        node("Card", at(0.5, 0, (0, 190), (460, 270), (0.5, 0)), [image(PANEL)], [
             label("Title", "menu.havrebag.title", at(0.5, 0, (0, 14), (420, 60), (0.5, 0)), 40, GOLD_TEXT, bold=True),
             grant_button("GoldForAd", -150, "Gold", 100, "Rewarded", "Safe/Card/GoldForAd"),
             grant_button("GemForGold", 0, "Gem", 5, "Currency", "Safe/Card/GemForGold", "Gold", 250),
             grant_button("KeyForGems", 150, "Key", 1, "Currency", "Safe/Card/KeyForGems", "Gem", 20),
-            button("BackToWorld", "menu.havrebag.back", at(0.5, 1, (0, -16), (400, 100), (0.5, 1)), PRIMARY, 36),
         ]),
+        # Above the banner's 96 units at the bottom.
+        button("BackToWorld", "menu.havrebag.back", at(0.5, 1, (0, -120), (400, 96), (0.5, 1)), PRIMARY, 36),
     ])
     front = {"name": "MenuFront", "layer": "UI", "components": [fill(), {"type": "MenuFront", "fields": {"uiBtnInventory": "Safe/Inventory"}}],
              "children": [node("Safe", fill(), [{"type": "SafeArea"}], [

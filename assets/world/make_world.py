@@ -47,7 +47,7 @@ COLOURS = {
     "CaveMouth": (f"{MATERIALS}/CaveMouth", "#16120F"),
     "Board": ("materials/Board", None),
     "CampMarker": ("monster/materials/CampMarker", None),
-    "HavenFloor": (f"{MATERIALS}/HavenFloor", "#E8C9A0"),
+    "HavenFloor": (f"{MATERIALS}/HavenFloor", "#B99470"),
     "HavenRim": (f"{MATERIALS}/HavenRim", "#B8865A"),
 }
 
@@ -355,8 +355,6 @@ def havre_bag_template():
              "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03)]},
             tree("Tree0", -9, 16, 2.4, "Bark", "Leaves"),
             tree("Tree1", 9, 18, 2.0, "Bark", "Leaves"),
-            {"name": "Lamp", "position": [0, 6, 8], "components": [
-                {"type": "Light", "fields": {"type": "Point", "color": "#FFE2B0", "intensity": 1.2, "range": 30}}]},
         ]}
 
 

@@ -13,6 +13,7 @@
 #include "game/core/core_types.h"
 #include "game/egg/egg_types.h"
 #include "game/grid/grid_types.h"
+#include "game/hud/hud_types.h"
 #include "game/merge/merge_types.h"
 #include "game/monster/monster_types.h"
 #include "game/offline/offline_types.h"
@@ -57,6 +58,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterEggTypes(types);
     menagerie::RegisterZoneTypes(types);
     menagerie::RegisterResourceTypes(types);
+    menagerie::RegisterHudTypes(types);
     menagerie::RegisterTutorialTypes(types);
 }
 

@@ -15,14 +15,19 @@
 #include "core/time.h"
 #include "game/boss/boss_monster.h"
 #include "game/core/ov_behaviour.h"
+#include "game/merge/merge_family.h"
 #include "game/merge/merge_query.h"
 #include "game/monster/entity_damageable.h"
+#include "game/resource/drop_base.h"
+#include "game/resource/resource_zone.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/spawn/monster_spawn_point.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
+#include "game/zone/unlock_zone_condition.h"
+#include "game/zone/world_manager.h"
 #include "input/input_source.h"
 #include "nav/nav_system.h"
 #include "scene/game_object.h"
@@ -45,6 +50,8 @@ constexpr float kFightRange = 3.5f;        // [Units: m] the team fights what th
 constexpr double kRepath = 0.5;            // [Units: s] a path is asked again this often
 constexpr double kMaxExploration = 120.0;  // [Units: s] then the bot goes back to merge
 constexpr double kGridSettle = 1.0;        // [Units: s] the camera reaches the grid before a drag
+constexpr int kKeptForDrops = 2;           // inventory cells a capture leaves free
+constexpr int kBossStrength = 8;           // team tiers + 1 summed: the bot takes on a boss from there
 
 double Round3(double v) { return std::round(v * 1000.0) / 1000.0 + 0.0; }
 
@@ -76,23 +83,30 @@ struct Bot::State {
     struct PendingMerge {
         std::string grid;
         eng::ivec2 cell;
-        MergeFamily family;
-        int tier;
+        GridCellState dragged, onto;
     };
     std::optional<PendingMerge> pendingMerge;
-    std::set<std::tuple<std::string, int, int>> refused;  // grid, family, tier
-    int gridMoves = 0;                                    // this visit, so a visit ends
+    std::set<std::tuple<int, int, int, int>> refused;  // family and tier of each side
+    int gridMoves = 0;                                 // this visit, so a visit ends
 
     // Milestones.
     std::vector<eng::Ref<MonsterBehaviour>> stunned;  // capturable on the last frame
     std::vector<std::string> bossesBeaten;
     eng::ScopedConnection deaths;
 
+    std::vector<eng::ScopedConnection> unlocks;
+    ZoneEnum zone = ZoneEnum::NONE;
+
     State(Session& s, BotOptions options) : session(s), o(options) {
         if (o.maxGameSeconds <= 0) o.maxGameSeconds = kDefaultBudget;
         deaths = EntityDamageable::onAnyEntityDeath.Connect([this](EntityDamageable* e) {
             if (auto* boss = dynamic_cast<BossMonster*>(e)) Milestone("boss", {{"path", boss->gameObject().Path()}});
+            if (auto* node = dynamic_cast<ResourceZone*>(e)) Milestone("node", {{"path", node->gameObject().Path()}});
         });
+        for (UnlockZoneCondition* u : scene().ObjectsOfType<UnlockZoneCondition>())
+            unlocks.push_back(u->onZoneUnlock.Connect([this, key = u->lockedZoneID] {
+                Milestone("zoneOpened", {{"zone", key}});
+            }));
     }
 
     eng::Scene& scene() { return session.scene(); }
@@ -180,6 +194,26 @@ struct Bot::State {
         return false;
     }
 
+    // Whether the avatar can walk there now (a closed barrier cuts the way).
+    bool Reachable(const vec3& from, const vec3& to) {
+        auto* nav = scene().FindSystem<eng::NavSystem>();
+        if (!nav || !nav->world().HasMesh()) return true;
+        const eng::NavPath p = nav->world().FindPath(from, to);
+        return p.status == eng::NavPathStatus::Complete ||
+               (p.status == eng::NavPathStatus::Partial && !p.corners.empty() &&
+                FlatDistance(p.corners.back(), to) < 2.5f);
+    }
+
+    // The team's strength as the bot judges it before a boss: the sum of the team's tiers + 1.
+    int TeamStrength() {
+        int strength = 0;
+        for (const GridState& g : QueryGrids(scene()))
+            if (g.name == "team")
+                for (const GridCellState& c : g.cells)
+                    if (!c.empty && IsMonsterFamily(c.family)) strength += c.tier + 1;
+        return strength;
+    }
+
     // A bot pressing against a wall for seconds gives up on its target.
     void CheckStuck(const vec3& at) {
         if (now() < stuckCheckAt) return;
@@ -194,6 +228,10 @@ struct Bot::State {
     }
 
     void Observe() {
+        if (WorldManager* w = WorldManager::Instance; w && w->currentZone() != zone) {
+            if (zone != ZoneEnum::NONE) Milestone("zone", {{"zone", ToString(w->currentZone())}});
+            zone = w->currentZone();
+        }
         for (const eng::Ref<MonsterBehaviour>& m : stunned)
             if (m && m->state() == MonsterState::Ally)
                 Milestone("capture", {{"family", ToString(m->family)}, {"tier", m->familyTier}});
@@ -205,57 +243,108 @@ struct Bot::State {
                 if (g.name == pendingMerge->grid)
                     for (const GridCellState& c : g.cells)
                         if (c.x == pendingMerge->cell.x && c.y == pendingMerge->cell.y) {
-                            if (!c.empty && c.tier > pendingMerge->tier)
+                            const GridCellState& was = pendingMerge->onto;
+                            if (!c.empty && (c.tier != was.tier || c.family != was.family))
                                 Milestone("merge",
                                           {{"grid", g.name}, {"family", ToString(c.family)}, {"tier", c.tier}});
-                            else
-                                refused.insert({g.name, int(pendingMerge->family), pendingMerge->tier});
+                            else {
+                                eng::Log::Infof("Bot : {} tier {} onto {} tier {} did not merge",
+                                                ToString(pendingMerge->dragged.family), pendingMerge->dragged.tier,
+                                                ToString(was.family), was.tier);
+                                refused.insert({int(pendingMerge->dragged.family), pendingMerge->dragged.tier,
+                                                int(was.family), was.tier});
+                            }
                         }
             pendingMerge.reset();
         }
     }
 
-    // One drag on the grids: two equal objects merged, or a monster from the inventory to a free
-    // team cell. False when there is nothing worth doing.
+    struct Cell {
+        const GridState* grid;
+        const GridCellState* cell;
+    };
+
+    // Whether dragging `a` onto `b` merges them, by the catalogue's rule (either side's).
+    static bool Merges(const GridCellState& a, const GridCellState& b) {
+        const SO_MergeDatas* datas = SO_MergeDatas::Instance();
+        if (!datas) return a.family == b.family && a.tier == b.tier;
+        const SO_MergeFamily* fa = datas->GetFamily(a.family, false);
+        const SO_MergeFamily* fb = datas->GetFamily(b.family, false);
+        return (fa && fa->CanMergeWith(a.tier, b.family, b.tier)) || (fb && fb->CanMergeWith(b.tier, a.family, a.tier));
+    }
+
+    // One drag on the grids: two objects that merge (within a grid or across), a monster from
+    // the inventory to a free team cell, or, with the inventory full and nothing to merge, the
+    // least useful object into the trash bin. False when there is nothing worth doing.
     bool GridMove() {
         const std::vector<GridState> grids = QueryGrids(scene());
-        for (const GridState& g : grids) {
-            if (g.name != "team" && g.name != "inventory") continue;
-            std::map<std::pair<int, int>, const GridCellState*> seen;
-            for (const GridCellState& c : g.cells) {
-                if (c.locked || c.empty || c.wrapped) continue;
-                if (refused.count({g.name, int(c.family), c.tier})) continue;
-                const auto key = std::make_pair(int(c.family), c.tier);
-                auto it = seen.find(key);
-                if (it == seen.end()) {
-                    seen[key] = &c;
-                    continue;
-                }
-                if (Drag(g.name, {it->second->x, it->second->y}, g.name, {c.x, c.y})) {
-                    pendingMerge = PendingMerge{g.name, {c.x, c.y}, c.family, c.tier};
-                    return true;
-                }
-            }
-        }
-        // Monsters waiting in the inventory join the team where there is room.
         const GridState* team = nullptr;
         const GridState* inventory = nullptr;
         for (const GridState& g : grids) {
             if (g.name == "team") team = &g;
             if (g.name == "inventory") inventory = &g;
         }
+        std::vector<Cell> cells;
+        for (const GridState* g : {team, inventory})
+            if (g)
+                for (const GridCellState& c : g->cells)
+                    if (!c.locked && !c.empty && !c.wrapped) cells.push_back({g, &c});
+        // Monsters first: they are what fights.
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell& x, const Cell& y) {
+            return IsMonsterFamily(x.cell->family) > IsMonsterFamily(y.cell->family);
+        });
+        for (size_t i = 0; i < cells.size(); ++i)
+            for (size_t j = 0; j < cells.size(); ++j) {
+                if (i == j) continue;
+                const GridCellState& a = *cells[i].cell;
+                const GridCellState& b = *cells[j].cell;
+                if (refused.count({int(a.family), a.tier, int(b.family), b.tier}) || !Merges(a, b)) continue;
+                // The result lands where it is dropped: on the team when one of them is there.
+                const bool intoTeam = cells[j].grid == team || cells[i].grid != team;
+                const Cell& from = intoTeam ? cells[i] : cells[j];
+                const Cell& onto = intoTeam ? cells[j] : cells[i];
+                if (Drag(from.grid->name, {from.cell->x, from.cell->y}, onto.grid->name,
+                         {onto.cell->x, onto.cell->y})) {
+                    pendingMerge = PendingMerge{onto.grid->name, {onto.cell->x, onto.cell->y}, a, b};
+                    return true;
+                }
+            }
         if (!team || !inventory) return false;
+        // Monsters waiting in the inventory join the team where there is room.
         const GridCellState* freeCell = nullptr;
         for (const GridCellState& c : team->cells)
             if (!c.locked && c.empty) {
                 freeCell = &c;
                 break;
             }
-        if (!freeCell) return false;
-        for (const GridCellState& c : inventory->cells)
-            if (!c.locked && !c.empty && !c.wrapped && IsMonsterFamily(c.family))
-                return Drag("inventory", {c.x, c.y}, "team", {freeCell->x, freeCell->y});
-        return false;
+        if (freeCell)
+            for (const GridCellState& c : inventory->cells)
+                if (!c.locked && !c.empty && !c.wrapped && IsMonsterFamily(c.family))
+                    return Drag("inventory", {c.x, c.y}, "team", {freeCell->x, freeCell->y});
+        return TrashOne(*inventory);
+    }
+
+    // A full inventory with nothing to merge stops every capture: the lowest object that is not
+    // a monster goes into the bin (the bin itself refuses the last monster).
+    bool TrashOne(const GridState& inventory) {
+        const GridCellState* worst = nullptr;
+        for (const GridCellState& c : inventory.cells) {
+            if (c.locked) continue;
+            if (c.empty) return false;  // room left: keep everything
+            if (c.wrapped || IsMonsterFamily(c.family)) continue;
+            if (!worst || c.tier < worst->tier) worst = &c;
+        }
+        if (!worst) return false;
+        const auto cell = LocateCell(scene(), "inventory", {worst->x, worst->y});
+        eng::GameObject* binObject = scene().Find("/HavenBag/TrashBin");
+        if (!binObject || !binObject->activeInHierarchy()) return false;  // not offered yet
+        const auto bin = LocateObject(scene(), "/HavenBag/TrashBin");
+        if (!cell || !bin || !cell->onScreen || !bin->onScreen) return false;
+        eng::Log::Infof("Bot : the inventory is full with nothing to merge; {} tier {} goes to the bin",
+                        ToString(worst->family), worst->tier);
+        session.scriptInput().Drag(cell->point, bin->point, 0.5f);
+        ++gridMoves;
+        return true;
     }
 
     bool Drag(const std::string& fromGrid, eng::ivec2 from, const std::string& toGrid, eng::ivec2 to) {
@@ -301,45 +390,78 @@ struct Bot::State {
         (void)player;
     }
 
-    // A capture needs a free cell in the inventory, whatever room the team has.
-    bool RoomToCapture() {
+    // Free cells of the inventory: a capture needs one, whatever room the team has.
+    int FreeInventoryCells() {
+        int free = 0;
         for (const GridState& g : QueryGrids(scene()))
             if (g.name == "inventory")
                 for (const GridCellState& c : g.cells)
-                    if (!c.locked && c.empty) return true;
-        return false;
+                    if (!c.locked && c.empty) ++free;
+        return free;
     }
 
     void ExploreStep(Player& player) {
         const vec3 at = player.transform().position();
         const bool hurt = player.GetLifeRatio() < 0.35f;
-        const bool room = RoomToCapture();
-        if (hurt || !room || now() - modeSince > kMaxExploration) {
+        const int free = FreeInventoryCells();
+        // The last cells are kept for drops: monsters that wait for an evolution resource need
+        // somewhere to put it.
+        const bool room = free > kKeptForDrops;
+        if (hurt || free == 0 || now() - modeSince > kMaxExploration) {
             SetMode(Mode::Return);
             return;
         }
-        MonsterBehaviour* capturable = nullptr;
-        MonsterBehaviour* wild = nullptr;
-        float capturableD = std::numeric_limits<float>::max(), wildD = capturableD;
-        for (MonsterBehaviour* m : scene().ObjectsOfType<MonsterBehaviour>()) {
-            if (!m->gameObject().activeInHierarchy()) continue;
-            const float d = FlatDistance(at, m->transform().position());
-            if (m->state() == MonsterState::Capturable && d < capturableD) {
-                capturable = m;
-                capturableD = d;
-            } else if (m->state() == MonsterState::Wild && d < wildD) {
-                wild = m;
-                wildD = d;
+        // The nearest reachable thing of each kind; a monster far beyond reach is not worth a path.
+        auto nearest = [&](auto&& objects, auto&& wanted) {
+            decltype(&**objects.begin()) best = nullptr;
+            float bestD = 40.0f;
+            for (auto* x : objects) {
+                if (!x->gameObject().activeInHierarchy() || !wanted(*x)) continue;
+                const float d = FlatDistance(at, x->transform().position());
+                if (d < bestD && Reachable(at, x->transform().position())) {
+                    best = x;
+                    bestD = d;
+                }
             }
-        }
-        if (capturable) {
-            WalkTo(capturable->transform().position(), 0.0f);  // touching it captures it
+            return best;
+        };
+        const auto& monsters = scene().ObjectsOfType<MonsterBehaviour>();
+        if (room)
+            if (MonsterBehaviour* m = nearest(monsters, [](MonsterBehaviour& x) {
+                    return x.state() == MonsterState::Capturable && !dynamic_cast<BossMonster*>(&x);
+                })) {
+                WalkTo(m->transform().position(), 0.0f);  // touching it captures it
+                return;
+            }
+        const bool healthy = player.GetLifeRatio() > 0.8f;
+        if (DropBase* d = nearest(scene().ObjectsOfType<DropBase>(), [&](DropBase& x) {
+                if (x.isPicked || x.isFlying() || x.isDispawning()) return false;
+                if (dynamic_cast<HealingDrop*>(&x)) return !healthy;
+                return free > 0;
+            })) {
+            WalkTo(d->transform().position(), 0.0f);
             return;
         }
-        if (wild) {
-            WalkTo(wild->transform().position(), kFightRange);
+        if (MonsterBehaviour* m =
+                nearest(monsters, [](MonsterBehaviour& x) { return x.state() == MonsterState::Wild; })) {
+            WalkTo(m->transform().position(), kFightRange);
             return;
         }
+        if (free > kKeptForDrops)
+            if (ResourceZone* n =
+                    nearest(scene().ObjectsOfType<ResourceZone>(), [](ResourceZone& x) { return !x.isDestroyed(); })) {
+                WalkTo(n->transform().position(), kFightRange);
+                return;
+            }
+        // A boss once the team looks up to it: at least four monsters' worth.
+        if (TeamStrength() >= kBossStrength && healthy)
+            if (MonsterBehaviour* b = nearest(monsters, [](MonsterBehaviour& x) {
+                    auto* boss = dynamic_cast<BossMonster*>(&x);
+                    return boss && !boss->isDefeated() && !boss->isDead();
+                })) {
+                WalkTo(b->transform().position(), kFightRange + 1.5f);
+                return;
+            }
         // Nothing out: wait where the next wild monster will come.
         MonsterSpawnPoint* spawn = nullptr;
         float spawnD = std::numeric_limits<float>::max();

@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "app/assets_tool.h"
+#include "assets/resources.h"
+#include "assets/type_registry.h"
+#include "camera/camera.h"
 #include "core/log.h"
+#include "core/screen.h"
 #include "game/offline/crystals_generator.h"
+#include "game/offline/generator_crystal_drop.h"
 #include "game/offline/offline_time_manager.h"
+#include "input/input.h"
+#include "input/input_source.h"
+#include "physics/collider.h"
+#include "physics/layers.h"
 #include "realtime/offline_fixture.h"
 #include "scene/game_object.h"
+#include "support/temp_folder.h"
 
 namespace menagerie::test {
 namespace {
@@ -163,6 +174,71 @@ TEST(CrystalsGenerator, ADamagedSavedTimeFarAheadIsNotKeptSoTheNextCloseCountsAg
     w.Open();
     w.CloseFor(25.0);
     EXPECT_EQ(w.generator->crystalsInStorage(), 3);
+}
+
+TEST(CrystalsGenerator, ATapReleasesOnlyTheGeneratorItHits) {
+    TempAssets files{"tap"};
+    files.Write("prefabs/Crystal.prefab.json", R"({"name": "Crystal", "components": [
+        {"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.6}},
+        {"type": "GeneratorCrystalDrop", "fields": {"mergeFamily": "Crystal", "tier": 0}}]})");
+    eng::TypeRegistry types;
+    RegisterAppTypes(types);
+    eng::AssetDatabase db(types, files.root);
+    eng::Screen::width = 540;
+    eng::Screen::height = 960;
+    auto input = std::make_shared<eng::ScriptInputSource>();
+    eng::Input::SetSource(input);
+    const int layer = eng::PhysicsLayers::NameToLayer("Interactable");
+    ASSERT_GE(layer, 0);
+    OfflineWorld w;
+    CrystalsGenerator* left = nullptr;
+    CrystalsGenerator* right = nullptr;
+    w.populate = [&](eng::Scene& s) {
+        eng::GameObject& cam = s.CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.AddComponent<eng::Camera>();
+        cam.transform().SetPosition({0.0f, 8.0f, -8.0f});
+        cam.transform().LookAt({0.0f, 0.0f, 0.0f});
+        const auto place = [&](const char* name, float x, bool generator) -> CrystalsGenerator* {
+            eng::GameObject& g = s.CreateObject(name);
+            g.layer = layer;
+            g.transform().SetPosition({x, 0.0f, 0.0f});
+            g.AddComponent<eng::BoxCollider>().size = eng::vec3(1.5f);
+            if (!generator) return nullptr;
+            auto& c = g.AddComponent<CrystalsGenerator>();
+            c.ID = name;
+            c.generateDelay = 60.0f;
+            c.delayBetweenDrop = 0.0f;
+            c.crystalDropPrefab = db.LoadTemplate<ResourceDrop>("prefabs/Crystal");
+            return &c;
+        };
+        left = place("Left", -3.0f, true);
+        right = place("Right", 3.0f, true);
+        place("Rock", 0.0f, false);  // on the same layer, no generator
+    };
+    for (const char* id : {"Left", "Right"}) {
+        w.store->SetInt(std::string("CRYSTALS_GENERATOR_STORAGE_") + id + "1", 4);
+        w.store->SetFloat(std::string("OFFLINE_ELEMENT_TIMER_") + id + "1", 30.0f);
+        w.store->SetString(std::string("OFFLINE_TIME") + id + "1", '"' + eng::Clock::Now().ToIso8601() + '"');
+    }
+    w.Open();
+    eng::ScopedConnection sampling = eng::Input::SampleEveryFrame(*w.app);
+    w.Frames(2);
+    const auto tapAt = [&](const eng::vec3& world) {
+        const eng::vec3 p = eng::Camera::main()->WorldToScreenPoint(world);
+        input->Tap({p.x, p.y});
+        w.Frames(10);
+    };
+    tapAt({0.0f, 0.5f, 0.0f});
+    EXPECT_EQ(left->crystalsInStorage() + right->crystalsInStorage(), 8) << "the rock is no generator";
+    tapAt({3.0f, 0.5f, 0.0f});
+    EXPECT_EQ(right->crystalsInStorage(), 0);
+    EXPECT_EQ(right->crystalsReleased(), 4);
+    EXPECT_EQ(left->crystalsInStorage(), 4) << "the other generator keeps its crystals";
+    EXPECT_EQ(w.store->GetInt("CRYSTALS_GENERATOR_STORAGE_Right1", -1), 4) << "on the ground, not picked up";
+    tapAt({3.0f, 0.5f, 0.0f});
+    EXPECT_EQ(right->crystalsReleased(), 4) << "an empty storage releases nothing";
+    eng::Input::Reset();
 }
 
 TEST(OfflineTimeManager, CountsTheTimeSinceTheAppWasLastLeftAndKeepsOneInstance) {

@@ -70,6 +70,67 @@ TEST(RealTimeScene, TheGeneratorFillsWhileTheGameIsClosedUpToItsLimit) {
     EXPECT_EQ(Stored(save, std::string("OFFLINE_ELEMENT_TIMER_") + kGenerator + "1"), "60.0");
 }
 
+// A day's crystals, then out into zone 0 beside the generator, with `after` run after a tap on it.
+// The first line is the generator's place on the screen.
+static std::vector<Json> TapAFullGenerator(TempFolder& dir, const std::string& save,
+                                           const std::vector<std::string>& after) {
+    Sim(save, {R"({"cmd":"frames","n":5})"}, "2030-03-04T09:00:00+01:00");
+    // No team: nothing else out there makes drops or fills the inventory.
+    EXPECT_EQ(RunGame({"store", "--store", save, "set", "MergeGrid_MonsterTeam1", R"({"matrixSave":{"listArrays":[]}})",
+                       "--string"})
+                  .status,
+              0);
+    const std::vector<Json> go =
+        Sim(dir.File("look.db"), {R"({"cmd":"frames","n":5})", R"({"cmd":"locate","object":"GoButton"})"});
+    std::vector<std::string> script = {
+        R"({"cmd":"frames","n":10})",      Tap(go.at(0)),
+        R"({"cmd":"frames","n":30})",      R"({"cmd":"warp","x":-6,"z":8})",
+        R"({"cmd":"wait","seconds":1.5})", R"({"cmd":"locate","object":"CrystalsGenerator"})"};
+    // The tap goes where the generator was located: a first run finds it, the real one taps it.
+    const std::vector<Json> probe = Sim(dir.File("probe.db"), script, "2030-03-05T09:00:00+01:00");
+    script.push_back(Tap(probe.at(0)));
+    script.insert(script.end(), after.begin(), after.end());
+    return Sim(save, script, "2030-03-05T09:00:00+01:00");
+}
+
+TEST(RealTimeScene, ATappedGeneratorsCrystalsReachTheInventoryAndStayStoredUntilPickedUp) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    const std::string storage = std::string("CRYSTALS_GENERATOR_STORAGE_") + kGenerator + "1";
+    // Over the landing area, a step at a time, then time for the last ones on the ground to expire.
+    std::vector<std::string> pick = {R"({"cmd":"wait","seconds":2})"};
+    for (const char* at : {R"("x":-8,"z":10.3)", R"("x":-9.5,"z":10.3)", R"("x":-6.5,"z":10.3)", R"("x":-8,"z":8.8)",
+                           R"("x":-9.3,"z":9.2)", R"("x":-6.7,"z":9.2)", R"("x":-9.3,"z":11.2)", R"("x":-6.7,"z":11.2)",
+                           R"("x":-8,"z":7.6)", R"("x":-10.2,"z":9.5)", R"("x":-5.8,"z":9.5)"}) {
+        pick.push_back(std::string(R"({"cmd":"warp",)") + at + "}");
+        pick.push_back(R"({"cmd":"wait","seconds":0.4})");
+    }
+    pick.push_back(R"({"cmd":"query"})");
+    std::vector<Json> r = TapAFullGenerator(dir, save, pick);
+    ASSERT_EQ(r.size(), 2u);
+    const int picked = Count(r[1]["grids"]["inventory"], "Crystal");
+    EXPECT_GE(picked, 1) << "crystals thrown out and picked up";
+    EXPECT_EQ(r[1]["drops"].get<int>() + picked, 10) << "none lost on the way";
+    EXPECT_EQ(Stored(save, storage), std::to_string(10 - picked)) << "only the ones picked up left the storage";
+}
+
+TEST(RealTimeScene, CrystalsLeftOnTheGroundAreBackInTheGeneratorAfterQuittingOrExpiring) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    const std::string storage = std::string("CRYSTALS_GENERATOR_STORAGE_") + kGenerator + "1";
+    std::vector<Json> r = TapAFullGenerator(dir, save, {R"({"cmd":"wait","seconds":2})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1]["drops"].get<int>(), 10) << "all thrown out";
+    EXPECT_EQ(Stored(save, storage), "10") << "the game closed with them on the ground";
+
+    TempFolder dir2;
+    const std::string save2 = dir2.File("save.db");
+    r = TapAFullGenerator(dir2, save2, {R"({"cmd":"wait","seconds":33})", R"({"cmd":"query"})"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1]["drops"].get<int>(), 0) << "expired";
+    EXPECT_EQ(Stored(save2, storage), "10");
+}
+
 TEST(RealTimeScene, ANestsEggHatchesInTheIncubatorIntoAMonsterOnAGrid) {
     TempFolder dir;
     const std::string save = dir.File("save.db");

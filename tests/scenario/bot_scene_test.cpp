@@ -25,7 +25,8 @@ std::vector<Json> Milestones(const std::string& out) {
 TEST(BotScene, TheBotCapturesAndMergesInZoneZeroAndReplaysTheSame) {
     TempFolder dir;
     auto run = [&](const char* name) {
-        return RunGame({"sim", "--store", dir.File(name), "--bot", "--report", "--seconds", "150", "--quiet"});
+        return RunGame({"sim", "--store", dir.File(name), "--bot", "--report", "--seconds", "150", "--quiet", "--clock",
+                        "2030-01-01T12:00:00Z"});
     };
     const ProcessResult r = run("a.db");
     ASSERT_EQ(r.status, 0) << r.err;

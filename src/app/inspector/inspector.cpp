@@ -22,6 +22,7 @@
 #include "core/math.h"
 #include "game/monster/monster_rank.h"
 #include "game/world/monster_behaviour.h"
+#include "game/zone/world_manager.h"
 #include "nav/nav_system.h"
 #include "physics/layers.h"
 #include "physics/physics_system.h"
@@ -502,7 +503,8 @@ void Inspector::DrawGame(eng::Scene& scene) {
         if (ImGui::Button(_warpArmed ? "Click the ground..." : "Warp the avatar")) _warpArmed = !_warpArmed;
     }
     const auto& monsters = scene.ObjectsOfType<MonsterBehaviour>();
-    ImGui::Text("monsters %zu", monsters.size());
+    const WorldManager* world = WorldManager::Instance;
+    ImGui::Text("zone %s   monsters %zu", world ? ToString(world->currentZone()) : "(no world)", monsters.size());
     if (ImGui::BeginTable("monsters", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable)) {
         ImGui::TableSetupColumn("monster");
         ImGui::TableSetupColumn("state");

@@ -41,7 +41,7 @@ LayerTable MakeDefaults() {
         {0, "Default"}, {1, "TransparentFX"},  {2, "Ignore Raycast"}, {4, "Water"},
         {5, "UI"},      {6, "Ground"},         {7, "GridSlot"},       {8, "Player"},
         {9, "Monster"}, {10, "PlayerMonster"}, {11, "PlayerBullet"},  {12, "PlayerDetector"},
-        {13, "Sight"},  {14, "Interactable"},  {15, "Resource"},
+        {13, "Sight"},  {14, "Interactable"},  {15, "Resource"},      {20, "Minimap"},
     };
     for (const auto& [i, n] : named) t.names[i] = n;
     t.CollideAll();
@@ -50,6 +50,7 @@ LayerTable MakeDefaults() {
         t.Set(7, i, false);
         t.Set(12, i, i == 8);
         t.Set(13, i, i == 8 || i == 9 || i == 10 || i == 15);
+        t.Set(20, i, false);  // the minimap's icons are only drawn
     }
     t.Set(11, 11, false);
     // The team walks the avatar's trail; it never shoves the avatar.

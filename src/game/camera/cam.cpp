@@ -39,8 +39,11 @@ void Cam::Subscribe() {
     _stateChange = game()->onStateChange.Connect([this](States s) { OnStateChange(s); });
 }
 
-void Cam::OnDestroyNotQuitting() {
-    _stateChange.Disconnect();
+void Cam::OnDestroyNotQuitting() { _stateChange.Disconnect(); }
+
+void Cam::OnDestroy() {
+    OVBehaviour::OnDestroy();
+    // Also when the app quits: a later scene's objects read the registry before a new Cam wakes.
     if (CAM == this) OVBehaviour::SetCam(nullptr);
 }
 

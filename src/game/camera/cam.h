@@ -69,6 +69,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroyNotQuitting() override;
+    void OnDestroy() override;
 
 private:
     friend void RegisterGameCameraTypes(eng::TypeRegistry&);

@@ -10,16 +10,20 @@ void UIResourceStar::Awake() {
     _arrStars = {&_arrStarsSilver, &_arrStarsGold, &_arrStarsRubis};
 }
 
-void UIResourceStar::UpdateStars() {
+void ShowTierStars(const std::array<std::vector<eng::Ref<eng::GameObject>>*, 3>& groups, int tier) {
     if (tier < 0) return;
-    const int group = tier / kColours;
-    const int count = tier % kColours;
-    for (int i = 0; i < kColours; ++i) {
-        const auto& stars = *_arrStars[static_cast<size_t>(i)];
+    const int colours = static_cast<int>(groups.size());
+    const int group = tier / colours;
+    const int count = tier % colours;
+    for (int i = 0; i < colours; ++i) {
+        if (!groups[static_cast<size_t>(i)]) continue;
+        const auto& stars = *groups[static_cast<size_t>(i)];
         for (size_t j = 0; j < stars.size(); ++j)
             if (stars[j]) stars[j]->SetActive(i == group && static_cast<int>(j) <= count);
     }
 }
+
+void UIResourceStar::UpdateStars() { ShowTierStars(_arrStars, tier); }
 
 void UIResourceStar::Show(bool enable) {
     if (!canvas) {

@@ -13,6 +13,11 @@ class TypeRegistry;
 
 namespace menagerie {
 
+// The one star rule of tier badges, shared by resources and monsters: tier t shows group t / 3
+// (silver, gold, ruby) with stars 0 to t % 3, every other star hidden; a negative tier leaves
+// the stars as designed.
+void ShowTierStars(const std::array<std::vector<eng::Ref<eng::GameObject>>*, 3>& groups, int tier);
+
 class UIResourceStar : public OVBehaviour {
 public:
     static constexpr int kColours = 3;

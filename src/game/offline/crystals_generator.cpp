@@ -5,10 +5,12 @@
 
 #include "camera/camera.h"
 #include "core/log.h"
+#include "core/random.h"
 #include "core/time.h"
 #include "game/camera/cam.h"
 #include "game/core/data_manager.h"
 #include "game/offline/crystals_generator_ui.h"
+#include "game/offline/generator_crystal_drop.h"
 #include "input/input.h"
 #include "physics/collider.h"
 #include "physics/physics_system.h"
@@ -127,8 +129,25 @@ eng::Routine CrystalsGenerator::GenerateGemsDrop() {
 
 bool CrystalsGenerator::Drop() {
     if (_crystalsInStorage <= 0) return false;
-    // Until the drop machinery is wired in, nothing leaves the storage.
-    return false;
+    const eng::vec3 centre = dropZone ? dropZone->transform().position() : transform().position();
+    eng::vec3 scatter = eng::Random::InsideUnitSphere();
+    scatter.y = 0.0f;
+    const eng::vec3 landing = centre + scatter * dropZoneRadius + eng::vec3(0.0f, 0.27f, 0.0f);
+    DropBase* drop = DropBase::Spawn(eng::TemplateRef<DropBase>(crystalDropPrefab), scene(), transform().position(),
+                                     eng::Random::Rotation(), landing);
+    if (!drop) {
+        eng::Log::Error(gameObject().name() + " : no crystal drop to throw (crystalDropPrefab)");
+        return false;
+    }
+    --_crystalsInStorage;
+    if (auto* crystal = dynamic_cast<GeneratorCrystalDrop*>(drop)) {
+        crystal->Bind(*this);
+        ++_crystalsReleased;
+    } else {
+        Save();  // a drop that reports nothing back leaves the storage as it is thrown
+    }
+    _RefreshUI();
+    return true;
 }
 
 void CrystalsGenerator::OnCrystalPicked() {

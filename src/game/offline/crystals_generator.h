@@ -7,6 +7,7 @@
 // them in the storage on the next run. So the storage plus the crystals on the ground never exceed
 // the limit, and production waits while they would.
 #pragma once
+#include "assets/handles.h"
 #include "core/math.h"
 #include "game/offline/offline_element.h"
 #include "physics/layers.h"
@@ -16,6 +17,7 @@
 namespace menagerie {
 
 class CrystalsGeneratorUI;
+class ResourceDrop;
 
 class CrystalsGenerator : public OfflineElement {
 public:
@@ -23,7 +25,10 @@ public:
 
     eng::Ref<eng::GameObject> visual;  // punched when tapped
     eng::Ref<CrystalsGeneratorUI> crystalsGeneratorUI;
-    float generateDelay = 60.0f;         // [Units: s] [Limit: > 0] per crystal
+    float generateDelay = 60.0f;  // [Units: s] [Limit: > 0] per crystal
+    // The crystal drop; its family and tier decide the grid object. A GeneratorCrystalDrop stays
+    // in the storage until picked up; another drop leaves it when thrown.
+    eng::TemplateRef<ResourceDrop> crystalDropPrefab;
     int maxCrystalsInStorage = 10;       // [Limit: >= 1]
     eng::Ref<eng::GameObject> dropZone;  // centre of the landing area; the generator when unset
     float dropZoneRadius = 2.0f;         // [Units: wu] [Limit: >= 0]

@@ -5,6 +5,7 @@
 #include "game/world/go_button.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/return_to_grid_trigger.h"
+#include "game/world/ui_monster_star.h"
 #include "nav/nav_mesh_agent.h"
 #include "physics/layers.h"
 #include "scene/game_object.h"
@@ -93,12 +94,21 @@ void MergeGridObjectMergeable_Monster::Awake() {
     _mergeSpawnConnection =
         onSpawnedViaMerge.Connect([this](MergeGridObjectMergeable*, MergeGridObjectMergeable* giver,
                                          MergeGridObjectMergeable* receiver) { _OnSpawnedViaMerge(giver, receiver); });
-    _setVisualConnection = onSetVisual.Connect([this] { TryGetMonsterBehaviour(); });
+    _setVisualConnection = onSetVisual.Connect([this] {
+        TryGetMonsterBehaviour();
+        _FindStarBadge();
+    });
+    _FindStarBadge();
     // A template that already holds its monster shows it as its visual.
     if (MonsterBehaviour* monster = _monster.get()) {
         UpdateMergeInfos();
         SetObjectVisual(&monster->gameObject());
     }
+}
+
+void MergeGridObjectMergeable_Monster::_FindStarBadge() {
+    _uiMonsterStar.Reset(GetComponentInChildren<UIMonsterStar>(false));
+    if (_uiMonsterStar && _monster) _uiMonsterStar->SetMonster(_monster.get());
 }
 
 void MergeGridObjectMergeable_Monster::Start() {
@@ -107,8 +117,16 @@ void MergeGridObjectMergeable_Monster::Start() {
     if (!monster) return;
     _returnConnection = ReturnToGridTrigger::onReturnToGrid.Connect([this] { ResetPositions(); });
     _exploreConnection = GoButton::onStartExploration.Connect([this] { EnableAgent(); });
+    if (!_uiMonsterStar) _FindStarBadge();
+    if (!_uiMonsterStar) {
+        eng::Log::Error("_uiMonsterStar is null. " + gameObject().name());
+    } else {
+        _uiMonsterStar->SetMonster(monster);
+        _uiMonsterStar->UpdateStars();
+    }
     UpdateMergeInfos();
     monster->gameObject().layer = eng::PhysicsLayers::NameToLayer(monster->isWild() ? "Monster" : "PlayerMonster");
+    if (_uiMonsterStar) _uiMonsterStar->Show(!monster->isWild());
 }
 
 void MergeGridObjectMergeable_Monster::OnDestroy() {

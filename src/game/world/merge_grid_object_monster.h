@@ -13,6 +13,7 @@ class TypeRegistry;
 namespace menagerie {
 
 class MonsterBehaviour;
+class UIMonsterStar;
 
 class MergeGridObjectMergeable_Monster : public MergeGridObjectMergeable {
 public:
@@ -20,6 +21,7 @@ public:
     // children (inactive ones too).
     MonsterBehaviour* GetMonster(bool tryGetComponent);
     MonsterBehaviour* TryGetMonsterBehaviour();
+    UIMonsterStar* uiMonsterStar() const { return _uiMonsterStar.get(); }
     // Family and tier follow the monster's.
     void UpdateMergeInfos();
     // Back into the cell: an ally's agent off, object and monster at the cell with no turn.
@@ -42,7 +44,12 @@ private:
     // The larger multiplier; 1 when a monster or its handler is missing.
     static float _GetHighestStatMult(MonsterBehaviour* monster1, MonsterBehaviour* monster2);
 
+    // The badge comes with the monster's template, so it is looked for again whenever the
+    // visual changes (the catalogue and a capture install the monster after creation).
+    void _FindStarBadge();
+
     eng::Ref<MonsterBehaviour> _monster;
+    eng::Ref<UIMonsterStar> _uiMonsterStar;
     eng::ScopedConnection _mergeSpawnConnection, _setVisualConnection, _returnConnection, _exploreConnection;
 };
 

@@ -545,7 +545,8 @@ void MonsterBehaviour::SetTrail(bool on) {
 }
 
 void MonsterBehaviour::Dash() {
-    if (_dashTweener.IsActive()) return;
+    // A rest that ends while the monster's zone is hidden starts nothing there.
+    if (_dashTweener.IsActive() || !gameObject().activeInHierarchy()) return;
     const eng::vec3 end = transform().position() + transform().forward() * dashRange;
     _dashTweener = eng::DOMove(transform(), end, kDashTime)
                        .SetEase(eng::Ease::InOutSine)
@@ -570,7 +571,7 @@ void MonsterBehaviour::Dash() {
 }
 
 void MonsterBehaviour::Jump() {
-    if (isJumping()) return;
+    if (isJumping() || !gameObject().activeInHierarchy()) return;
     const eng::vec3 end = transform().position() + transform().forward() * jumpRange;
     _jumpSequence = eng::DOJump(transform(), end, 1.0f, 1, jumpDuration)
                         .SetEase(eng::Ease::InOutSine)
@@ -597,7 +598,7 @@ void MonsterBehaviour::Jump() {
 
 void MonsterBehaviour::Aim() {
     // One aim at a time, then a rest; the calls of every frame in between change nothing.
-    if (_aiming || _aimResting || !currentTarget() || isDead()) return;
+    if (_aiming || _aimResting || !currentTarget() || isDead() || !gameObject().activeInHierarchy()) return;
     _aiming = true;
     if (!canMoveWhileAiming && _agent && _agent->enabled() && _agent->isOnNavMesh())
         _agent->SetDestination(transform().position());

@@ -12,6 +12,7 @@
 #include "game/world/player_movement.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "game/world/track_mouse.h"
+#include "game/world/ui_monster_star.h"
 #include "physics/collider.h"
 #include "renderdata/particle_system.h"
 #include "ui/canvas.h"
@@ -111,7 +112,15 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
     });
     reg.Component<MergeGridObjectMergeable_Monster>("MergeGridObjectMergeable_Monster")
         .Base<MergeGridObjectMergeable>()
-        .Field("_monster", &MergeGridObjectMergeable_Monster::_monster);
+        .Field("_monster", &MergeGridObjectMergeable_Monster::_monster)
+        .Field("_uiMonsterStar", &MergeGridObjectMergeable_Monster::_uiMonsterStar);
+    reg.Component<UIMonsterStar>("UIMonsterStar")
+        .Base<OVBehaviour>()
+        .Field("_arrStarsSilver", &UIMonsterStar::_arrStarsSilver)
+        .Field("_arrStarsGold", &UIMonsterStar::_arrStarsGold)
+        .Field("_arrStarsRubis", &UIMonsterStar::_arrStarsRubis)
+        .Field("canvas", &UIMonsterStar::canvas)
+        .Field("monster", &UIMonsterStar::monster);
     reg.Component<DamageOverTime>("DamageOverTime")
         .Base<OVBehaviour>()
         .Field("ownerCaster", &DamageOverTime::ownerCaster)

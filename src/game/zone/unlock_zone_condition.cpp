@@ -7,6 +7,7 @@
 #include "game/boss/boss_beaten_panel.h"
 #include "game/boss/boss_monster.h"
 #include "game/core/data_manager.h"
+#include "game/grid/full_grid_indicator.h"
 #include "game/services/ov_manager.h"
 #include "game/world/player.h"
 #include "game/world/player_movement.h"
@@ -81,6 +82,7 @@ void UnlockZoneCondition::UnlockZone() {
     if (ov) ov->OnGameStarted(level);
 
     After(*this, 0.5f, [this] {
+        FullGridIndicator::HideIndicator();
         if (_vcamUnlock) _vcamUnlock->gameObject().SetActive(true);
         if (visual) {
             eng::DOScale(visual->transform(), 0.0f, 0.5f)
