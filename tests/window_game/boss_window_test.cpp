@@ -43,7 +43,8 @@ long Frame(const TempFolder& dir, float seconds) {
 {"cmd":"tap","x":270,"y":825}
 {"cmd":"frames","n":3}
 {"cmd":"warp","x":0,"z":9}
-)" + Json{{"cmd", "wait"}, {"seconds", seconds}}.dump() + "\n";
+)" + Json{{"cmd", "wait"}, {"seconds", seconds}}.dump() +
+                               "\n";
     ProcessResult r = RunGame({"play", "--scene", "BossTest", "--store", save, "--script", "-", "--screenshot", png},
                               script, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
