@@ -112,15 +112,15 @@ def grant_button(name, x, earned, value, by, base, needed=None, price=0):
         fields.update({"typeNeeded": needed, "priceCurrency": price})
     return node(name, at(0.5, 0, (x, 84), (128, 150), (0.5, 0)),
                 [image(NEUTRAL), {"type": "Button"}, {"type": "CurrencyButton", "fields": fields}], [
-        node("EarnedIcon", at(0.5, 0, (-26, 16), (44, 44), (0.5, 0)),
+        node("EarnedIcon", at(0.5, 0, (-34, 16), (44, 44), (0.5, 0)),
              [image(WHITE, sprite=f"ui/Icon{earned}", raycast=False)]),
-        node("Value", at(0.5, 0, (22, 14), (64, 48), (0.5, 0)), [text(32, WHITE, "MiddleLeft", bold=True, literal="0")]),
+        node("Value", at(0.5, 0, (28, 14), (64, 48), (0.5, 0)), [text(32, WHITE, "MiddleLeft", bold=True, literal="0")]),
         # How it is paid: an ad badge, or the price with its currency.
         node("AdBadge", at(0.5, 1, (0, -12), (104, 56), (0.5, 1)), [image(SECONDARY, raycast=False)],
              [label("Label", "currency.watchAd", fill(), 28, bold=True)]),
-        node("PriceIcon", at(0.5, 1, (-30, -20), (40, 40), (0.5, 1)),
+        node("PriceIcon", at(0.5, 1, (-34, -20), (40, 40), (0.5, 1)),
              [image(WHITE, sprite=f"ui/Icon{needed or 'Gold'}", raycast=False)]),
-        node("Price", at(0.5, 1, (20, -14), (64, 52), (0.5, 1)), [text(30, GOLD_TEXT, "MiddleLeft", bold=True, literal="0")]),
+        node("Price", at(0.5, 1, (26, -14), (64, 52), (0.5, 1)), [text(30, GOLD_TEXT, "MiddleLeft", bold=True, literal="0")]),
     ])
 
 
