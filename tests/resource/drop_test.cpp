@@ -54,10 +54,10 @@ TEST(Drops, TheAvatarPicksAResourceOnlyAfterHalfASecondAndItLandsInTheInventory)
     DropBase* d = Throw(w, "CrystalDrop", {0, 0.3f, 0}, {0.05f, 0.3f, 0});  // at the avatar's feet
     w.Seconds(0.45f);
     EXPECT_FALSE(d->isPicked) << "not in its first half second";
-    w.Seconds(0.2f);
-    EXPECT_TRUE(d->isPicked);
+    w.Seconds(0.1f);
+    EXPECT_TRUE(d->isPicked) << "on its way to the avatar";
     EXPECT_EQ(DropBase::CountOnGround(*w.scene), 0);
-    w.Seconds(0.15f);
+    w.Seconds(0.25f);
     EXPECT_EQ(w.scene->ObjectsOfType<DropBase>().size(), 0u) << "destroyed once it reached the avatar";
     EXPECT_EQ(w.Count("Puff"), 1) << "the pick-up effect";
     ASSERT_EQ(w.Filled(), 1);

@@ -11,9 +11,12 @@
 #include "game/zone/base_camp.h"
 #include "game/zone/cave.h"
 #include "game/zone/havre_bag.h"
+#include "game/zone/position_offset_world.h"
+#include "game/zone/screen_fade.h"
 #include "game/zone/unlock_zone_condition.h"
 #include "game/zone/world_manager.h"
 #include "scene/transform.h"
+#include "ui/image.h"
 
 namespace menagerie {
 
@@ -396,6 +399,63 @@ TEST(HavreBag, LeavingPutsTheCampAndTheAvatarBackWhereTheyStood) {
     EXPECT_NEAR(w.camp->transform().eulerAngles().y, 0.0f, 0.01f);
     EXPECT_LT(glm::length(w.grids->transform().position() - eng::vec3(3, 0, 14)), 1e-4f);
     EXPECT_EQ(w.player->transform().position(), avatarBefore);
+}
+
+}  // namespace menagerie
+
+namespace menagerie {
+
+TEST(ManagerScreenFade, FadesToBlackAndBackRunningTheCallbacksThatAreGiven) {
+    test::World w;
+    eng::Image* image = nullptr;
+    ManagerScreenFade* fade = nullptr;
+    {
+        eng::Scene::LoadBatch batch(w.scene);
+        eng::GameObject& g = w.scene.CreateObject("ScreenFade");
+        image = &g.AddComponent<eng::Image>();
+        fade = &g.AddComponent<ManagerScreenFade>();
+    }
+    EXPECT_EQ(fade->alpha(), 0.0f);
+    int black = 0, clear = 0;
+    fade->StartFade(0.5f, eng::Ease::OutQuad, [&] { ++black; });
+    w.Seconds(0.3f);
+    EXPECT_GT(fade->alpha(), 0.0f);
+    EXPECT_EQ(black, 0);
+    w.Seconds(0.3f);
+    EXPECT_EQ(fade->alpha(), 1.0f);
+    EXPECT_EQ(black, 1);
+    EXPECT_TRUE(image->raycastTarget) << "black, it takes the touches";
+    fade->EndFade(
+        0.2f, eng::Ease::InQuad, [&] { ++clear; }, 0.5f);
+    w.Seconds(0.4f);
+    EXPECT_EQ(fade->alpha(), 1.0f) << "still waiting out its delay";
+    w.Seconds(0.4f);
+    EXPECT_EQ(fade->alpha(), 0.0f);
+    EXPECT_EQ(clear, 1);
+    EXPECT_FALSE(image->raycastTarget);
+    fade->StartFade(0.1f, eng::Ease::Linear);  // no callback: nothing to run
+    w.Seconds(0.2f);
+    EXPECT_EQ(fade->alpha(), 1.0f);
+}
+
+TEST(PositionOffsetWorld, KeepsItsWorldOffsetAndTurnWhateverItsParentDoes) {
+    test::World w;
+    eng::GameObject* parent = nullptr;
+    eng::GameObject* label = nullptr;
+    {
+        eng::Scene::LoadBatch batch(w.scene);
+        parent = &w.scene.CreateObject("Carrier");
+        parent->transform().SetPosition({1, 0, 1});
+        label = &w.scene.CreateObject("Label", &parent->transform());
+        label->transform().SetLocalPosition({0, 2, 1});
+        label->AddComponent<PositionOffsetWorld>();
+    }
+    w.Frames(1);
+    parent->transform().SetEulerAngles({0, 90, 0});
+    parent->transform().SetPosition({5, 0, 5});
+    w.Frames(1);
+    EXPECT_LT(glm::length(label->transform().position() - eng::vec3(5, 2, 6)), 1e-4f) << "the same offset in the world";
+    EXPECT_NEAR(label->transform().eulerAngles().y, 180.0f, 0.01f);
 }
 
 }  // namespace menagerie

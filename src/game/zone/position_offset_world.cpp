@@ -17,7 +17,8 @@ void PositionOffsetWorld::LateUpdate() {
         customTarget ? customTarget->transform().position() : (parent ? parent->position() : eng::vec3(0.0f));
     eng::vec3 offset = _shouldUseOriginalPosition ? originalWorldPosOffset : worldPosOffset;
     if (_useTargetLocalScaleToComputeWorldPos && customTarget) offset *= customTarget->transform().localScale();
-    transform().SetPosition(anchor + offset);
+    // The turn is held too: a child would otherwise turn with its parent.
+    transform().SetPositionAndRotation(anchor + offset, eng::EulerDegrees(eng::vec3(0.0f, 180.0f, 0.0f)));
 }
 
 }  // namespace menagerie
