@@ -61,7 +61,11 @@ void MonsterEggNest::SpawnEgg() {
             ? resources->monsterEggPrefab.Instantiate(scene(), parent.position(), parent.rotation(), &parent)
             : nullptr;
     if (!egg) {
-        eng::Log::Error(gameObject().name() + " : no egg template (monsterEggPrefab of the ResourcesManager)");
+        // Once, and the next try after a full delay, not every frame.
+        if (!_warnedNoTemplate)
+            eng::Log::Error(gameObject().name() + " : no egg template (monsterEggPrefab of the ResourcesManager)");
+        _warnedNoTemplate = true;
+        _elementTimer = respawnDelay;
         return;
     }
     currentEgg.Reset(egg);

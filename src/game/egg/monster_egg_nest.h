@@ -33,6 +33,7 @@ protected:
 
 private:
     friend void RegisterEggTypes(eng::TypeRegistry&);
+    bool _warnedNoTemplate = false;
 };
 
 }  // namespace menagerie
