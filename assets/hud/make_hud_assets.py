@@ -180,7 +180,7 @@ def tier_stars(component, position, star_sprite, extra_fields=None):
             "children": [world_canvas("Canvas", (0, 0, 0), (70, 24), stars)]}
 
 
-def icon(name, dot_sprite, size=2.2):
+def icon(name, dot_sprite, size=2.6):
     return {"name": name, "layer": MINIMAP_LAYER, "active": False, "rotation": [90, 0, 0], "scale": [size, size, size],
             "components": [{"type": "SpriteRenderer", "fields": {"sprite": dot_sprite, "color": ICON_COLOURS[name]}}]}
 
@@ -201,12 +201,12 @@ def monster_icon(dot_sprite, boss_sprite=None, boss=False):
 def minimap(panel_sprite, dot_sprite):
     """The panel under the top-right corner and the camera that draws into it. Both sit under the
     UIMinimap object, which shows them only while exploring, so the camera costs nothing on the
-    grid. The camera sees only the icons' layer, north up, 30 wu across."""
+    grid. The camera sees only the icons' layer, north up, 36 wu across."""
     write(f"{HUD}/MinimapTexture.asset.json", {"type": "RenderTexture", "fields": {"width": 256, "height": 256}})
     size = 170
     write(f"{PREFABS}/Minimap.prefab.json", {"name": "Minimap", "components": [{"type": "UIMinimap"}], "children": [
         {"name": "Camera", "position": [0, 40, 0], "rotation": [90, 0, 0], "components": [
-            {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 15, "nearClipPlane": 1,
+            {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 18, "nearClipPlane": 1,
                                           "farClipPlane": 80, "depth": -10, "clearFlags": "SolidColor",
                                           "backgroundColor": "#2E4A38", "cullingMask": 1 << 20,
                                           "targetTexture": f"{HUD}/MinimapTexture"}},
@@ -222,9 +222,9 @@ def minimap(panel_sprite, dot_sprite):
                         rect((size - 14, size - 14)),
                         {"type": "RawImage", "fields": {"texture": f"{HUD}/MinimapTexture", "raycastTarget": False}}]},
                     # The avatar is always in the middle: the camera follows it.
-                    {"name": "You", "layer": "UI", "components": [rect((18, 18)), image("#FFFFFF", dot_sprite)],
+                    {"name": "You", "layer": "UI", "components": [rect((15, 15)), image("#FFFFFF", dot_sprite)],
                      "children": [{"name": "Core", "layer": "UI",
-                                   "components": [rect((10, 10)), image("#2B6CFF", dot_sprite)]}]}]}]}]}]})
+                                   "components": [rect((9, 9)), image("#2B6CFF", dot_sprite)]}]}]}]}]}]})
 
 
 def slider_bar(position, size, fill_colour, panel_sprite):
@@ -245,7 +245,7 @@ def slider_bar(position, size, fill_colour, panel_sprite):
 
 
 def node_icon(dot_sprite):
-    icons = [{"name": name, "layer": MINIMAP_LAYER, "active": False, "rotation": [90, 0, 45], "scale": [2.2, 2.2, 2.2],
+    icons = [{"name": name, "layer": MINIMAP_LAYER, "active": False, "rotation": [90, 0, 45], "scale": [2.4, 2.4, 2.4],
               "components": [{"type": "SpriteRenderer", "fields": {"sprite": dot_sprite, "color": ICON_COLOURS[name]}}]}
              for name in ("Collectable", "Collected")]
     return {"name": "MinimapIcon", "layer": MINIMAP_LAYER, "components": [
