@@ -30,7 +30,7 @@ SPARK = f"{DATA}/materials/Spark"
 
 # Resource drops: family (tier 0), ribbon colour.
 RESOURCES = {
-    "EvoResGrey": "#C9CED6",
+    "EvoResGrey": "#8FA3BF",  # a steel blue: the pale grey of the stone vanished on the grass
     "EvoResYellow": "#FFD91A",
     "EvoResPink": "#FF73CC",
     "Crystal": "#5CE1FF",
