@@ -300,6 +300,26 @@ def cave_template(cave):
     ]}
 
 
+def fill_bar(owner_path, colour_hex, height=1.6):
+    """A world-space slider over a hold-to-interact volume; it fills while the avatar stands still."""
+    rect = lambda amin, amax, size: {"type": "RectTransform", "fields": {  # noqa: E731
+        "anchorMin": amin, "anchorMax": amax, "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": size}}
+    return {"name": "EnterSlider", "layer": "UI", "position": [0, height, 0], "rotation": [50, 0, 0], "scale": 0.01,
+            "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace", "raycastTarget": False}},
+                           rect([0.5, 0.5], [0.5, 0.5], [200, 28]),
+                           {"type": "Slider", "fields": {"fillRect": f"{owner_path}/EnterSlider/Fill",
+                                                         "interactable": False, "minValue": 0, "maxValue": 1,
+                                                         "value": 0}}],
+            "children": [
+                {"name": "Back", "layer": "UI", "components": [
+                    rect([0, 0], [1, 1], [0, 0]), {"type": "Image", "fields": {"color": "#1E2233D0",
+                                                                                "raycastTarget": False}}]},
+                {"name": "Fill", "layer": "UI", "components": [
+                    rect([0, 0], [1, 1], [-6, -6]), {"type": "Image", "fields": {"color": colour_hex,
+                                                                                  "raycastTarget": False}}]},
+            ]}
+
+
 def base_camp_template():
     half = BASE_CAMP["board"]
     px, pz = BASE_CAMP["portal"]
@@ -308,13 +328,15 @@ def base_camp_template():
         {"name": "PlayerPoint", "position": [0, 0, 0]},
         {"name": "ReturnToGrid", "position": [0, 1, 0], "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 2, 6]}},
-            {"type": "ReturnToGridTrigger", "fields": {"enterDelay": 1.5, "enterZone": "ReturnToGrid/Marker"}}],
-         "children": [disc("Marker", [0, -0.98, 0], 3, "CampMarker")]},
+            {"type": "ReturnToGridTrigger", "fields": {"enterDelay": 1.5, "enterZone": "ReturnToGrid/Marker",
+                                                       "enterSlider": "ReturnToGrid/EnterSlider"}}],
+         "children": [disc("Marker", [0, -0.98, 0], 3, "CampMarker"), fill_bar("ReturnToGrid", "#F2D98C")]},
         {"name": "HavreBagPortal", "position": [px, 1, pz], "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2, 2]}},
-            {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "HavreBagPortal/Pad"}},
+            {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "HavreBagPortal/Pad",
+                                                  "enterSlider": "HavreBagPortal/EnterSlider"}},
             {"type": "HavreBagPortal", "fields": {"enters": True}}],
-         "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03),
+         "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03), fill_bar("HavreBagPortal", "#C9A8FF"),
                       box("Bag", [0, -0.55, 0], [0.7, 0.7, 0.5], "Barrier", collider=False, mesh_kind="RoundedBox",
                           radius=0.2)]},
     ]}
@@ -348,9 +370,10 @@ def havre_bag_template():
                               box("Bar", [0, -0.4, -hz["size"][1] / 2], [hz["size"][0], 0.6, 0.3], "HavenRim")]}]),
             {"name": "ExitPad", "position": [ex, 1, ez], "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2, 2]}},
-                {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "ExitPad/Pad"}},
+                {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "ExitPad/Pad",
+                                                      "enterSlider": "ExitPad/EnterSlider"}},
                 {"type": "HavreBagPortal", "fields": {"enters": False}}],
-             "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03)]},
+             "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03), fill_bar("ExitPad", "#C9A8FF")]},
             tree("Tree0", -9, 16, 2.4, "Bark", "Leaves"),
             tree("Tree1", 9, 18, 2.0, "Bark", "Leaves"),
         ]}
