@@ -68,7 +68,9 @@ ZONES = [
         barrier=None,
         caves=[dict(name="Cave_GreenHill", mouth=[13, 16], interior=[60, 30])],
         # The resource nodes of the zone, from assets/resource/make_resource_assets.py.
-        extras=[{"template": "prefabs/resource/Zone0Resources", "name": "Resources"}],
+        extras=[{"template": "prefabs/resource/Zone0Resources", "name": "Resources"},
+                # The onboarding tutorial's walls (assets/tutorial/make_tutorial_assets.py).
+                {"template": "prefabs/tutorial/Zone0Walls", "name": "TutorialWalls"}],
     ),
     dict(
         name="Zone1_Forest",
