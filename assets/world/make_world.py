@@ -186,6 +186,9 @@ def spot(spot_id, x, z, first):
         children=[disc("Mark", [0, 0.005, 0], 3.6, "Spot", 0.01)], center=[0, 1, 0])
 
 
+BLOCK_PIECES = 5
+
+
 def barrier(b, zone):
     width = b["width"]
     boss = b.get("boss")
@@ -194,9 +197,13 @@ def barrier(b, zone):
             box("Wall", [0, 1.5, 0], [width, 3, 0.8], "Barrier", collider=False),
             box("Crest", [0, 3.1, 0], [width, 0.2, 1.0], "BarrierGlow", collider=False),
         ]},
-        # Blocks the way until the barrier goes.
-        {"name": "Block", "position": [0, 2, 0], "components": [
-            {"type": "BoxCollider", "fields": {"size": [width, 4, 0.8]}}]},
+        # Blocks the way, and cuts the navigation mesh, until the barrier goes (in pieces: one
+        # obstacle cuts only a few tiles).
+        {"name": "Block", "position": [0, 2, 0], "children": [
+            {"name": f"Piece{i}", "position": [-width / 2 + (i + 0.5) * width / BLOCK_PIECES, 0, 0], "components": [
+                {"type": "BoxCollider", "fields": {"size": [width / BLOCK_PIECES, 4, 0.8]}},
+                {"type": "NavMeshObstacle", "fields": {"size": [width / BLOCK_PIECES, 4, 0.8]}}]}
+            for i in range(BLOCK_PIECES)]},
         {"name": "VcamUnlock", "active": False, "position": [0, 9, -13], "rotation": [32, 0, 0], "components": [
             {"type": "VirtualCamera", "fields": {"priority": 20, "fieldOfView": 50}}]},
         {"name": "Confetti", "position": [0, 2, 0], "components": [{"type": "ParticleSystem", "fields": {
@@ -265,7 +272,11 @@ def cave_mouth(cave):
     """The overworld door of a cave: its arch in the zone and the door itself, which belongs to the
     cave's own template (it stays when the zone hides, so the two ends keep each other)."""
     x, zz = cave["mouth"]
-    return arch(f"{cave['name']}_Mouth", [x, 0, zz], "CaveWall", "CaveMouth", -90)
+    mouth = arch(f"{cave['name']}_Mouth", [x, 0, zz], "CaveWall", "CaveMouth", -90)
+    # The rocky hill the cave runs into, behind its opening.
+    mouth["children"].insert(0, box("Hill", [0, 1.6, -2.2], [6, 3.2, 3.6], "Rock", mesh_kind="RoundedBox",
+                                    radius=0.9))
+    return mouth
 
 
 def cave_template(cave):

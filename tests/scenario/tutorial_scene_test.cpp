@@ -57,6 +57,37 @@ std::vector<std::string> TeamCells(const Json& query) {
     return out;
 }
 
+// A first run up to the catch of the wild Pompom, which the team shoots down in front of its
+// spawn point: a first pass tells where it lies, the script then walks the avatar into it.
+std::vector<std::string> CatchThePompom(const TempFolder& dir) {
+    std::vector<std::string> script = {R"({"cmd":"frames","n":10})",
+                                       R"({"cmd":"tap","x":270,"y":825})",
+                                       R"({"cmd":"frames","n":2})",
+                                       Warp(-5.0f, 14.5f),
+                                       Wait(3.0f),
+                                       kQuery};
+    const std::vector<Json> meet = Sim(dir.File("meet.db"), script);
+    const Json* stunned = meet.size() == 1 ? Find(meet[0], kPompom) : nullptr;
+    EXPECT_TRUE(stunned && (*stunned)["state"] == "Capturable") << "the team shoots the Pompom down";
+    script.pop_back();  // the query
+    if (!stunned) return script;
+    script.push_back(Warp((*stunned)["position"][0].get<float>() - 0.6f, (*stunned)["position"][2].get<float>()));
+    script.push_back(Wait(0.5f));
+    return script;
+}
+
+// Two passes: the first tells where the cells `from` and `to` of the team grid stand once the
+// script has run, the second drags from one to the other at the end of it.
+void DragOnTeam(const std::string& probe, std::vector<std::string>& script, std::pair<int, int> from,
+                std::pair<int, int> to) {
+    std::vector<std::string> locate = script;
+    locate.push_back(LocateTeam(from.first, from.second));
+    locate.push_back(LocateTeam(to.first, to.second));
+    const std::vector<Json> at = Sim(probe, locate);
+    ASSERT_GE(at.size(), 2u);
+    script.push_back(Drag(at[at.size() - 2], at.back()));
+}
+
 }  // namespace
 
 TEST(TutorialScene, AFirstRunCatchesMergesAndGoesOnToTheNodeSavingEachStepAsItIsDone) {
@@ -161,6 +192,78 @@ TEST(TutorialScene, TheNodeStepBreaksTheClusterAndACrystalMergedIntoTheFennomini
         << "only the first barrier completes the tutorial";
     EXPECT_TRUE(lines[29]["onScreen"]) << "the bin shows once the crystal step is done";
     EXPECT_EQ(SavedSteps(save), (std::vector<std::string>{"1", "4", "2", "3"}));
+}
+
+// The merge made inside the haven bag is saved at once, so quitting there keeps it; the walls and
+// the node step wait for the way out.
+TEST(TutorialScene, AMergeInsideTheHavenBagIsSavedAtOnceAndTheNextStepWaitsForTheWayOut) {
+    TempFolder dir;
+    std::vector<std::string> s = CatchThePompom(dir);
+    // The bag's pad beside the camp, then the camp's return volume inside the bag.
+    for (const std::string& c : std::vector<std::string>{
+             Warp(6.5f, 9.0f), R"({"cmd":"joystick","x":0,"y":-1})", Wait(0.4f), R"({"cmd":"joystick","x":0,"y":0})",
+             Wait(2.0f), Warp(-60.0f, 3.5f), Wait(0.5f), Warp(-60.0f, 0.0f), Wait(5.5f)})
+        s.push_back(c);
+    DragOnTeam(dir.File("probe.db"), s, {2, 0}, {1, 0});
+    s.push_back(Wait(1.0f));
+    s.push_back(kQuery);
+    s.push_back(R"({"cmd":"locate","object":"FingerInventory"})");
+
+    std::vector<std::string> quit = s;
+    quit.push_back(R"({"cmd":"quit"})");
+    const std::string quitSave = dir.File("quit.db");
+    const std::vector<Json> inside = Sim(quitSave, quit);
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_TRUE(inside[0]["player"]["inHavreBag"]);
+    EXPECT_EQ(TeamCells(inside[0]), (std::vector<std::string>{"0;0 MonsterFennominion 0", "1;0 MonsterPompom 1"}));
+    EXPECT_EQ(inside[0]["tutorial"]["step"], "One_MergeMonsterWithMonster");
+    EXPECT_TRUE(inside[1]["onScreen"]) << "the finger points the way out";
+    EXPECT_EQ(SavedSteps(quitSave), (std::vector<std::string>{"1", "4"})) << "kept though the player quit inside";
+    const std::vector<Json> next = Sim(quitSave, {R"({"cmd":"frames","n":10})", kQuery});
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0]["tutorial"]["step"], "Two_DestroyResource");
+
+    // Leaving by the bag's exit pad instead: the node step starts there.
+    s.push_back(Warp(-53.0f, 12.0f));
+    s.push_back(Wait(2.0f));
+    s.push_back(kQuery);
+    s.push_back(R"({"cmd":"locate","object":"WallStepOne"})");
+    const std::vector<Json> out = Sim(dir.File("exit.db"), s);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_FALSE(out[2]["player"]["inHavreBag"]);
+    EXPECT_EQ(out[2]["tutorial"]["step"], "Two_DestroyResource");
+    EXPECT_FALSE(out[3]["onScreen"]) << "the first wall is gone";
+}
+
+// Beating the green-hill boss opens the first barrier during the catch step: the tutorial counts
+// as completed at once, the step under way goes on in this run, and the next run starts nothing.
+TEST(TutorialScene, OpeningTheFirstBarrierCompletesTheTutorialAtAnyStep) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    // A sturdier avatar, so the fight is decided by the team's fire alone.
+    ASSERT_EQ(RunGame({"store", "--store", save, "set", "PlayerMaxHP1", "400", "--float"}).status, 0);
+    std::vector<std::string> s = {R"({"cmd":"frames","n":10})", R"({"cmd":"tap","x":270,"y":825})",
+                                  R"({"cmd":"frames","n":2})", kQuery, Warp(-2.0f, 43.0f)};
+    for (int i = 0; i < 30; ++i) {
+        s.push_back(Wait(2.0f));
+        s.push_back(kQuery);
+    }
+    const std::vector<Json> lines = Sim(save, s);
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_EQ(lines[0]["tutorial"], (Json{{"step", "One_CatchMonster"}, {"completed", false}}));
+    size_t opened = 0;
+    for (size_t i = 1; i < lines.size() && !opened; ++i)
+        if (lines[i]["tutorial"]["completed"] == true) opened = i;
+    ASSERT_GT(opened, 0u) << "the team beats the boss within a minute";
+    EXPECT_TRUE(lines[opened]["bosses"].empty());
+    EXPECT_EQ(lines.back()["tutorial"]["step"], "One_CatchMonster") << "the step under way goes on";
+    EXPECT_EQ(SavedSteps(save), (std::vector<std::string>{"9999"}));
+
+    const std::vector<Json> next =
+        Sim(save, {R"({"cmd":"frames","n":10})", kQuery, R"({"cmd":"locate","object":"ArrowMonster"})"});
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0]["tutorial"], (Json{{"step", "Completed"}, {"completed", true}}));
+    EXPECT_FALSE(next[1]["onScreen"]) << "no guide starts";
 }
 
 // Each row: the steps a save holds, the step the next run starts (or stays at), and whether the
