@@ -84,7 +84,7 @@ TEST(HudWindow, BarsAndBadgesFollowTheirMonstersAndTheMinimapShowsTheExploration
 {"cmd":"wait","seconds":1.2}
 {"cmd":"query"}
 )" + Locate(pompom).dump() +
-              "\n" + Locate(pompom + "/Hud/Rank/Badge").dump() + "\n" + Locate(kMap).dump() + "\n";
+              "\n" + Locate(pompom + "/Hud/Badges/Rank/Badge").dump() + "\n" + Locate(kMap).dump() + "\n";
     const std::string png = dir.File("explore.png");
     const ProcessResult r =
         RunGame({"play", "--scene", "Game", "--store", dir.File("s.db"), "--script", "-", "--screenshot", png}, script,
