@@ -89,10 +89,14 @@ TEST(BossDefeat, PaysOnceAndShowsThePanelOnlyForABossGuardingNoZone) {
     for (const bool guardsZone : {false, true}) {
         SCOPED_TRACE(guardsZone ? "guards a zone" : "guards no zone");
         BossWorld w;
-        BossMonster& boss = w.Boss({0, 0, 6}, [&](BossMonster& b) {
-            b.bossID = "Test";
-            b.unlockZone = guardsZone;
-        });
+        eng::GameObject* ring = nullptr;
+        BossMonster& boss = w.Boss(
+            {0, 0, 6},
+            [&](BossMonster& b) {
+                b.bossID = "Test";
+                b.unlockZone = guardsZone;
+            },
+            [&](eng::GameObject& g) { ring = &w.scene.CreateObject("CircleHPBar", &g.transform()); });
         int defeated = 0, deaths = 0;
         auto c1 = boss.onBossDefeated.Connect([&] { ++defeated; });
         auto c2 = boss.onDeath.Connect([&] { ++deaths; });
@@ -104,6 +108,7 @@ TEST(BossDefeat, PaysOnceAndShowsThePanelOnlyForABossGuardingNoZone) {
         EXPECT_EQ(defeated, 1);
         EXPECT_EQ(deaths, 0) << "onDeath waits for the end of the spin";
         EXPECT_TRUE(w.locked());
+        EXPECT_FALSE(ring->activeSelf()) << "the ring health bar goes at once";
         w.Seconds(0.9f);
         EXPECT_TRUE(ref) << "still spinning";
         w.Seconds(0.2f);
@@ -130,6 +135,16 @@ TEST(BossDefeat, ABeatenBossDoesNotComeBack) {
     w.Frames(1);
     EXPECT_FALSE(boss);
     EXPECT_TRUE(other) << "the flag is per boss";
+}
+
+// A boss that guards no zone without an id cannot be kept beaten: the designer hears of it.
+TEST(BossDefeat, ABossWithNothingToKeepItBeatenSaysSo) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    eng::LogCapture log;
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.Seconds(1.1f);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Boss : guards no zone and has no bossID"));
 }
 
 namespace {
