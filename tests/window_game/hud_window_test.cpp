@@ -80,7 +80,7 @@ TEST(HudWindow, BarsAndBadgesFollowTheirMonstersAndTheMinimapShowsTheExploration
                   "\n{\"cmd\":\"wait\",\"seconds\":0.6}\n";
     script += R"({"cmd":"warp","x":-5,"z":14}
 {"cmd":"wait","seconds":4}
-{"cmd":"warp","x":-5,"z":9}
+{"cmd":"warp","x":-5,"z":11.5}
 {"cmd":"wait","seconds":1.2}
 {"cmd":"query"}
 )" + Locate(pompom).dump() +
