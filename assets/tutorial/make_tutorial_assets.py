@@ -35,7 +35,7 @@ FINGER_COLOUR = "#FFFFFF"
 WALL_WIDTH = 30
 WALLS = [("WallStepOne", 25.0), ("WallStepTwo", 26.0)]  # (name, z): catching and merging; the node
 # Where the arrows stand in the world, at rest (the monster's arrow follows the monster).
-ARROW_RESOURCE = [9, 3.4, 11]  # above zone 0's crystal cluster
+ARROW_RESOURCE = [9, 2.4, 11]  # above zone 0's crystal cluster
 ARROW_GRID = [0, 3.0, -6.2]     # above the haven bag's grids
 
 
@@ -151,7 +151,7 @@ def tutorial():
     arrows = [
         {"template": f"{PREFABS}/Arrow", "name": "ArrowMonster", "active": False, "scale": ARROW_SCALE},
         {"template": f"{PREFABS}/Arrow", "name": "ArrowResource", "active": False, "position": ARROW_RESOURCE,
-         "scale": ARROW_SCALE * 1.6},
+         "scale": ARROW_SCALE},
         {"template": f"{PREFABS}/Arrow", "name": "ArrowGrid", "active": False, "position": ARROW_GRID,
          "scale": ARROW_SCALE * 1.6},
     ]
@@ -165,10 +165,11 @@ def tutorial():
             {"name": "FingerInventory", "layer": "UI", "active": False,
              "components": [rect((1, 0), (-110, 330), (90, 150))],
              "children": [hand("Hand", motion={"mode": "Press", "amplitude": 0.15, "period": 0.4})]},
-            # What the current step asks, under the top left button, clear of the bag button and
-            # of the team at the bottom (anchors count from the top left, y down).
+            # What the current step asks, for a few seconds: under the minimap, left of the finger
+            # at the bag button, clear of the team at the bottom (anchors count from the top left,
+            # y down).
             {"name": "Hint", "layer": "UI", "active": False,
-             "components": [rect((0, 0), (16, 182), (364, 76), pivot=(0, 0)),
+             "components": [rect((0, 0), (16, 364), (364, 76), pivot=(0, 0)),
                             {"type": "Image", "fields": {"color": "#1E2A44C8", "sprite": "ui/Panel", "type": "Sliced",
                                                          "raycastTarget": False}}],
              "children": [{"name": "Text", "layer": "UI", "components": [

@@ -359,7 +359,16 @@ TEST(BossBeatenPanelTest, PopsUpHidesOnContinueAndComesBackWhileHiding) {
     w.Seconds(0.5f);
     EXPECT_TRUE(panel->isShown());
     EXPECT_FLOAT_EQ(scale(), 1.0f);
+    // Taps again and again while it shrinks: each one used to restart the shrink from the
+    // ease's overshoot, so the panel grew and never went.
     button->onClick();
+    float largest = 0.0f;
+    for (int i = 0; i < 24; ++i) {
+        w.Seconds(1.0f / 30.0f);
+        button->onClick();
+        largest = std::max(largest, scale());
+    }
+    EXPECT_LE(largest, 1.1f) << "the shrink's own overshoot, no more";
     w.Seconds(0.5f);
     EXPECT_FALSE(panel->isShown());
 }

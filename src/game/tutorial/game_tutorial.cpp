@@ -118,10 +118,12 @@ void GameTutorial::Start() {
     _connections += ReturnToGridTrigger::onReturnToGrid.Connect([this] {
         ShowAnimFingerInventory(false);
         if (arrowGrid) arrowGrid->SetActive(false);
+        ShowHint(_currentStep);
     });
     _connections += GoButton::onStartExploration.Connect([this] {
         ShowAnimFingerInventory(false);
         if (_worldFinger) _worldFinger->SetActive(false);
+        ShowHint(_currentStep);
     });
     if (HavreBag* bag = havreBag())
         _connections += bag->onExitHavreBag.Connect([this] { ShowAnimFingerInventory(false); });
@@ -212,6 +214,16 @@ void GameTutorial::ShowHint(Step step) {
     eng::GameObject& panel = text->transform().parent() ? text->transform().parent()->gameObject() : text->gameObject();
     if (key) text->SetKey(key);
     panel.SetActive(key != nullptr);
+    // A passing note: it leaves the view to the game, and comes back when the scene changes.
+    if (_hintHide) StopRoutine(_hintHide);
+    _hintHide = {};
+    if (key) {
+        eng::Ref<eng::GameObject> shown(&panel);
+        _hintHide = InvokeCallback(kHintSeconds, [this, shown] {
+            _hintHide = {};
+            if (shown) shown->SetActive(false);
+        });
+    }
 }
 
 // Step 1: catch the wild Pompom.

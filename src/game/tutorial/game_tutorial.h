@@ -58,6 +58,7 @@ public:
     static constexpr float kArrowAboveDrop = 1.75f;  // [Units: wu] world up
     static constexpr float kArrowOnDropScale = 0.004f;
     static constexpr float kArrowAboveMonster = 1.4f;  // [Units: wu]
+    static constexpr float kHintSeconds = 6.0f;        // a hint shows this long [Units: s]
 
     eng::Ref<eng::GameObject> fingerParent;  // the interface finger: only hidden and stopped here
     eng::Ref<eng::Image> iFinger;
@@ -133,6 +134,7 @@ private:
     eng::Ref<eng::Image> _imgWorldFinger;
     TutoSteps_OnBoard _currentStep = TutoSteps_OnBoard::NONE;
     eng::RoutineId _corFingerTraj{};
+    eng::RoutineId _hintHide{};
     bool _step4MergeDone = false;         // merged inside the haven bag: the rest waits for the exit
     eng::ConnectionBag _connections;      // for the whole run
     eng::ConnectionBag _stepConnections;  // the current step's listeners
