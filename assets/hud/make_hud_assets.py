@@ -9,7 +9,7 @@ Run it from the repository root; the files it writes are committed as written.
 Sizes: the exploration camera sees about 10 wu of height over a portrait screen, so 1 wu is
 about 95 px at 540 x 960 (and the same share of a taller 1080 x 2400 screen). The rank badge is
 0.55 wu tall (about 52 px, a letter of about 36 px), the stars 0.33 wu each, the ring 1.1 wu
-across. The minimap panel is 170 px square at the top left, under the menus' Home button and the
+across. The minimap panel is 170 px square at the top left, under the menus' Home button, over the
 tutorial's hint."""
 import math
 import os
@@ -224,10 +224,10 @@ def minimap(panel_sprite, dot_sprite):
         {"name": "Canvas", "layer": "UI", "components": [
             {"type": "Canvas", "fields": {"sortingOrder": 5, "raycastTarget": False}}], "children": [
             {"name": "Safe", "layer": "UI", "components": [stretch(), {"type": "SafeArea"}], "children": [
-                # Under the menus' Home button and the tutorial's hint, clear of the buttons down the
+                # Under the menus' Home button, over the tutorial's hint, clear of the buttons down the
                 # right-hand side.
                 {"name": "Frame", "layer": "UI", "components": [
-                    rect((size, size), (16, 270), anchor=(0, 0), pivot=(0, 0)),
+                    rect((size, size), (16, 182), anchor=(0, 0), pivot=(0, 0)),
                     image("#F4EBD0", panel_sprite, type="Sliced")], "children": [
                     {"name": "Map", "layer": "UI", "components": [
                         rect((size - 14, size - 14)),
