@@ -25,10 +25,6 @@
 
 namespace menagerie {
 
-namespace {
-constexpr int kTutorialCompletedStep = 9999;
-}
-
 void HavreBag::Awake() {
     OVBehaviour::Awake();
     if (GAME) GAME->havreBag.Reset(this);
@@ -194,7 +190,7 @@ void InteractSlider::OnTriggerEnter(eng::Collider& other) {
 void InteractSlider::Filled() {
     if (!_filling) return;
     _filling = false;
-    const bool tutorialCompleted = DATAMANAGER && DATAMANAGER->GetTutorialStepCompleted(kTutorialCompletedStep);
+    const bool tutorialCompleted = GAME && GAME->IsTutorialCompleted();
     if (!Game::AB_NoAdsInTuto() && tutorialCompleted)
         if (OVManager* ov = ovManager())
             if (AdsManager* ads = ov->adsManager()) ads->ShowInterstitial({}, -1.0f, false);
