@@ -23,6 +23,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/spawn/monster_spawn_point.h"
+#include "game/tutorial/game_tutorial.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
@@ -107,6 +108,10 @@ struct Bot::State {
             if (auto* boss = dynamic_cast<BossMonster*>(e)) Milestone("boss", {{"path", boss->gameObject().Path()}});
             if (auto* node = dynamic_cast<ResourceZone*>(e)) Milestone("node", {{"path", node->gameObject().Path()}});
         });
+        if (GameTutorial* tutorial = GameTutorial::Instance)
+            unlocks.push_back(tutorial->onStepChange.Connect([this, tutorial](TutoSteps_OnBoard step) {
+                Milestone("tutorial", {{"step", ToString(step)}, {"completed", tutorial->IsCompleted()}});
+            }));
         for (UnlockZoneCondition* u : scene().ObjectsOfType<UnlockZoneCondition>())
             unlocks.push_back(u->onZoneUnlock.Connect([this, key = u->lockedZoneID] {
                 Milestone("zoneOpened", {{"zone", key}});

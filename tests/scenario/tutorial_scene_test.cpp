@@ -303,3 +303,20 @@ TEST(TutorialScene, ALaterRunResumesAfterTheLastStepSavedInPlayOrder) {
         EXPECT_EQ(SavedSteps(save), c.saved) << label << ": a run that only resumes saves nothing";
     }
 }
+
+// The built-in player's report tells each tutorial step as it starts.
+TEST(TutorialScene, TheBotsReportTellsEachTutorialStepAsItStarts) {
+    TempFolder dir;
+    const ProcessResult r = RunGame({"sim", "--store", dir.File("save.db"), "--bot", "--report", "--seconds", "15",
+                                     "--quiet", "--clock", "2030-01-01T12:00:00Z"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> steps;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        const Json m = Json::parse(line);
+        if (m["milestone"] != "tutorial") continue;
+        EXPECT_EQ(m["completed"], false);
+        steps.push_back(m["step"]);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"One_CatchMonster", "One_MergeMonsterWithMonster"})) << r.out;
+}

@@ -176,6 +176,7 @@ void GameTutorial::InitStep(Step step, bool updateCurrentStep) {
     eng::Log::Warning(fmt::format("Init {}", ToString(step)));
     if (updateCurrentStep) _currentStep = step;
     ShowHint(step);
+    onStepChange.Invoke(step);
     switch (step) {
         case Step::One_CatchMonster: StartStep1(); break;
         case Step::One_MergeMonsterWithMonster: StartStep4(); break;
@@ -189,6 +190,7 @@ void GameTutorial::InitStep(Step step, bool updateCurrentStep) {
 void GameTutorial::CompleteStep(Step step) {
     eng::Log::Warning(fmt::format("Complete {}", ToString(step)));
     SaveStep(step);
+    if (step == Step::Completed) onStepChange.Invoke(step);
     switch (step) {
         case Step::One_CatchMonster: CompleteStep1(); break;
         case Step::One_MergeMonsterWithMonster: FinishStep4(); break;

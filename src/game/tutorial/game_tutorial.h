@@ -77,6 +77,8 @@ public:
     eng::Ref<I18nText> hint;                     // what the current step asks; its object's parent is the panel shown
     int nbCrystalCollectedT0 = 0;
     eng::Event<MergeGridObjectMergeable*> onCollectTutoCrystal;
+    // A step starts (the one now current), or `Completed` as the first barrier opens.
+    eng::Event<TutoSteps_OnBoard> onStepChange;
 
     // True once the first zone barrier is unlocked (the key of step 9999).
     bool IsCompleted() const;
