@@ -200,13 +200,18 @@ TEST(WorldScene, BeatingTheFirstBossOpensTheForestAndTheAvatarWalksThroughTheBar
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 32u);
 
+    // The later zones' bosses are listed too (their zones hidden); this one opens the forest.
+    auto hasFirstBoss = [](const Json& q) {
+        for (const Json& b : q["bosses"])
+            if (b["path"] == "/World/Zone1_Forest/BossGreenHill") return true;
+        return false;
+    };
     size_t beaten = 0;
     for (size_t i = 0; i < 30 && !beaten; ++i)
-        if (r.lines[i]["bosses"].empty()) beaten = i;
+        if (!hasFirstBoss(r.lines[i])) beaten = i;
     ASSERT_GT(beaten, 0u) << "the team beats the boss within a minute";
     const Json& before = r.lines[0];
-    ASSERT_EQ(before["bosses"].size(), 1u);
-    EXPECT_EQ(before["bosses"][0]["path"], "/World/Zone1_Forest/BossGreenHill");
+    ASSERT_TRUE(hasFirstBoss(before));
     const Json& paid = r.lines[beaten];
     EXPECT_EQ(paid["currencies"]["Key"], before["currencies"]["Key"].get<int>() + 1);
     EXPECT_EQ(paid["player"]["maxHealth"], 405.0);
@@ -225,7 +230,7 @@ TEST(WorldScene, BeatingTheFirstBossOpensTheForestAndTheAvatarWalksThroughTheBar
     const Json& through = r.lines[31];
     EXPECT_GT(through["player"]["position"][2].get<float>(), 55.0f) << "nothing stands in the way any more";
     EXPECT_EQ(through["zone"], "Zone1_Forest");
-    EXPECT_EQ(through["zonesShown"], Json::array({"Zone0_GreenHill", "Zone1_Forest"}));
+    EXPECT_EQ(through["zonesShown"], Json::array({"Zone0_GreenHill", "Zone1_Forest", "Zone2_Desert"}));
 
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
              {"ZONEZone1_Forest1", "1"}, {"PlayerMaxHP1", "405"}, {"LEVEL1", "2"}, {"LEVEL_WON1", "1"}}) {
