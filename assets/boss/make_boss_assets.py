@@ -8,7 +8,8 @@ ones the game loads, and they are committed as written.
 
 Balance (the avatar starts with 100 health; a first team is two tier-0 monsters, each hitting
 for about 3.5 every 0.8 s, so about 8 health a second together):
-- the zone-0 boss has 120 health: about 15 s of fire from a first team, longer while the
+- the zone-0 boss sees the avatar from 7 m, about as far as the exploring camera shows ahead of
+  the avatar, so no attack starts from off the screen; it has 120 health: about 15 s of fire from a first team, longer while the
   avatar dodges out of its range; its attack multiplier is 2;
 - each pattern is announced except the plain shots: a red disc under the avatar 1.5 s before a
   blast there, a ring round the boss before it slams, a strip along the ground before a line;
@@ -49,7 +50,7 @@ COLOURS = {
 # and the patterns in playing order.
 BOSSES = {
     "BossGreenHill": dict(
-        maxHealth=120, attack=2.0, contact=2.0, speed=1.4, sight=9.0, pause=1.2,
+        maxHealth=120, attack=2.0, contact=2.0, speed=1.4, sight=7.0, pause=1.2,
         look=("MonsterRacoonter", 8, 2.4), bossID="",
         # One hit in five or so lets something fall: a berry, a crystal or a pink resource.
         drops=[None] * 11 + ["Heal", "Crystal", "EvoResPink"],
@@ -321,6 +322,9 @@ def boss_test_scene():
     objects = [copy.deepcopy(by_name[n]) for n in KEPT if n in by_name]
     world = copy.deepcopy(by_name["World"])
     world["children"] = [c for c in world.get("children", []) if c.get("name") == "BaseCamp"]
+    # A stage of its own: it keeps no tile cache (the Game scene's would be rebuilt for it).
+    for c in world.get("components", []):
+        c.get("fields", {}).pop("cacheFile", None)
     # North of the base camp's own ground (which ends at z = 8), so the two never overlap.
     world["children"].append({"name": "Meadow", "layer": "Ground", "position": [0, -0.5, 20], "components": [
         {"type": "BoxCollider", "fields": {"size": [24, 1, 24]}},

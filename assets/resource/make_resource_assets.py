@@ -14,7 +14,7 @@ and grows back after a minute. A hit
 wild monster drops something on one hit in three, so a stunned monster leaves about one drop.
 
 What a player sees: a drop flies out on an arc with a ribbon of its colour, tumbles, then
-hovers and turns slowly. A breaking part throws heavy chunks of its node's colour that fall
+bobs up and down where it lands. A breaking part throws heavy chunks of its node's colour that fall
 back with a dust puff; picking a resource up makes a ring of small sparks of its colour rise
 and fade; picking a healing berry up makes green sparks stream up around the avatar."""
 import os
@@ -30,7 +30,7 @@ SPARK = f"{DATA}/materials/Spark"
 
 # Resource drops: family (tier 0), ribbon colour.
 RESOURCES = {
-    "EvoResGrey": "#C9CED6",
+    "EvoResGrey": "#8FA3BF",  # a steel blue: the pale grey of the stone vanished on the grass
     "EvoResYellow": "#FFD91A",
     "EvoResPink": "#FF73CC",
     "Crystal": "#5CE1FF",

@@ -110,17 +110,17 @@ def grant_button(name, x, earned, value, by, base, needed=None, price=0):
               "rewardedIcon": f"{base}/AdBadge", "currencyIcon": f"{base}/PriceIcon", "priceText": f"{base}/Price"}
     if needed:
         fields.update({"typeNeeded": needed, "priceCurrency": price})
-    return node(name, at(0.5, 0, (x, 84), (128, 150), (0.5, 0)),
+    return node(name, at(0.5, 0, (x, 56), (96, 124), (0.5, 0)),
                 [image(NEUTRAL), {"type": "Button"}, {"type": "CurrencyButton", "fields": fields}], [
-        node("EarnedIcon", at(0.5, 0, (-26, 16), (44, 44), (0.5, 0)),
+        node("EarnedIcon", at(0.5, 0, (-28, 10), (36, 36), (0.5, 0)),
              [image(WHITE, sprite=f"ui/Icon{earned}", raycast=False)]),
-        node("Value", at(0.5, 0, (22, 14), (64, 48), (0.5, 0)), [text(32, WHITE, "MiddleLeft", bold=True, literal="0")]),
+        node("Value", at(0.5, 0, (22, 6), (52, 44), (0.5, 0)), [text(28, WHITE, "MiddleLeft", bold=True, literal="0")]),
         # How it is paid: an ad badge, or the price with its currency.
-        node("AdBadge", at(0.5, 1, (0, -12), (104, 56), (0.5, 1)), [image(SECONDARY, raycast=False)],
+        node("AdBadge", at(0.5, 1, (0, -8), (80, 48), (0.5, 1)), [image(SECONDARY, raycast=False)],
              [label("Label", "currency.watchAd", fill(), 28, bold=True)]),
-        node("PriceIcon", at(0.5, 1, (-30, -20), (40, 40), (0.5, 1)),
+        node("PriceIcon", at(0.5, 1, (-30, -14), (32, 32), (0.5, 1)),
              [image(WHITE, sprite=f"ui/Icon{needed or 'Gold'}", raycast=False)]),
-        node("Price", at(0.5, 1, (20, -14), (64, 52), (0.5, 1)), [text(30, GOLD_TEXT, "MiddleLeft", bold=True, literal="0")]),
+        node("Price", at(0.5, 1, (20, -8), (52, 44), (0.5, 1)), [text(28, GOLD_TEXT, "MiddleLeft", bold=True, literal="0")]),
     ])
 
 
@@ -155,16 +155,17 @@ def menus():
     win = result("MenuWin", "MenuWin", "menu.win.title", GOLD_TEXT, "menu.win.text", "bNext", "menu.win.next")
     lose = result("MenuLose", "MenuLose", "menu.lose.title", "#FF7A66", "menu.lose.text", "bRetry", "menu.lose.retry")
 
-    # The avatar stands mid-screen in the haven bag: the shop above it, the way out below it.
-    bag = safe_root("MenuHavreBag", {"type": "MenuHavreBag", "fields": {"bBackToWorld": "Safe/BackToWorld"}}, [
-        node("Card", at(0.5, 0, (0, 190), (460, 270), (0.5, 0)), [image(PANEL)], [
-            label("Title", "menu.havrebag.title", at(0.5, 0, (0, 14), (420, 60), (0.5, 0)), 40, GOLD_TEXT, bold=True),
-            grant_button("GoldForAd", -150, "Gold", 100, "Rewarded", "Safe/Card/GoldForAd"),
+    # Inside the haven bag the merge view puts the grids on the lower half (and the go button at
+    # the bottom), and while exploring the minimap takes the top left: the menu keeps to the top
+    # right.
+    bag = safe_root("MenuHavreBag", {"type": "MenuHavreBag", "fields": {"bBackToWorld": "Safe/Card/BackToWorld"}}, [
+        node("Card", at(1, 0, (-16, 190), (324, 280), (1, 0)), [image(PANEL)], [
+            label("Title", "menu.havrebag.title", at(0.5, 0, (0, 10), (300, 40), (0.5, 0)), 30, GOLD_TEXT, bold=True),
+            grant_button("GoldForAd", -104, "Gold", 100, "Rewarded", "Safe/Card/GoldForAd"),
             grant_button("GemForGold", 0, "Gem", 5, "Currency", "Safe/Card/GemForGold", "Gold", 250),
-            grant_button("KeyForGems", 150, "Key", 1, "Currency", "Safe/Card/KeyForGems", "Gem", 20),
+            grant_button("KeyForGems", 104, "Key", 1, "Currency", "Safe/Card/KeyForGems", "Gem", 20),
+            button("BackToWorld", "menu.havrebag.back", at(0.5, 1, (0, -14), (296, 80), (0.5, 1)), PRIMARY, 30),
         ]),
-        # Above the banner's 96 units at the bottom.
-        button("BackToWorld", "menu.havrebag.back", at(0.5, 1, (0, -120), (400, 96), (0.5, 1)), PRIMARY, 36),
     ])
     front = {"name": "MenuFront", "layer": "UI", "components": [fill(), {"type": "MenuFront", "fields": {"uiBtnInventory": "Safe/Inventory"}}],
              "children": [node("Safe", fill(), [{"type": "SafeArea"}], [

@@ -90,7 +90,9 @@ ZONES = [
         barrier=None,
         caves=[dict(name="Cave_GreenHill", mouth=[13, 16], interior=[60, 30])],
         # The resource nodes of the zone, from assets/resource/make_resource_assets.py.
-        extras=[{"template": "prefabs/resource/Zone0Resources", "name": "Resources"}],
+        extras=[{"template": "prefabs/resource/Zone0Resources", "name": "Resources"},
+                # The onboarding tutorial's walls (assets/tutorial/make_tutorial_assets.py).
+                {"template": "prefabs/tutorial/Zone0Walls", "name": "TutorialWalls"}],
     ),
     dict(
         name="Zone1_Forest",
@@ -329,11 +331,10 @@ def barrier(b, zone):
             box("Wall", [0, 1.5, 0], [width, 3, 0.8], "Barrier", collider=False),
             box("Crest", [0, 3.1, 0], [width, 0.2, 1.0], "BarrierGlow", collider=False),
         ]},
-        # Blocks the way until the barrier goes: the avatar by its collider, monsters by the cut
-        # it makes in the navigation mesh (so the mesh itself joins the zones, barriers open).
-        # In pieces a tile or so wide: a longer obstacle would cut only part of the tiles it spans.
+        # Blocks the way, and cuts the navigation mesh, until the barrier goes (in pieces: one
+        # obstacle cuts only a few tiles).
         {"name": "Block", "position": [0, 2, 0], "children": [
-            {"name": f"Piece{i}", "position": [(i + 0.5) * width / BLOCK_PIECES - width / 2, 0, 0], "components": [
+            {"name": f"Piece{i}", "position": [-width / 2 + (i + 0.5) * width / BLOCK_PIECES, 0, 0], "components": [
                 {"type": "BoxCollider", "fields": {"size": [width / BLOCK_PIECES, 4, 0.8]}},
                 {"type": "NavMeshObstacle", "fields": {"size": [width / BLOCK_PIECES, 4, 0.8]}}]}
             for i in range(BLOCK_PIECES)]},
@@ -405,7 +406,11 @@ def cave_mouth(cave):
     """The overworld door of a cave: its arch in the zone and the door itself, which belongs to the
     cave's own template (it stays when the zone hides, so the two ends keep each other)."""
     x, zz = cave["mouth"]
-    return arch(f"{cave['name']}_Mouth", [x, 0, zz], "CaveWall", "CaveMouth", -90)
+    mouth = arch(f"{cave['name']}_Mouth", [x, 0, zz], "CaveWall", "CaveMouth", -90)
+    # The rocky hill the cave runs into, behind its opening.
+    mouth["children"].insert(0, box("Hill", [0, 1.6, -2.2], [6, 3.2, 3.6], "Rock", mesh_kind="RoundedBox",
+                                    radius=0.9))
+    return mouth
 
 
 def cave_template(cave):
@@ -441,6 +446,26 @@ def cave_template(cave):
     ]}
 
 
+def fill_bar(owner_path, colour_hex, height=1.6):
+    """A world-space slider over a hold-to-interact volume; it fills while the avatar stands still."""
+    rect = lambda amin, amax, size: {"type": "RectTransform", "fields": {  # noqa: E731
+        "anchorMin": amin, "anchorMax": amax, "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": size}}
+    return {"name": "EnterSlider", "layer": "UI", "position": [0, height, 0], "rotation": [50, 0, 0], "scale": 0.01,
+            "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace", "raycastTarget": False}},
+                           rect([0.5, 0.5], [0.5, 0.5], [200, 28]),
+                           {"type": "Slider", "fields": {"fillRect": f"{owner_path}/EnterSlider/Fill",
+                                                         "interactable": False, "minValue": 0, "maxValue": 1,
+                                                         "value": 0}}],
+            "children": [
+                {"name": "Back", "layer": "UI", "components": [
+                    rect([0, 0], [1, 1], [0, 0]), {"type": "Image", "fields": {"color": "#1E2233D0",
+                                                                                "raycastTarget": False}}]},
+                {"name": "Fill", "layer": "UI", "components": [
+                    rect([0, 0], [1, 1], [-6, -6]), {"type": "Image", "fields": {"color": colour_hex,
+                                                                                  "raycastTarget": False}}]},
+            ]}
+
+
 def base_camp_template():
     half = BASE_CAMP["board"]
     px, pz = BASE_CAMP["portal"]
@@ -449,13 +474,15 @@ def base_camp_template():
         {"name": "PlayerPoint", "position": [0, 0, 0]},
         {"name": "ReturnToGrid", "position": [0, 1, 0], "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 2, 6]}},
-            {"type": "ReturnToGridTrigger", "fields": {"enterDelay": 1.5, "enterZone": "ReturnToGrid/Marker"}}],
-         "children": [disc("Marker", [0, -0.98, 0], 3, "CampMarker")]},
+            {"type": "ReturnToGridTrigger", "fields": {"enterDelay": 1.5, "enterZone": "ReturnToGrid/Marker",
+                                                       "enterSlider": "ReturnToGrid/EnterSlider"}}],
+         "children": [disc("Marker", [0, -0.98, 0], 3, "CampMarker"), fill_bar("ReturnToGrid", "#F2D98C")]},
         {"name": "HavreBagPortal", "position": [px, 1, pz], "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2, 2]}},
-            {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "HavreBagPortal/Pad"}},
+            {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "HavreBagPortal/Pad",
+                                                  "enterSlider": "HavreBagPortal/EnterSlider"}},
             {"type": "HavreBagPortal", "fields": {"enters": True}}],
-         "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03),
+         "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03), fill_bar("HavreBagPortal", "#C9A8FF"),
                       box("Bag", [0, -0.55, 0], [0.7, 0.7, 0.5], "Barrier", collider=False, mesh_kind="RoundedBox",
                           radius=0.2)]},
     ]}
@@ -489,9 +516,10 @@ def havre_bag_template():
                               box("Bar", [0, -0.4, -hz["size"][1] / 2], [hz["size"][0], 0.6, 0.3], "HavenRim")]}]),
             {"name": "ExitPad", "position": [ex, 1, ez], "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2, 2]}},
-                {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "ExitPad/Pad"}},
+                {"type": "InteractSlider", "fields": {"enterDelay": 1, "enterZone": "ExitPad/Pad",
+                                                      "enterSlider": "ExitPad/EnterSlider"}},
                 {"type": "HavreBagPortal", "fields": {"enters": False}}],
-             "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03)]},
+             "children": [disc("Pad", [0, -0.98, 0], 1, "BarrierGlow", 0.03), fill_bar("ExitPad", "#C9A8FF")]},
             tree("Tree0", -9, 16, 2.4, "Bark", "Leaves"),
             tree("Tree1", 9, 18, 2.0, "Bark", "Leaves"),
         ]}

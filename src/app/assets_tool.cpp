@@ -20,6 +20,7 @@
 #include "game/resource/resource_types.h"
 #include "game/services/services_types.h"
 #include "game/spawn/spawn_types.h"
+#include "game/tutorial/game_tutorial.h"
 #include "game/ui/ui_types.h"
 #include "game/world/world_types.h"
 #include "game/zone/zone_types.h"
@@ -58,6 +59,7 @@ void RegisterAppTypes(eng::TypeRegistry& types) {
     menagerie::RegisterZoneTypes(types);
     menagerie::RegisterResourceTypes(types);
     menagerie::RegisterHudTypes(types);
+    menagerie::RegisterTutorialTypes(types);
 }
 
 int RunAssetsTool(const std::vector<std::string>& args, const eng::TypeRegistry& types, std::ostream& out,

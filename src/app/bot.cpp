@@ -23,6 +23,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/ov_manager.h"
 #include "game/spawn/monster_spawn_point.h"
+#include "game/tutorial/game_tutorial.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
@@ -50,6 +51,7 @@ constexpr float kFightRange = 3.5f;        // [Units: m] the team fights what th
 constexpr double kRepath = 0.5;            // [Units: s] a path is asked again this often
 constexpr double kMaxExploration = 120.0;  // [Units: s] then the bot goes back to merge
 constexpr double kGridSettle = 1.0;        // [Units: s] the camera reaches the grid before a drag
+constexpr double kMergeSettle = 0.5;       // [Units: s] after a drop, before the bot reads the grids
 constexpr int kKeptForDrops = 2;           // inventory cells a capture leaves free
 constexpr int kBossStrength = 8;           // team tiers + 1 summed: the bot takes on a boss from there
 
@@ -81,9 +83,12 @@ struct Bot::State {
 
     // Merging: the drag in flight, and pairs that did not merge (a top tier, a rule).
     struct PendingMerge {
+        std::string fromGrid;
+        eng::ivec2 fromCell;
         std::string grid;
         eng::ivec2 cell;
         GridCellState dragged, onto;
+        double settleAt = -1.0;
     };
     std::optional<PendingMerge> pendingMerge;
     std::set<std::tuple<int, int, int, int>> refused;  // family and tier of each side
@@ -103,6 +108,10 @@ struct Bot::State {
             if (auto* boss = dynamic_cast<BossMonster*>(e)) Milestone("boss", {{"path", boss->gameObject().Path()}});
             if (auto* node = dynamic_cast<ResourceZone*>(e)) Milestone("node", {{"path", node->gameObject().Path()}});
         });
+        if (GameTutorial* tutorial = GameTutorial::Instance)
+            unlocks.push_back(tutorial->onStepChange.Connect([this, tutorial](TutoSteps_OnBoard step) {
+                Milestone("tutorial", {{"step", ToString(step)}, {"completed", tutorial->IsCompleted()}});
+            }));
         for (UnlockZoneCondition* u : scene().ObjectsOfType<UnlockZoneCondition>())
             unlocks.push_back(u->onZoneUnlock.Connect([this, key = u->lockedZoneID] {
                 Milestone("zoneOpened", {{"zone", key}});
@@ -238,23 +247,26 @@ struct Bot::State {
         stunned.clear();
         for (MonsterBehaviour* m : scene().ObjectsOfType<MonsterBehaviour>())
             if (m->state() == MonsterState::Capturable) stunned.emplace_back(m);
-        if (pendingMerge && session.scriptInput().idle()) {
+        if (pendingMerge && session.scriptInput().idle() && pendingMerge->settleAt < 0)
+            pendingMerge->settleAt = now() + kMergeSettle;  // the merge plays out after the release
+        if (pendingMerge && pendingMerge->settleAt >= 0 && now() >= pendingMerge->settleAt) {
+            // A merge empties the dragged object's cell and changes the target's; anything else
+            // (a swap, a move, a drop beside) is no merge.
+            const PendingMerge& m = *pendingMerge;
+            std::optional<GridCellState> from, onto;
             for (const GridState& g : QueryGrids(scene()))
-                if (g.name == pendingMerge->grid)
-                    for (const GridCellState& c : g.cells)
-                        if (c.x == pendingMerge->cell.x && c.y == pendingMerge->cell.y) {
-                            const GridCellState& was = pendingMerge->onto;
-                            if (!c.empty && (c.tier != was.tier || c.family != was.family))
-                                Milestone("merge",
-                                          {{"grid", g.name}, {"family", ToString(c.family)}, {"tier", c.tier}});
-                            else {
-                                eng::Log::Infof("Bot : {} tier {} onto {} tier {} did not merge",
-                                                ToString(pendingMerge->dragged.family), pendingMerge->dragged.tier,
-                                                ToString(was.family), was.tier);
-                                refused.insert({int(pendingMerge->dragged.family), pendingMerge->dragged.tier,
-                                                int(was.family), was.tier});
-                            }
-                        }
+                for (const GridCellState& c : g.cells) {
+                    if (g.name == m.fromGrid && c.x == m.fromCell.x && c.y == m.fromCell.y) from = c;
+                    if (g.name == m.grid && c.x == m.cell.x && c.y == m.cell.y) onto = c;
+                }
+            if (from && onto && from->empty && !onto->empty &&
+                (onto->tier != m.onto.tier || onto->family != m.onto.family)) {
+                Milestone("merge", {{"grid", m.grid}, {"family", ToString(onto->family)}, {"tier", onto->tier}});
+            } else {
+                eng::Log::Infof("Bot : {} tier {} onto {} tier {} did not merge", ToString(m.dragged.family),
+                                m.dragged.tier, ToString(m.onto.family), m.onto.tier);
+                refused.insert({int(m.dragged.family), m.dragged.tier, int(m.onto.family), m.onto.tier});
+            }
             pendingMerge.reset();
         }
     }
@@ -298,14 +310,18 @@ struct Bot::State {
                 if (i == j) continue;
                 const GridCellState& a = *cells[i].cell;
                 const GridCellState& b = *cells[j].cell;
-                if (refused.count({int(a.family), a.tier, int(b.family), b.tier}) || !Merges(a, b)) continue;
+                if (refused.count({int(a.family), a.tier, int(b.family), b.tier}) ||
+                    refused.count({int(b.family), b.tier, int(a.family), a.tier}) || !Merges(a, b))
+                    continue;
                 // The result lands where it is dropped: on the team when one of them is there.
                 const bool intoTeam = cells[j].grid == team || cells[i].grid != team;
                 const Cell& from = intoTeam ? cells[i] : cells[j];
                 const Cell& onto = intoTeam ? cells[j] : cells[i];
                 if (Drag(from.grid->name, {from.cell->x, from.cell->y}, onto.grid->name,
                          {onto.cell->x, onto.cell->y})) {
-                    pendingMerge = PendingMerge{onto.grid->name, {onto.cell->x, onto.cell->y}, a, b};
+                    pendingMerge = PendingMerge{from.grid->name, {from.cell->x, from.cell->y},
+                                                onto.grid->name, {onto.cell->x, onto.cell->y},
+                                                *from.cell,      *onto.cell};
                     return true;
                 }
             }
@@ -380,6 +396,7 @@ struct Bot::State {
         if (now() - modeSince < kGridSettle) return;
         if (Unlock()) return;
         // A visit ends even if a drag keeps failing somewhere.
+        if (pendingMerge) return;
         if (gridMoves < 40 && GridMove()) return;
         const auto go = LocateObject(scene(), "GoButton");
         if (!go || !go->onScreen) eng::Log::Infof("Bot : no go button to tap at {:.1f} s", now());
@@ -509,6 +526,27 @@ struct Bot::State {
         return ads && (ads->interstitialVisible || ads->rewardedVisible);
     }
 
+    // A panel over the game (a beaten boss, a new monster, a won or lost run, the home menu)
+    // waits for its button, as a person would tap it.
+    double panelTapAt = -1.0;
+    bool ClosePanel() {
+        for (const char* button : {"ContinueButton", "Ok", "Next", "Retry", "Play"})
+            if (const auto b = LocateObject(scene(), button); b && b->onScreen) {
+                // A panel pops in and out with a tween: one tap, then time for it to act.
+                if (panelTapAt >= 0 && eng::Time::unscaledTime - panelTapAt < 0.8) return true;
+                // One finger: the stick is let go before the tap.
+                if (held != vec2(0.0f)) {
+                    Hold({0.0f, 0.0f});
+                    return true;
+                }
+                eng::Log::Infof("Bot : taps {}", button);
+                panelTapAt = eng::Time::unscaledTime;
+                session.scriptInput().Tap(b->point);
+                return true;
+            }
+        return false;
+    }
+
     void Step() {
         Observe();
         if (!session.scriptInput().idle()) return;
@@ -516,6 +554,7 @@ struct Bot::State {
             Hold({0.0f, 0.0f});
             return;
         }
+        if (ClosePanel()) return;
         Player* player = OVBehaviour::PLAYER;
         if (!player) return;
         if (player->isInGrid()) {

@@ -24,6 +24,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/no_internet_manager.h"
 #include "game/services/ov_manager.h"
+#include "game/tutorial/game_tutorial.h"
 #include "game/ui/menus.h"
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
@@ -236,6 +237,12 @@ std::string Snapshot(Session& session) {
     if (scene.FindObjectOfType<ResourceZone>(true)) j["resources"] = Resources(scene);
     // Drops lie in the world the avatar walks.
     if (OVBehaviour::PLAYER || scene.FindObjectOfType<DropBase>()) j["drops"] = DropBase::CountOnGround(scene);
+    if (GameTutorial* tutorial = GameTutorial::Instance) {
+        Json t;
+        t["step"] = ToString(tutorial->currentStep());
+        t["completed"] = tutorial->IsCompleted();
+        j["tutorial"] = std::move(t);
+    }
     j["menus"] = Menus(scene);
     if (AdsManager* ads = OVManager::Instance ? OVManager::Instance->adsManager() : nullptr) {
         Json a;

@@ -89,10 +89,14 @@ TEST(BossDefeat, PaysOnceAndShowsThePanelOnlyForABossGuardingNoZone) {
     for (const bool guardsZone : {false, true}) {
         SCOPED_TRACE(guardsZone ? "guards a zone" : "guards no zone");
         BossWorld w;
-        BossMonster& boss = w.Boss({0, 0, 6}, [&](BossMonster& b) {
-            b.bossID = "Test";
-            b.unlockZone = guardsZone;
-        });
+        eng::GameObject* ring = nullptr;
+        BossMonster& boss = w.Boss(
+            {0, 0, 6},
+            [&](BossMonster& b) {
+                b.bossID = "Test";
+                b.unlockZone = guardsZone;
+            },
+            [&](eng::GameObject& g) { ring = &w.scene.CreateObject("CircleHPBar", &g.transform()); });
         int defeated = 0, deaths = 0;
         auto c1 = boss.onBossDefeated.Connect([&] { ++defeated; });
         auto c2 = boss.onDeath.Connect([&] { ++deaths; });
@@ -104,6 +108,7 @@ TEST(BossDefeat, PaysOnceAndShowsThePanelOnlyForABossGuardingNoZone) {
         EXPECT_EQ(defeated, 1);
         EXPECT_EQ(deaths, 0) << "onDeath waits for the end of the spin";
         EXPECT_TRUE(w.locked());
+        EXPECT_FALSE(ring->activeSelf()) << "the ring health bar goes at once";
         w.Seconds(0.9f);
         EXPECT_TRUE(ref) << "still spinning";
         w.Seconds(0.2f);
@@ -130,6 +135,16 @@ TEST(BossDefeat, ABeatenBossDoesNotComeBack) {
     w.Frames(1);
     EXPECT_FALSE(boss);
     EXPECT_TRUE(other) << "the flag is per boss";
+}
+
+// A boss that guards no zone without an id cannot be kept beaten: the designer hears of it.
+TEST(BossDefeat, ABossWithNothingToKeepItBeatenSaysSo) {
+    BossWorld w;
+    BossMonster& boss = w.Boss({0, 0, 6});
+    eng::LogCapture log;
+    boss.TakeDamage(nullptr, 1000.0f);
+    w.Seconds(1.1f);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Boss : guards no zone and has no bossID"));
 }
 
 namespace {
@@ -344,7 +359,16 @@ TEST(BossBeatenPanelTest, PopsUpHidesOnContinueAndComesBackWhileHiding) {
     w.Seconds(0.5f);
     EXPECT_TRUE(panel->isShown());
     EXPECT_FLOAT_EQ(scale(), 1.0f);
+    // Taps again and again while it shrinks: each one used to restart the shrink from the
+    // ease's overshoot, so the panel grew and never went.
     button->onClick();
+    float largest = 0.0f;
+    for (int i = 0; i < 24; ++i) {
+        w.Seconds(1.0f / 30.0f);
+        button->onClick();
+        largest = std::max(largest, scale());
+    }
+    EXPECT_LE(largest, 1.1f) << "the shrink's own overshoot, no more";
     w.Seconds(0.5f);
     EXPECT_FALSE(panel->isShown());
 }

@@ -164,7 +164,7 @@ TEST(MenuPanels, BackToWorldAsksTheHavenBagAndOkHidesThePopup) {
     f.game->menuHavreBag->Display();
     int asked = 0;
     auto c = f.Get<MenuHavreBag>()->onBackToWorld.Connect([&] { ++asked; });
-    ASSERT_TRUE(f.ButtonAt("/Canvas/MenuHavreBag/Safe/BackToWorld")->Click());
+    ASSERT_TRUE(f.ButtonAt("/Canvas/MenuHavreBag/Safe/Card/BackToWorld")->Click());
     EXPECT_EQ(asked, 1);
 
     f.game->newMonPopup->Display();

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/screen.h"
 #include "game/offline/crystals_generator.h"
+#include "game/offline/crystals_generator_ui.h"
 #include "game/offline/generator_crystal_drop.h"
 #include "game/offline/offline_time_manager.h"
 #include "input/input.h"
@@ -20,6 +21,8 @@
 #include "realtime/offline_fixture.h"
 #include "scene/game_object.h"
 #include "support/temp_folder.h"
+#include "ui/image.h"
+#include "ui/text.h"
 
 namespace menagerie::test {
 namespace {
@@ -89,6 +92,37 @@ TEST(CrystalsGenerator, ABrandNewGeneratorWaitsAFullPeriodAndStoresEachCrystalAt
     EXPECT_EQ(w.generator->crystalsInStorage(), 1);
     // Written in the same frame, so a run that ends without quitting keeps it.
     EXPECT_EQ(w.StoredCrystals(), 1);
+}
+
+TEST(CrystalsGenerator, ThePanelShowsTheCountAndTheNextCrystalAndReadsFullAtTheLimit) {
+    struct Case {
+        float timer;
+        int storage;
+        const char* text;
+        float fill;
+    };
+    for (const Case& c : {Case{5.0f, 3, "3 / 10", 0.5f}, Case{6.0f, 10, "10 / 10", 1.0f}}) {
+        SCOPED_TRACE(c.text);
+        GeneratorWorld w;
+        eng::Image* bar = nullptr;
+        eng::Text* label = nullptr;
+        const auto generator = w.populate;
+        w.populate = [&](eng::Scene& s) {
+            generator(s);
+            eng::GameObject& panel = s.CreateObject("Panel", &w.generator->transform());
+            auto& ui = panel.AddComponent<CrystalsGeneratorUI>();
+            bar = &s.CreateObject("Bar", &panel.transform()).AddComponent<eng::Image>();
+            label = &s.CreateObject("Amount", &panel.transform()).AddComponent<eng::Text>();
+            ui.fillBar.Reset(bar);
+            ui.textMesh.Reset(label);
+            w.generator->crystalsGeneratorUI.Reset(&ui);
+        };
+        w.Saved(c.timer, c.storage, 0.0);
+        w.Open();
+        w.Frames(1);
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_NEAR(bar->fillAmount(), c.fill, 0.01f);
+    }
 }
 
 TEST(CrystalsGenerator, TheTimeInTheBackgroundIsCaughtUpOnComingBack) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kGenerator = "GEN-3b9e27d4-81c6-4f0a-b5d2-6c4e19a7f083";
 constexpr const char* kIncubator = "INC-7f3a1c52-0d4e-4b8f-9a61-2e5c8d0b4f17";
-constexpr const char* kNestPosition = R"({"cmd":"warp","x":6,"z":17})";
+constexpr const char* kNestPosition = R"({"cmd":"warp","x":13,"z":18})";
 
 std::vector<Json> Sim(const std::string& save, const std::vector<std::string>& commands,
                       const std::string& clock = "2030-03-04T09:00:00+01:00") {

@@ -164,15 +164,22 @@ TEST(WorldScene, TheHavenBagTakesTheCampAndTheAvatarInAndPutsThemBackExploring) 
         << "standing on the pad it came back to takes it nowhere";
 }
 
-TEST(WorldScene, TheReturnVolumeBringsTheAvatarBackOnlyAfterItLeftAndHeldStill) {
+TEST(WorldScene, TheReturnVolumeBringsTheAvatarBackOnlyAfterItLeftAndHeldStillAndAsksForAnAd) {
     TempFolder dir;
     std::vector<std::string> s = StartExploring(dir.File("probe.db"));
+    const std::vector<std::string> go(s.end() - 2, s.end());
     for (const std::string& c :
          {Hold(2), kQuery, Warp(0, 12), Frames(5), Warp(0, 0), Hold(1.0), kQuery, Hold(0.7), kQuery})
         s.push_back(c);
+    // Out again past the ads' interval: the next return asks for an interstitial, which shows (the
+    // run's first request only arms the facade).
+    s.insert(s.end(), go.begin(), go.end());
+    for (const std::string& c : {Warp(-3, -5), Hold(31), Warp(0, 0), Hold(1.7), kQuery}) s.push_back(c);
     GameRun r = Play(dir.File("save.db"), s);
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.lines.size(), 3u);
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_TRUE(r.lines[3]["player"]["inGrid"].get<bool>());
+    EXPECT_TRUE(r.lines[3]["ads"]["interstitialVisible"].get<bool>());
     EXPECT_FALSE(r.lines[0]["player"]["inGrid"].get<bool>()) << "still inside after the go button: not sent back";
     EXPECT_FALSE(r.lines[1]["player"]["inGrid"].get<bool>()) << "the fill takes 1.5 s";
     EXPECT_TRUE(r.lines[2]["player"]["inGrid"].get<bool>());

@@ -87,7 +87,7 @@ TEST(MenusWindow, EachMenuIsDrawnWithItsButtonAndLabelWhereLocateSays) {
         {"Menus", 70, "/Canvas/MenuLose/Safe/Card/Retry"},
         {"Menus", 90, "/Canvas/NewMonPopup/Safe/Card/Ok"},
         {"Menus", 110, "/Canvas/MenuFront/Safe/Inventory/Open"},
-        {"Menus", 130, "/Canvas/MenuHavreBag/Safe/BackToWorld"},
+        {"Menus", 130, "/Canvas/MenuHavreBag/Safe/Card/BackToWorld"},
         {"Game", 30, "/Game/Canvas/MenuGame/Safe/Bar/Home"},
     };
     for (const Case& c : cases) {

@@ -257,7 +257,8 @@ struct BarrierWorld : ZoneWorld {
     ReturnToGridTrigger* trigger = nullptr;
     eng::GameObject* visual = nullptr;
 
-    explicit BarrierWorld(std::optional<int> storedKey = {}) : ZoneWorld(2, "Spot0") {
+    explicit BarrierWorld(std::optional<int> storedKey = {}, const std::string& savedSpot = "Spot0")
+        : ZoneWorld(2, savedSpot) {
         if (storedKey) store->SetInt("ZONEZone1_Forest1", *storedKey);
         eng::Scene::LoadBatch batch(scene);
         eng::GameObject& pp = scene.CreateObject("PlayerPoint", &camp->transform());
@@ -323,9 +324,11 @@ TEST(UnlockZoneCondition, AnOpenedZoneLosesItsBarrierAndBossAndAStrangeKeyKeepsT
         EXPECT_TRUE(w.spots[1]->gameObject().activeSelf());
     }
     eng::LogCapture log;
-    BarrierWorld w(2);
+    BarrierWorld w(2, "Spot1");
     w.Frames(2);
     EXPECT_NE(w.scene.Find("/World/Zone1/Barrier"), nullptr);
+    EXPECT_EQ(w.camp->transform().position(), eng::vec3(0, 0, 0)) << "not behind the barrier that still stands";
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "\"Spot1\" lies in a zone still closed"));
     EXPECT_FALSE(w.spots[1]->gameObject().activeSelf());
     EXPECT_EQ(log.Count("ZONEZone1_Forest is 2, neither 0 nor 1"), 1);
     EXPECT_EQ(w.store->GetInt("ZONEZone1_Forest1", 0), 2) << "left as it is";

@@ -40,13 +40,17 @@ void BossBeatenPanel::OnDestroy() {
 
 void BossBeatenPanel::Display() {
     eng::DOKill(transform());
+    _hiding = false;
     gameObject().SetActive(true);
     eng::DOScale(transform(), 1.0f, kPopTime).SetEase(eng::Ease::OutBack);
 }
 
 void BossBeatenPanel::Hide() {
+    if (_hiding) return;
+    _hiding = true;
     eng::DOKill(transform());
     eng::DOScale(transform(), 0.0f, kPopTime).SetEase(eng::Ease::InBack).OnComplete([this] {
+        _hiding = false;
         gameObject().SetActive(false);
     });
 }

@@ -32,6 +32,7 @@ public:
 
 private:
     eng::ScopedConnection _continue;
+    bool _hiding = false;  // a second tap during the shrink must not restart it from its overshoot
 };
 
 }  // namespace menagerie

@@ -146,6 +146,9 @@ void BossMonster::FinishDefeat() {
     }
     // Stored before the payout, so a boss that guards no zone never pays twice.
     if (!unlockZone && !bossID.empty() && DATAMANAGER) DATAMANAGER->SetBool(BeatenKey(bossID), true);
+    if (!unlockZone && bossID.empty())
+        eng::Log::Warning(gameObject().name() +
+                          " : guards no zone and has no bossID, so nothing keeps it beaten: it comes back next time");
     scene().Destroy(gameObject());
     if (PLAYER) PLAYER->AddMaximumHealth(kMaxHealthReward);
     if (CurrencyManager::Instance)

@@ -168,7 +168,9 @@ void CrystalsGenerator::OnCrystalLost() {
 void CrystalsGenerator::_RefreshUI() {
     if (!crystalsGeneratorUI) return;
     crystalsGeneratorUI->SetAmountTextValue(_crystalsInStorage, maxCrystalsInStorage);
-    crystalsGeneratorUI->SetFillBarPercent(generateDelay > 0.0f ? 1.0f - _elementTimer / generateDelay : 1.0f);
+    // Full while nothing more can be made, crystals still on the ground included.
+    const bool blocked = _Total() >= maxCrystalsInStorage || !(generateDelay > 0.0f);
+    crystalsGeneratorUI->SetFillBarPercent(blocked ? 1.0f : 1.0f - _elementTimer / generateDelay);
 }
 
 }  // namespace menagerie

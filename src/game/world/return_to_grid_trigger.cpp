@@ -24,9 +24,6 @@ bool IsAvatar(eng::Collider& other) {
     return g.tag == "Player";
 }
 
-// The tutorial holds its completion in the key of its closing step.
-constexpr int kTutorialCompletedStep = 9999;
-
 }  // namespace
 
 void ReturnToGridTrigger::Awake() {
@@ -84,7 +81,7 @@ void ReturnToGridTrigger::OnTriggerEnter(eng::Collider& other) {
 
 void ReturnToGridTrigger::Filled() {
     if (!_filling) return;
-    const bool tutorialCompleted = DATAMANAGER && DATAMANAGER->GetTutorialStepCompleted(kTutorialCompletedStep);
+    const bool tutorialCompleted = GAME && GAME->IsTutorialCompleted();
     if (!(Game::AB_NoAdsInTuto() && !tutorialCompleted))
         if (OVManager* ov = ovManager())
             if (AdsManager* ads = ov->adsManager()) ads->ShowInterstitial({}, -1.0f, false);

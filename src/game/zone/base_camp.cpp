@@ -94,7 +94,14 @@ GridSpot* ManagerBaseCamp::GetLastVisitedSpot() {
     if (_lastVisitedResolved && _lastVisited) return _lastVisited.get();
     const std::string saved = DATAMANAGER ? DATAMANAGER->GetLastVisitedZone() : std::string();
     GridSpot* spot = GetGridSpotById(saved);
-    if (!spot) {
+    if (spot && !spot->gameObject().activeSelf()) {
+        // Hidden by the barrier of a zone still closed (a save whose zone key was lost): the camp
+        // must not stand behind it.
+        eng::Log::Warning(fmt::format(
+            "ManagerBaseCamp : the saved {} \"{}\" lies in a zone still closed; the camp starts at the first spot",
+            DataManager::LAST_VISITED_ZONE, saved));
+        spot = GetFirstSpotOfTheGame();
+    } else if (!spot) {
         spot = GetFirstSpotOfTheGame();
         // A save from before the spots existed has none; only a name that leads nowhere is news.
         if (!saved.empty() && !_lastVisitedResolved)

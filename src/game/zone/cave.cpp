@@ -17,7 +17,9 @@ void CaveEntrance::OnTriggerEnter(eng::Collider& other) {
     _passing = true;
     if (PLAYER && PLAYER->playerMovement) PLAYER->playerMovement->LockMovement(true);
     if (ManagerScreenFade::Instance)
-        ManagerScreenFade::Instance->StartFade(fadeDuration, eng::Ease::OutQuad, [this] { Teleport(); });
+        ManagerScreenFade::Instance->StartFade(fadeDuration, eng::Ease::OutQuad, [self = eng::Ref<CaveEntrance>(this)] {
+            if (self) self->Teleport();
+        });
     else
         Teleport();
 }
@@ -32,13 +34,14 @@ void CaveEntrance::Teleport() {
             if (m) m->transform().SetPosition(door);
     }
     OnPlayerEnter();
-    auto back = [this] {
-        auto done = [this] {
-            _passing = false;
+    // Hosted elsewhere: the door may be gone by then.
+    auto back = [self = eng::Ref<CaveEntrance>(this), duration = fadeDuration] {
+        auto done = [self] {
+            if (self) self->_passing = false;
             if (PLAYER && PLAYER->playerMovement) PLAYER->playerMovement->LockMovement(false);
         };
         if (ManagerScreenFade::Instance)
-            ManagerScreenFade::Instance->EndFade(fadeDuration, eng::Ease::OutQuad, done, 0.0f);
+            ManagerScreenFade::Instance->EndFade(duration, eng::Ease::OutQuad, done, 0.0f);
         else
             done();
     };
@@ -84,7 +87,10 @@ void Cave::OnPlayerDeathInCave() {
     _deathInCave.Disconnect();
     if (WorldManager::Instance) WorldManager::Instance->ChangeWorld(WorldManager::Instance->currentZone());
     // Hidden only once the black screen is up, so the avatar does not fall through meanwhile.
-    if (GAME) GAME->InvokeCallback(3.0f, [this] { gameObject().SetActive(false); });
+    if (GAME)
+        GAME->InvokeCallback(3.0f, [self = eng::Ref<Cave>(this)] {
+            if (self) self->gameObject().SetActive(false);
+        });
 }
 
 }  // namespace menagerie

@@ -25,10 +25,6 @@
 
 namespace menagerie {
 
-namespace {
-constexpr int kTutorialCompletedStep = 9999;
-}
-
 void HavreBag::Awake() {
     OVBehaviour::Awake();
     if (GAME) GAME->havreBag.Reset(this);
@@ -57,20 +53,30 @@ void HavreBag::OnDestroy() {
 void HavreBag::Enter() {
     if (_busy || _isPlayerInHavreBag) return;
     _busy = true;
-    auto whileBlack = [this] {
-        ForceEnter();
+    // The fade outlives nothing it does not check: the bag may be gone by its end.
+    Fade([](HavreBag& bag) {
+        bag.ForceEnter();
         if (CAM) CAM->SetCam(CamType::TransitionToHavreBag);
         if (GAME && GAME->menuHavreBag) GAME->menuHavreBag->Display();
-        if (_managerScreenFade)
-            _managerScreenFade->EndFade(
-                0.15f, eng::Ease::InQuad, [this] { _busy = false; }, 0.15f);
+    });
+}
+
+void HavreBag::Fade(void (*whileBlack)(HavreBag&)) {
+    auto black = [self = eng::Ref<HavreBag>(this), whileBlack] {
+        if (!self) return;
+        whileBlack(*self);
+        auto clear = [self] {
+            if (self) self->_busy = false;
+        };
+        if (self->_managerScreenFade)
+            self->_managerScreenFade->EndFade(0.15f, eng::Ease::InQuad, clear, 0.15f);
         else
-            _busy = false;
+            clear();
     };
     if (_managerScreenFade)
-        _managerScreenFade->StartFade(0.3f, eng::Ease::OutQuad, whileBlack);
+        _managerScreenFade->StartFade(0.3f, eng::Ease::OutQuad, black);
     else
-        whileBlack();
+        black();
 }
 
 void HavreBag::ForceEnter() {
@@ -91,20 +97,11 @@ void HavreBag::Exit() {
     if (!_isPlayerInHavreBag) return;
     if (_managerScreenFade) _managerScreenFade->fadeTween.Kill();
     _busy = true;
-    auto whileBlack = [this] {
-        ForceExit();
+    Fade([](HavreBag& bag) {
+        bag.ForceExit();
         if (CAM) CAM->SetCam(CamType::Explo);
         if (GAME && GAME->menuHavreBag) GAME->menuHavreBag->Hide();
-        if (_managerScreenFade)
-            _managerScreenFade->EndFade(
-                0.15f, eng::Ease::InQuad, [this] { _busy = false; }, 0.15f);
-        else
-            _busy = false;
-    };
-    if (_managerScreenFade)
-        _managerScreenFade->StartFade(0.3f, eng::Ease::OutQuad, whileBlack);
-    else
-        whileBlack();
+    });
 }
 
 void HavreBag::ForceExit() {
@@ -193,7 +190,7 @@ void InteractSlider::OnTriggerEnter(eng::Collider& other) {
 void InteractSlider::Filled() {
     if (!_filling) return;
     _filling = false;
-    const bool tutorialCompleted = DATAMANAGER && DATAMANAGER->GetTutorialStepCompleted(kTutorialCompletedStep);
+    const bool tutorialCompleted = GAME && GAME->IsTutorialCompleted();
     if (!Game::AB_NoAdsInTuto() && tutorialCompleted)
         if (OVManager* ov = ovManager())
             if (AdsManager* ads = ov->adsManager()) ads->ShowInterstitial({}, -1.0f, false);

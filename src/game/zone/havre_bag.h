@@ -43,6 +43,8 @@ public:
 
 private:
     friend void RegisterZoneTypes(eng::TypeRegistry&);
+    // Black, `whileBlack`, then clear again.
+    void Fade(void (*whileBlack)(HavreBag&));
     bool _isGridTeleported = false;
     ManagerScreenFade* _managerScreenFade = nullptr;
     eng::vec3 _oldBaseSpotPos{0.0f};
