@@ -110,6 +110,29 @@ TEST(WorldScene, AnOpenedForestWithItsSpotSavedStartsInZoneOneWithoutTheBarrier)
     EXPECT_NE(r.err.find("locate: no object /World/Zone1_Forest/Barrier"), std::string::npos) << "the barrier is gone";
 }
 
+// The zones far from the first spot start switched off: a save at a later zone's spot still
+// finds its spot, starts there and shows its neighbours, with the opened barriers gone.
+TEST(WorldScene, ASaveAtTheDesertSpotStartsInTheDesertAmongItsNeighbours) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    NotTheFirstLaunch(save);
+    Set(save, "LAST_VISITED_ZONE1", "Spot_Desert", "--string");
+    Set(save, "ZONEZone1_Forest1", "1", "--int");
+    Set(save, "ZONEZone2_Desert1", "1", "--int");
+    GameRun r = Play(save, {Frames(10), kQuery});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& q = r.lines.at(0);
+    EXPECT_EQ(q["zone"], "Zone2_Desert");
+    EXPECT_EQ(q["zonesShown"], Json::array({"Zone1_Forest", "Zone2_Desert", "Zone3_Fantasy"}));
+    EXPECT_LT(Flat(q["baseCamp"], {0, 0, 106}), 0.01f);
+    std::vector<std::string> bosses;
+    for (const Json& b : q["bosses"]) bosses.push_back(b["path"]);
+    EXPECT_EQ(bosses, (std::vector<std::string>{"/World/Zone3_Fantasy/BossDesert", "/World/Zone4_SnowField/BossFantasy",
+                                                "/World/Zone5_Canyon/BossSnowField"}))
+        << "the two beaten ones went with their barriers";
+    EXPECT_EQ(r.err.find("no spot of this world"), std::string::npos) << r.err;
+}
+
 TEST(WorldScene, ACaveHidesTheOverworldWhileInsideAndBringsItBackOnTheWayOut) {
     TempFolder dir;
     std::vector<std::string> s = StartExploring(dir.File("probe.db"));

@@ -106,7 +106,9 @@ TEST(WorldCheck, EachBrokenThingIsNamed) {
     };
     const Case cases[] = {
         {"a spawn point off the ground",
-         [](CheckWorldFixture& f) { f.Spawn("Lost", f.zone0, {30, 0, 0}); },
+         [](CheckWorldFixture& f) {
+             f.Spawn("Lost", f.zone0, {30, 0, 0});
+         },
          "spawn point /World/Zone0/Lost does not stand on walkable ground"},
         {"a spawn point on an island",
          [](CheckWorldFixture& f) {
@@ -121,19 +123,25 @@ TEST(WorldCheck, EachBrokenThingIsNamed) {
          },
          "barrier /World/Zone1/Barrier (its far side: the zones' ground does not join through it)", false},
         {"a wall across zone 1 past its barrier",
-         [](CheckWorldFixture& f) { f.Object("Wall", f.zone1, {0, 1, 14}).AddComponent<eng::BoxCollider>().size = {20, 2, 1}; },
+         [](CheckWorldFixture& f) {
+             f.Object("Wall", f.zone1, {0, 1, 14}).AddComponent<eng::BoxCollider>().size = {20, 2, 1};
+         },
          "spawn point /World/Zone1/Spawn cannot be reached on foot", false},
-        {"a boss outside every zone", [](CheckWorldFixture& f) { f.Object("Stray", f.world, {0, 0, 0}).AddComponent<BossMonster>(); },
+        {"a boss outside every zone",
+         [](CheckWorldFixture& f) {
+             f.Object("Stray", f.world, {0, 0, 0}).AddComponent<BossMonster>();
+         },
          "boss /World/Stray stands in no zone and has no bossID"},
         {"a barrier without its boss",
-         [](CheckWorldFixture& f) { f.Object("Wall", f.zone1, {0, 0, 12}).AddComponent<UnlockZoneCondition>(); },
+         [](CheckWorldFixture& f) {
+             f.Object("Wall", f.zone1, {0, 0, 12}).AddComponent<UnlockZoneCondition>();
+         },
          "barrier /World/Zone1/Wall has no boss to open it"},
         {"a cave without a way in",
-         [](CheckWorldFixture& f) {
-             f.world->GetComponentInChildren<Cave>(true)->exit.Reset();
-         },
+         [](CheckWorldFixture& f) { f.world->GetComponentInChildren<Cave>(true)->exit.Reset(); },
          "spawn point /World/Cave/Interior/CaveSpawn is in a cave that has no way in"},
-        {"no first spot", [](CheckWorldFixture& f) {
+        {"no first spot",
+         [](CheckWorldFixture& f) {
              for (GridSpot* s : f.world->GetComponentsInChildren<GridSpot>(true)) s->isFirstSpotOfTheGame = false;
          },
          "no base-camp spot is the first spot of the game"},
@@ -143,7 +151,8 @@ TEST(WorldCheck, EachBrokenThingIsNamed) {
         const std::vector<std::string> problems = f.Check(c.edit);
         EXPECT_TRUE(Mentions(problems, c.expected)) << c.what << ": got " << testing::PrintToString(problems);
         if (c.alone) {
-            EXPECT_EQ(problems.size(), 1u) << c.what << ": only what was broken, got " << testing::PrintToString(problems);
+            EXPECT_EQ(problems.size(), 1u)
+                << c.what << ": only what was broken, got " << testing::PrintToString(problems);
         }
     }
 }

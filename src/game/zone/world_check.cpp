@@ -20,9 +20,9 @@ namespace menagerie {
 
 namespace {
 
-constexpr float kOnGround = 1.0f;       // how far a placed object may stand from the walkable ground [wu]
-constexpr float kBarrierSide = 2.0f;    // where a player stands on either side of a barrier [wu]
-constexpr float kReached = 0.75f;       // a path ending this close to its goal reaches it [wu]
+constexpr float kOnGround = 1.0f;     // how far a placed object may stand from the walkable ground [wu]
+constexpr float kBarrierSide = 2.0f;  // where a player stands on either side of a barrier [wu]
+constexpr float kReached = 0.75f;     // a path ending this close to its goal reaches it [wu]
 
 std::string PathOf(const eng::GameObject& g) {
     std::string path = g.name();
