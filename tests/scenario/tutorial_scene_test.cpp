@@ -217,7 +217,7 @@ TEST(TutorialScene, AMergeInsideTheHavenBagIsSavedAtOnceAndTheNextStepWaitsForTh
     EXPECT_TRUE(inside[0]["player"]["inHavreBag"]);
     EXPECT_EQ(TeamCells(inside[0]), (std::vector<std::string>{"0;0 MonsterFennominion 0", "1;0 MonsterPompom 1"}));
     EXPECT_EQ(inside[0]["tutorial"]["step"], "One_MergeMonsterWithMonster");
-    EXPECT_TRUE(inside[1]["onScreen"]) << "the finger points the way out";
+    EXPECT_FALSE(inside[1]["onScreen"]) << "no finger at the inventory button the bag's menu covers";
     EXPECT_EQ(SavedSteps(quitSave), (std::vector<std::string>{"1", "4"})) << "kept though the player quit inside";
     const std::vector<Json> next = Sim(quitSave, {R"({"cmd":"frames","n":10})", kQuery});
     ASSERT_EQ(next.size(), 1u);

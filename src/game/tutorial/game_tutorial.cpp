@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/grid/grid_manager.h"
 #include "game/grid/trash_bin.h"
+#include "game/merge/merge_grid.h"
 #include "game/merge/merge_grid_object.h"
 #include "game/resource/drop_base.h"
 #include "game/resource/resource_zone.h"
@@ -125,8 +126,10 @@ void GameTutorial::Start() {
         if (_worldFinger) _worldFinger->SetActive(false);
         ShowHint(_currentStep);
     });
-    if (HavreBag* bag = havreBag())
+    if (HavreBag* bag = havreBag()) {
         _connections += bag->onExitHavreBag.Connect([this] { ShowAnimFingerInventory(false); });
+        _connections += bag->onEnterHavreBag.Connect([this] { ShowHint(_currentStep); });
+    }
 }
 
 void GameTutorial::Update() {
@@ -135,6 +138,15 @@ void GameTutorial::Update() {
     if (arrowMonster && arrowMonster->activeSelf() && firstWildPompomMonster)
         arrowMonster->transform().SetPosition(firstWildPompomMonster->transform().position() +
                                               eng::vec3(0, kArrowAboveMonster, 0));
+    // The grids travel with the base camp, into the haven bag too.
+    if (arrowGrid && arrowGrid->activeSelf() && GridManager::Instance) {
+        const MergeGrid* team = GridManager::Instance->GetGridTeam();
+        const MergeGrid* inventory = GridManager::Instance->GetGridInventory();
+        if (team && inventory)
+            arrowGrid->transform().SetPosition((team->transform().position() + inventory->transform().position()) *
+                                                   0.5f +
+                                               eng::vec3(0, kArrowAboveGrids, 0));
+    }
 }
 
 void GameTutorial::OnDestroy() {
@@ -167,6 +179,7 @@ void GameTutorial::ShowArrowGridOnEnteringHavreBag() {
     if (HavreBag* bag = havreBag())
         _havreBagConnections += bag->onEnterHavreBag.Connect([this] {
             if (arrowGrid) arrowGrid->SetActive(true);
+            ShowAnimFingerInventory(false);  // it led here; the arrow takes over
         });
 }
 
@@ -483,6 +496,9 @@ void GameTutorial::FlyFinger(eng::GameObject* destination, Step step, void (Game
 }
 
 void GameTutorial::ShowAnimFingerInventory(bool enable) {
+    // Inside the haven bag its menu covers the inventory button: the finger would point at the
+    // menu's shop instead.
+    if (enable && PlayerInHavreBag()) enable = false;
     if (enable && GAME)
         if (auto* front = dynamic_cast<MenuFront*>(GAME->menuFront.get()))
             if (UIBtnInventory* button = front->uiBtnInventory.get()) button->Display();

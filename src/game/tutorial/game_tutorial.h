@@ -58,6 +58,7 @@ public:
     static constexpr float kArrowAboveDrop = 1.75f;  // [Units: wu] world up
     static constexpr float kArrowOnDropScale = 0.004f;
     static constexpr float kArrowAboveMonster = 1.4f;  // [Units: wu]
+    static constexpr float kArrowAboveGrids = 2.5f;    // [Units: wu]
     static constexpr float kHintSeconds = 6.0f;        // a hint shows this long [Units: s]
 
     eng::Ref<eng::GameObject> fingerParent;  // the interface finger: only hidden and stopped here
