@@ -8,8 +8,9 @@ Run it from the repository root; the files it writes are committed as written.
 
 Sizes: the exploration camera sees about 10 wu of height over a portrait screen, so 1 wu is
 about 95 px at 540 x 960 (and the same share of a taller 1080 x 2400 screen). The rank badge is
-0.5 wu tall (about 48 px, a letter of about 30 px), the stars 0.2 wu each, the ring 1.1 wu
-across. The minimap panel is 170 px square at the top left, under the menus' Home button."""
+0.55 wu tall (about 52 px, a letter of about 36 px), the stars 0.33 wu each, the ring 1.1 wu
+across. The minimap panel is 170 px square at the top left, under the menus' Home button, over the
+tutorial's hint."""
 import math
 import os
 import struct
@@ -139,14 +140,18 @@ def world_canvas(name, position, size, children, components=(), scale=0.01, rota
 # --- Widgets --------------------------------------------------------------------------------
 
 def ring_bar(component, ring_sprite, dot_sprite, life_colour):
-    # Lies flat, facing up, its top toward the camera: the arcs start at the front and are
-    # turned so the full-health arc is centred there; the fillers close the ring behind it.
+    # Lies flat, facing up.
     arc = {"type": "Filled", "fillMethod": "Radial360", "fillOrigin": 2}
-    turn = [0, 0, -81]
+    # Unturned, an arc starts at the front and runs round the right (as the camera sees it);
+    # turned by 81 degrees the full-health arc (0.45 of the ring) is centred on the front, and
+    # the fillers close the ring behind it.
+    turn = [0, 0, 81]
     return world_canvas("Ring", (0, 0.02, 0), (100, 100), [
         {"name": "Background", "rotation": turn, "components": [stretch(), image("#000000A0", ring_sprite, fillAmount=0.45, **arc)]},
-        {"name": "FillerLeft", "rotation": [0, 0, 81], "components": [stretch(), image("#00000066", ring_sprite, fillAmount=0.275, fillClockwise=False, **arc)]},
-        {"name": "FillerRight", "rotation": [0, 0, -81], "components": [stretch(), image("#00000066", ring_sprite, fillAmount=0.275, fillClockwise=False, **arc)]},
+        # The rest of the ring, behind: from the arc's right end round to the back, and from the
+        # back round to its left end.
+        {"name": "FillerRight", "rotation": [0, 0, -81], "components": [stretch(), image("#00000066", ring_sprite, fillAmount=0.275, **arc)]},
+        {"name": "FillerLeft", "rotation": [0, 0, 180], "components": [stretch(), image("#00000066", ring_sprite, fillAmount=0.275, **arc)]},
         {"name": "LifeDelayed", "rotation": turn, "components": [stretch(), image("#FFFFFFCC", ring_sprite, fillAmount=0.45, **arc)]},
         {"name": "Life", "rotation": turn, "components": [stretch(), image(life_colour, ring_sprite, fillAmount=0.45, **arc)]},
     ], components=[{"type": component, "fields": {
@@ -163,8 +168,8 @@ def rank_badge(position, panel_sprite):
             rect((width, 44)), image(colour, panel_sprite, type="Sliced")],
             "children": [{"name": "Letter", "components": [stretch(), text(rank, 30)]}]})
     return {"name": "Rank", "position": list(position), "components": [
-        {"type": "UIMonsterRank", "fields": {"listRankUI": [f"Rank/Badge/{r}" for r in RANKS]}}],
-        "children": [world_canvas("Badge", (0, 0, 0), (90, 50), entries)]}
+        {"type": "UIMonsterRank", "fields": {"listRankUI": [f"Badges/Rank/Badge/{r}" for r in RANKS]}}],
+        "children": [world_canvas("Badge", (0, 0, 0), (90, 50), entries, scale=0.0125, face_camera=False)]}
 
 
 def tier_stars(component, position, star_sprite, extra_fields=None):
@@ -172,12 +177,17 @@ def tier_stars(component, position, star_sprite, extra_fields=None):
     for colour_name, colour in STAR_COLOURS.items():
         for j in range(3):
             stars.append({"name": f"{colour_name}{j}", "active": False,
-                          "components": [rect((22, 22), ((j - 1) * 22, 0)), image(colour, star_sprite)]})
-    fields = {f"_arrStars{c}": [f"Stars/Canvas/{c}{j}" for j in range(3)] for c in STAR_COLOURS}
-    fields["canvas"] = "Stars/Canvas"
+                          "components": [rect((26, 26)), image(colour, star_sprite)]})
+    fields = {f"_arrStars{c}": [f"Badges/Stars/Canvas/{c}{j}" for j in range(3)] for c in STAR_COLOURS}
+    fields["canvas"] = "Badges/Stars/Canvas"
     fields.update(extra_fields or {})
     return {"name": "Stars", "position": list(position), "components": [{"type": component, "fields": fields}],
-            "children": [world_canvas("Canvas", (0, 0, 0), (70, 24), stars)]}
+            # The shown stars sit side by side in the middle, however many there are.
+            "children": [world_canvas("Canvas", (0, 0, 0), (84, 28), stars, components=[
+                {"type": "HorizontalLayoutGroup", "fields": {
+                    "childAlignment": "MiddleCenter", "spacing": 1, "childControlWidth": False,
+                    "childControlHeight": False, "childForceExpandWidth": False,
+                    "childForceExpandHeight": False}}], scale=0.0125, face_camera=False)]}
 
 
 def icon(name, dot_sprite, size=2.6):
@@ -214,7 +224,8 @@ def minimap(panel_sprite, dot_sprite):
         {"name": "Canvas", "layer": "UI", "components": [
             {"type": "Canvas", "fields": {"sortingOrder": 5, "raycastTarget": False}}], "children": [
             {"name": "Safe", "layer": "UI", "components": [stretch(), {"type": "SafeArea"}], "children": [
-                # Under the menus' Home button, clear of the buttons down the right-hand side.
+                # Under the menus' Home button, over the tutorial's hint, clear of the buttons down the
+                # right-hand side.
                 {"name": "Frame", "layer": "UI", "components": [
                     rect((size, size), (16, 182), anchor=(0, 0), pivot=(0, 0)),
                     image("#F4EBD0", panel_sprite, type="Sliced")], "children": [
@@ -275,8 +286,10 @@ def main():
     # A monster's widgets, one child of every monster template (wild and on the grids).
     write(f"{PREFABS}/MonsterHud.prefab.json", {"name": "Hud", "children": [
         ring_bar("CircleHPBar_Monster", ring_sprite, dot_sprite, "#FF5A4D"),
-        rank_badge((0, 1.0, 0), badge_sprite),
-        tier_stars("UIMonsterStar", (0, 1.32, 0), star_sprite),
+        # Both badges face the screen together, the stars just over the rank however steep
+        # the camera looks down.
+        {"name": "Badges", "position": [0, 0.95, 0], "components": [{"type": "WorldCamFront"}], "children": [
+            rank_badge((0, 0.18, 0), badge_sprite), tier_stars("UIMonsterStar", (0, 0.66, 0), star_sprite)]},
         monster_icon(dot_sprite)]})
     # A resource node's: a green bar over it and a diamond on the map. Its owner puts the
     # template at the height of the node's top.

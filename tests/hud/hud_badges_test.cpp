@@ -28,8 +28,8 @@ std::vector<std::string> ShownUnder(MonsterBehaviour& m, const std::string& fold
         if (HudWorld::Shown(m, folder + names[i])) shown.emplace_back(names[i]);
     return shown;
 }
-std::vector<std::string> Ranks(MonsterBehaviour& m) { return ShownUnder(m, "Hud/Rank/Badge/", kRanks, 9); }
-std::vector<std::string> Stars(MonsterBehaviour& m) { return ShownUnder(m, "Hud/Stars/Canvas/", kStars, 9); }
+std::vector<std::string> Ranks(MonsterBehaviour& m) { return ShownUnder(m, "Hud/Badges/Rank/Badge/", kRanks, 9); }
+std::vector<std::string> Stars(MonsterBehaviour& m) { return ShownUnder(m, "Hud/Badges/Stars/Canvas/", kStars, 9); }
 
 float Mult(EMonsterRank rank) { return ManagerMonsterRank::GetStatMultFromProgress(rank, 0.5f); }
 
@@ -50,9 +50,9 @@ TEST(UIMonsterRank, AWildMonstersRankShowsOnlyOnceItIsStunned) {
     HudWorld h;
     MonsterBehaviour& m = h.Monster("Wild", true, Mult(EMonsterRank::E));
     h.w.Frames(1);
-    EXPECT_FALSE(HudWorld::Shown(m, "Hud/Rank"));
+    EXPECT_FALSE(HudWorld::Shown(m, "Hud/Badges/Rank"));
     m.TakeDamage(nullptr, 100.0f);
-    EXPECT_TRUE(HudWorld::Shown(m, "Hud/Rank"));
+    EXPECT_TRUE(HudWorld::Shown(m, "Hud/Badges/Rank"));
     EXPECT_EQ(Ranks(m), std::vector<std::string>{"E"});
 }
 
@@ -93,13 +93,13 @@ TEST(UIMonsterStar, StarsShowOnTheGridNeverOnAnExplorationAndNeverOverAWildMonst
     MonsterBehaviour& ally = h.Monster("Ally", false, 1.1f, 4);
     MonsterBehaviour& wild = h.Monster("Wild", true, 1.1f, 4);
     h.w.Frames(1);
-    EXPECT_TRUE(HudWorld::Shown(ally, "Hud/Stars/Canvas"));
-    EXPECT_FALSE(HudWorld::Shown(wild, "Hud/Stars/Canvas"));
+    EXPECT_TRUE(HudWorld::Shown(ally, "Hud/Badges/Stars/Canvas"));
+    EXPECT_FALSE(HudWorld::Shown(wild, "Hud/Badges/Stars/Canvas"));
     GoButton::onStartExploration();
-    EXPECT_FALSE(HudWorld::Shown(ally, "Hud/Stars/Canvas"));
+    EXPECT_FALSE(HudWorld::Shown(ally, "Hud/Badges/Stars/Canvas"));
     ReturnToGridTrigger::onReturnToGrid();
-    EXPECT_TRUE(HudWorld::Shown(ally, "Hud/Stars/Canvas"));
-    EXPECT_FALSE(HudWorld::Shown(wild, "Hud/Stars/Canvas"));
+    EXPECT_TRUE(HudWorld::Shown(ally, "Hud/Badges/Stars/Canvas"));
+    EXPECT_FALSE(HudWorld::Shown(wild, "Hud/Badges/Stars/Canvas"));
 }
 
 TEST(MergeGridObjectMergeable_Monster, AMonsterObjectOfTheCatalogueShowsItsTierAndAWildOneHidesIt) {

@@ -123,7 +123,7 @@ TEST(CircleHPBar_Monster, AWildMonstersRingTurnsYellowWhenStunnedAndGoesWhenCaug
     EXPECT_EQ(h.Child(ally, "Hud/Ring"), nullptr);
 }
 
-TEST(CircleHPBar_Monster, TheRingLiesOnTheNavigationMeshUnderAJumpingMonster) {
+TEST(CircleHPBar_Monster, TheRingLiesOnTheNavigationMeshUnderAJumpingTurningMonster) {
     HudWorld h;
     h.w.BuildNavMesh();  // flat, at height 0
     MonsterBehaviour& m = h.Monster("Wild", true);
@@ -138,8 +138,11 @@ TEST(CircleHPBar_Monster, TheRingLiesOnTheNavigationMeshUnderAJumpingMonster) {
     h.w.Frames(1);
     EXPECT_NEAR(ring.position().y, ground + 0.02f, 1e-3f);
     m.transform().SetPosition({3, 2.5f, 3.5f});
+    const eng::vec3 facing = ring.forward();
+    m.transform().SetRotation(eng::LookRotation({1, 0, 0}));  // it turns as it walks
     h.w.Frames(1);
     EXPECT_NEAR(ring.position().y, ground + 0.01f, 1e-3f);
+    EXPECT_NEAR(glm::dot(ring.forward(), facing), 1.0f, 1e-4f) << "the ring keeps its facing";
 }
 
 TEST(CircleHPBar_Monster, WithoutAMonsterOrANavigationMeshItSaysSoOnce) {

@@ -173,7 +173,7 @@ TEST(TutorialScene, TheNodeStepBreaksTheClusterAndACrystalMergedIntoTheFennomini
         if (broken[i]["tutorial"]["step"] == "Three_MergeMonsterWithResource") fell = i;
     ASSERT_GT(fell, 0u) << "the cluster breaks within 12 s";
     for (const Json& r : broken[fell]["resources"])
-        if (r["path"].get<std::string>().ends_with("/CrystalCluster0")) {
+        if (r["path"] == "/World/Zone0_GreenHill/Resources/CrystalCluster0") {
             EXPECT_EQ(r["alive"], false);
         }
     const Json& home = broken[25];
@@ -268,7 +268,8 @@ TEST(TutorialScene, OpeningTheFirstBarrierCompletesTheTutorialAtAnyStep) {
     for (size_t i = 1; i < lines.size() && !opened; ++i)
         if (lines[i]["tutorial"]["completed"] == true) opened = i;
     ASSERT_GT(opened, 0u) << "the team beats the boss within a minute";
-    EXPECT_TRUE(lines[opened]["bosses"].empty());
+    for (const Json& b : lines[opened]["bosses"])  // the later zones' bosses stay
+        EXPECT_NE(b["path"], "/World/Zone1_Forest/BossGreenHill");
     EXPECT_EQ(lines.back()["tutorial"]["step"], "One_CatchMonster") << "the step under way goes on";
     EXPECT_EQ(SavedSteps(save), (std::vector<std::string>{"9999"}));
 

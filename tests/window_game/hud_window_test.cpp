@@ -80,11 +80,11 @@ TEST(HudWindow, BarsAndBadgesFollowTheirMonstersAndTheMinimapShowsTheExploration
                   "\n{\"cmd\":\"wait\",\"seconds\":0.6}\n";
     script += R"({"cmd":"warp","x":-5,"z":14}
 {"cmd":"wait","seconds":4}
-{"cmd":"warp","x":-5,"z":9}
+{"cmd":"warp","x":-5,"z":11.5}
 {"cmd":"wait","seconds":1.2}
 {"cmd":"query"}
 )" + Locate(pompom).dump() +
-              "\n" + Locate(pompom + "/Hud/Rank/Badge").dump() + "\n" + Locate(kMap).dump() + "\n";
+              "\n" + Locate(pompom + "/Hud/Badges/Rank/Badge").dump() + "\n" + Locate(kMap).dump() + "\n";
     const std::string png = dir.File("explore.png");
     const ProcessResult r =
         RunGame({"play", "--scene", "Game", "--store", dir.File("s.db"), "--script", "-", "--screenshot", png}, script,

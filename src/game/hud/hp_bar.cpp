@@ -115,6 +115,7 @@ void CircleHPBar_Monster::Awake() {
     _wildConnection = _monster->onWildStateChange.Connect([this](bool) { _ApplyWildState(); });
     _deathConnection = _monster->onDeath.Connect([this] { SetBackgroundColor(kStunnedColor); });
     _oldPos = transform().position();
+    _groundRotation = transform().localRotation();  // as if its monster faced north
 }
 
 void CircleHPBar_Monster::Start() {
@@ -127,6 +128,7 @@ void CircleHPBar_Monster::_ApplyWildState() {
 }
 
 void CircleHPBar_Monster::LateUpdate() {
+    transform().SetRotation(_groundRotation);
     const eng::vec3 position = transform().position();
     const eng::vec3 moved = position - _oldPos;
     if (glm::dot(moved, moved) < kSnapDistance * kSnapDistance) return;

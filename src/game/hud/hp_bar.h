@@ -80,7 +80,8 @@ private:
 };
 
 // The ring under a wild monster: yellow once the monster is stunned, gone once it is caught.
-// It lies on the navigation mesh under the monster, however the monster walks or jumps.
+// It lies on the navigation mesh under the monster, however the monster walks or jumps, and
+// keeps its facing in the world, so the health arc stays on the side the camera sees.
 class CircleHPBar_Monster : public CircleHPBar {
 public:
     static constexpr float kSnapDistance = 0.015f;  // [Units: wu] moves below this keep the last snap
@@ -100,7 +101,8 @@ private:
 
     eng::Ref<MonsterBehaviour> _monster;
     eng::vec3 _oldPos{0.0f};
-    bool _navMeshMissing = false;  // said once, not every frame the monster walks off the mesh
+    eng::quat _groundRotation{1.0f, 0.0f, 0.0f, 0.0f};  // kept in the world, whatever the monster faces
+    bool _navMeshMissing = false;                       // said once, not every frame the monster walks off the mesh
     eng::ScopedConnection _wildConnection, _deathConnection;
 };
 
