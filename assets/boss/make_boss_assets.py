@@ -62,6 +62,59 @@ BOSSES = {
             ("Slam", dict(attackPower=5, attackRange=3.5, previewDuration=1.0)),
             ("Line", dict(attackPower=6, attackRange=10, previewDuration=1.2)),
         ]),
+    # Each later boss stands at the end of its zone and opens the next one: more health, harder
+    # hits, shorter pauses and longer loops, met by a team that the zones before it have grown
+    # (forms of tier 1 to 5 by then).
+    "BossForest": dict(
+        maxHealth=220, attack=2.4, contact=2.4, speed=1.4, sight=9.0, pause=1.1,
+        look=("MonsterDevilain", 5, 2.6), bossID="",
+        drops=[None] * 10 + ["Heal", "Crystal", "EvoResBlack", "EvoResRed"],
+        patterns=[
+            ("Bullets", dict(attackRange=9)),
+            ("Blast", dict(attackPower=6, attackRange=2.4, previewDuration=1.4)),
+            ("Bullets", dict(attackRange=9)),
+            ("Line", dict(attackPower=6, attackRange=10, previewDuration=1.2)),
+            ("Slam", dict(attackPower=6, attackRange=3.5, previewDuration=1.0)),
+            ("Blast", dict(attackPower=6, attackRange=2.4, previewDuration=1.4)),
+        ]),
+    "BossDesert": dict(
+        maxHealth=360, attack=2.8, contact=2.8, speed=1.4, sight=9.5, pause=1.0,
+        look=("MonsterFennominion", 8, 2.8), bossID="",
+        drops=[None] * 10 + ["Heal", "Heal", "Crystal", "EvoResRed", "EvoResYellow"],
+        patterns=[
+            ("Bullets", dict(attackRange=9.5)),
+            ("Line", dict(attackPower=7, attackRange=11, previewDuration=1.1)),
+            ("Blast", dict(attackPower=7, attackRange=2.6, previewDuration=1.3)),
+            ("Bullets", dict(attackRange=9.5)),
+            ("Slam", dict(attackPower=7, attackRange=3.8, previewDuration=1.0)),
+            ("Line", dict(attackPower=7, attackRange=11, previewDuration=1.1)),
+        ]),
+    "BossFantasy": dict(
+        maxHealth=520, attack=3.2, contact=3.2, speed=1.4, sight=10.0, pause=0.9,
+        look=("MonsterPompom", 8, 2.8), bossID="",
+        drops=[None] * 10 + ["Heal", "Heal", "Crystal", "EvoResPink", "EvoResBlack"],
+        patterns=[
+            ("Blast", dict(attackPower=8, attackRange=2.8, previewDuration=1.2)),
+            ("Bullets", dict(attackRange=10)),
+            ("Slam", dict(attackPower=8, attackRange=4.0, previewDuration=0.9)),
+            ("Blast", dict(attackPower=8, attackRange=2.8, previewDuration=1.2)),
+            ("Line", dict(attackPower=8, attackRange=12, previewDuration=1.0)),
+            ("Bullets", dict(attackRange=10)),
+            ("Slam", dict(attackPower=8, attackRange=4.0, previewDuration=0.9)),
+        ]),
+    "BossSnowField": dict(
+        maxHealth=720, attack=3.6, contact=3.6, speed=1.4, sight=10.0, pause=0.8,
+        look=("MonsterPelimbo", 8, 3.0), bossID="",
+        drops=[None] * 10 + ["Heal", "Heal", "Crystal", "EvoResGrey", "EvoResBlack", "EvoResRed"],
+        patterns=[
+            ("Line", dict(attackPower=9, attackRange=12, previewDuration=1.0)),
+            ("Bullets", dict(attackRange=10)),
+            ("Blast", dict(attackPower=9, attackRange=3.0, previewDuration=1.1)),
+            ("Slam", dict(attackPower=9, attackRange=4.2, previewDuration=0.9)),
+            ("Bullets", dict(attackRange=10)),
+            ("Line", dict(attackPower=9, attackRange=12, previewDuration=1.0)),
+            ("Blast", dict(attackPower=9, attackRange=3.0, previewDuration=1.1)),
+        ]),
     "BossTest": dict(
         maxHealth=20, attack=1.0, contact=1.0, speed=1.2, sight=8.0, pause=1.0,
         look=("MonsterPompom", 5, 1.8), bossID="BossTest",
@@ -269,6 +322,9 @@ def boss_test_scene():
     objects = [copy.deepcopy(by_name[n]) for n in KEPT if n in by_name]
     world = copy.deepcopy(by_name["World"])
     world["children"] = [c for c in world.get("children", []) if c.get("name") == "BaseCamp"]
+    # A stage of its own: it keeps no tile cache (the Game scene's would be rebuilt for it).
+    for c in world.get("components", []):
+        c.get("fields", {}).pop("cacheFile", None)
     # North of the base camp's own ground (which ends at z = 8), so the two never overlap.
     world["children"].append({"name": "Meadow", "layer": "Ground", "position": [0, -0.5, 20], "components": [
         {"type": "BoxCollider", "fields": {"size": [24, 1, 24]}},

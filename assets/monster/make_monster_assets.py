@@ -79,6 +79,12 @@ RANKS = [("F", 0.8, 0.9), ("E", 0.9, 1.0), ("D", 1.0, 1.1), ("C", 1.1, 1.25), ("
          ("A", 1.4, 1.6), ("S", 1.6, 1.85), ("SS", 1.85, 2.15), ("SSS", 2.15, 2.5)]
 RANK_TABLES = {
     "WildZone0": [("F", 55), ("E", 30), ("D", 12), ("C", 3)],
+    # Each zone's spawn points draw from the zone's own table, a step up from the last.
+    "WildZone1": [("F", 30), ("E", 35), ("D", 22), ("C", 10), ("B", 3)],
+    "WildZone2": [("F", 10), ("E", 30), ("D", 35), ("C", 20), ("B", 5)],
+    "WildZone3": [("E", 15), ("D", 35), ("C", 30), ("B", 15), ("A", 5)],
+    "WildZone4": [("D", 20), ("C", 35), ("B", 30), ("A", 12), ("S", 3)],
+    "WildZone5": [("C", 25), ("B", 35), ("A", 28), ("S", 10), ("SS", 2)],
     "Egg":       [("F", 20), ("E", 30), ("D", 25), ("C", 15), ("B", 7), ("A", 3)],
 }
 
@@ -87,12 +93,15 @@ PLAYER_PREFABS = "prefabs/player"
 ANIM = "anim"
 
 # Wild monsters of zone 0: tier 0, 10 health, slow enough to outrun (the avatar walks at 5).
+# Later zones also meet tiers 1 and 2 (prefabs/monster/wild/<Family>_T<tier>), with 10 health
+# more per tier; all three share the first skill band, as a captured one keeps its skill.
 WILD = dict(maxHealth=10, speed=1.8, sightRange=5.0, roamingRadius=4.0, roamingMoveMin=0.5, roamingMoveMax=2.5,
             roamingRate=2.0, roamingRateRandom=1.0, maxMoveRange=3.0, delayUpdateDestination=0.2, despawnDelay=10.0)
 
 # What a hit wild monster of zone 0 may drop: one entry drawn per hit, an empty one drops nothing
 # (the drops are written by assets/resource/make_resource_assets.py).
 WILD_DROPS = [None] * 6 + [f"prefabs/resource/drops/{d}" for d in ("EvoResYellow", "Crystal", "Heal")]
+WILD_TIERS = 3
 
 # The avatar: skin, shirt, trousers, shoes, cap and backpack.
 AVATAR_COLOURS = {"Skin": "#F2C7A0", "Shirt": "#E8553D", "Trousers": "#36508C", "Shoes": "#3B2A22",
@@ -192,7 +201,7 @@ def avatar():
         "children": [avatar_body()]}
 
 
-def wild_monster(family):
+def wild_monster(family, tier=0):
     return {
         "name": family, "tag": "Monster", "layer": "Monster",
         "components": [
@@ -202,12 +211,13 @@ def wild_monster(family):
                                                 "acceleration": 10, "angularSpeed": 360, "stoppingDistance": 0.1}},
             {"type": "Animator", "fields": {"controller": f"{ANIM}/monster/{family}"}},
             {"type": "MonsterBehaviour", "fields": dict(
-                {k: v for k, v in WILD.items()}, family=family, familyTier=0, entityBody="Visual", _isWild=True,
+                dict(WILD, maxHealth=WILD["maxHealth"] * (tier + 1)), family=family, familyTier=tier, entityBody="Visual",
+                _isWild=True,
                 projectileSpawnPoint="Skill/ProjectileSpawnPoint", projectileCooldown=BANDS[0][1],
                 **ABILITIES.get(family, {}))},
             {"type": "PossibleDrops", "fields": {"possibleDrops": WILD_DROPS}}],
         # Sight on a layer of its own that meets only bodies that can be targets.
-        "children": [{"template": f"prefabs/merge/tiers/{family}/T0", "name": "Visual"},
+        "children": [{"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual"},
                      {"template": f"{PREFABS}/skills/{family}/Band0", "name": "Skill"},
                      {"template": "prefabs/hud/MonsterHud", "name": "Hud"},
                      # Yellow sparks over a stunned monster; a puff of confetti when it is caught.
@@ -340,6 +350,8 @@ def main():
         shot_templates(family)
         write(f"{ANIM}/monster/{family}.controller.json", monster_controller())
         write(f"{PREFABS}/wild/{family}.prefab.json", wild_monster(family))
+        for tier in range(1, WILD_TIERS):
+            write(f"{PREFABS}/wild/{family}_T{tier}.prefab.json", wild_monster(family, tier))
         for tier in range(GRID_TIERS):
             write(f"{PREFABS}/grid/{family}/T{tier}.prefab.json", grid_monster(family, tier))
     write(f"{ANIM}/player/Avatar.controller.json", avatar_controller())

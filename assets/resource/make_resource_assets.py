@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the resource designer data: the drops (one per resource of zone 0, and the healing
-berry), their pick-up bursts, the resource nodes with their break bursts, the nodes of zone 0 as
-one template placed in the Game scene. (The wild monsters' drop tables, which name these drops,
+"""Writes the resource designer data: the drops (one per evolution resource and the crystal, and
+the healing berry), their pick-up bursts, the resource nodes with their break bursts, the nodes
+of each zone as one template placed by the zone (assets/world/make_world.py). (The wild monsters' drop tables, which name these drops,
 are in assets/monster/make_monster_assets.py.)
 
 Run it from the repository root after changing the tables below: the files it writes are the
@@ -34,6 +34,8 @@ RESOURCES = {
     "EvoResYellow": "#FFD91A",
     "EvoResPink": "#FF73CC",
     "Crystal": "#5CE1FF",
+    "EvoResRed": "#E62626",
+    "EvoResBlack": "#3A3A48",
 }
 HEAL = dict(name="Heal", colour="#FF4D6A", leaf="#3E9E4A", healingPower=15)
 
@@ -63,6 +65,18 @@ NODES = {
                        parts=[("Cap0", {"kind": "Sphere", "radius": 0.5, "segments": 16}, [0, 1.0, 0], None),
                               ("Cap1", {"kind": "Sphere", "radius": 0.35, "segments": 16}, [-0.55, 0.6, 0.2], None),
                               ("Cap2", {"kind": "Sphere", "radius": 0.3, "segments": 16}, [0.55, 0.5, -0.15], None)]),
+    # Red for the Fennominion's and the Devilain's forms, black for the Devilain's and the
+    # Racoonter's: every family met has the resource of its next form somewhere.
+    "EmberRock": dict(drop="EvoResRed", health=28, resources=3, respawn=60, colour="#C23A2A", accent="#FF9A3D",
+                      collider=("Box", [1.8, 1.4, 1.6], [0, 0.7, 0]),
+                      parts=[("Base", {"kind": "RoundedBox", "size": [1.6, 0.7, 1.4], "radius": 0.25}, [0, 0.35, 0], None),
+                             ("Ember", {"kind": "Sphere", "radius": 0.4, "segments": 12}, [0.1, 0.95, 0], None),
+                             ("Spark", {"kind": "Cone", "radius": 0.25, "height": 0.6, "segments": 6}, [-0.45, 0.9, 0.2], [0, 0, 18])]),
+    "DarkOre": dict(drop="EvoResBlack", health=32, resources=3, respawn=60, colour="#2E2A38", accent="#9B7FE0",
+                    collider=("Box", [1.6, 1.6, 1.6], [0, 0.8, 0]),
+                    parts=[("Base", {"kind": "RoundedBox", "size": [1.5, 0.8, 1.3], "radius": 0.2}, [0, 0.4, 0], None),
+                           ("Vein", {"kind": "Cone", "radius": 0.3, "height": 0.9, "segments": 5}, [0.3, 1.1, 0], [0, 0, -12]),
+                           ("Shard", {"kind": "Cone", "radius": 0.22, "height": 0.8, "segments": 5}, [-0.35, 1.0, 0.2], [10, 0, 16])]),
     "BerryBush": dict(drop="Heal", health=16, resources=2, respawn=45, colour="#3E9E4A", accent="#FF4D6A",
                       collider=("Box", [1.6, 1.2, 1.6], [0, 0.6, 0]),
                       parts=[("Leaves0", {"kind": "Sphere", "radius": 0.6, "segments": 16}, [0, 0.6, 0], None),
@@ -72,7 +86,28 @@ NODES = {
 # Zone 0: where each node stands (away from the spawn points, the trees, the rocks and the cave).
 ZONE0 = [("GreyRock", "GreyRock0", [3, 0, 10]), ("BerryBush", "BerryBush0", [-3, 0, 10]),
          ("CrystalCluster", "CrystalCluster0", [9, 0, 11]), ("YellowFlower", "YellowFlower0", [-12, 0, 41]),
-         ("PinkShroom", "PinkShroom0", [12, 0, 40])]
+         ("PinkShroom", "PinkShroom0", [12, 0, 40]), ("EmberRock", "EmberRock0", [-11, 0, 28])]
+
+# The nodes of the later zones (world coordinates; each zone's template stands at the origin).
+ZONES = {
+    "Zone1Resources": [("GreyRock", "GreyRock0", [-10, 0, 64]), ("DarkOre", "DarkOre0", [11, 0, 64]),
+                       ("YellowFlower", "YellowFlower0", [-11, 0, 80]), ("BerryBush", "BerryBush0", [3, 0, 70]),
+                       ("CrystalCluster", "CrystalCluster0", [11, 0, 84])],
+    "Zone2Resources": [("EmberRock", "EmberRock0", [-10, 0, 108]), ("EmberRock", "EmberRock1", [10, 0, 126]),
+                       ("YellowFlower", "YellowFlower0", [-11, 0, 124]), ("BerryBush", "BerryBush0", [5, 0, 112]),
+                       ("CrystalCluster", "CrystalCluster0", [-5, 0, 132]), ("GreyRock", "GreyRock0", [11, 0, 110])],
+    "Zone3Resources": [("PinkShroom", "PinkShroom0", [-10, 0, 152]), ("PinkShroom", "PinkShroom1", [11, 0, 170]),
+                       ("CrystalCluster", "CrystalCluster0", [10, 0, 152]), ("CrystalCluster", "CrystalCluster1", [-11, 0, 172]),
+                       ("BerryBush", "BerryBush0", [-4, 0, 160]), ("DarkOre", "DarkOre0", [5, 0, 176])],
+    "Zone4Resources": [("GreyRock", "GreyRock0", [-10, 0, 196]), ("GreyRock", "GreyRock1", [10, 0, 214]),
+                       ("CrystalCluster", "CrystalCluster0", [10, 0, 196]), ("BerryBush", "BerryBush0", [-4, 0, 204]),
+                       ("BerryBush", "BerryBush1", [4, 0, 218]), ("EmberRock", "EmberRock0", [-11, 0, 214]),
+                       ("YellowFlower", "YellowFlower0", [-11, 0, 222])],
+    "Zone5Resources": [("DarkOre", "DarkOre0", [-10, 0, 240]), ("DarkOre", "DarkOre1", [10, 0, 258]),
+                       ("EmberRock", "EmberRock0", [10, 0, 240]), ("PinkShroom", "PinkShroom0", [-11, 0, 258]),
+                       ("BerryBush", "BerryBush0", [-4, 0, 248]), ("BerryBush", "BerryBush1", [4, 0, 262]),
+                       ("CrystalCluster", "CrystalCluster0", [-5, 0, 268])],
+}
 
 
 def drop_path(name):
@@ -205,8 +240,9 @@ def main():
         write(f"{DATA}/materials/{name}Accent.asset.json", {"type": "Material", "fields": {"color": n["accent"]}})
         write(f"{PREFABS}/vfx/Break{name}.prefab.json", break_vfx(name, n))
         write(f"{PREFABS}/nodes/{name}.prefab.json", node(name, n))
-    write(f"{PREFABS}/Zone0Resources.prefab.json", {"name": "Resources", "children": [
-        {"template": f"{PREFABS}/nodes/{kind}", "name": name, "position": pos} for kind, name, pos in ZONE0]})
+    for zone, nodes in dict(Zone0Resources=ZONE0, **ZONES).items():
+        write(f"{PREFABS}/{zone}.prefab.json", {"name": "Resources", "children": [
+            {"template": f"{PREFABS}/nodes/{kind}", "name": name, "position": pos} for kind, name, pos in nodes]})
 
 
 if __name__ == "__main__":

@@ -106,11 +106,19 @@ def arrow(mat):
     }
 
 
+WALL_PIECES = 5
+
+
 def wall(name, z, post, band):
     children = [
-        # Invisible and tall: the avatar cannot jump it or slip round its top.
-        {"name": "Block", "position": [0, 2, 0],
-         "components": [{"type": "BoxCollider", "fields": {"size": [WALL_WIDTH, 4, 0.6]}}]},
+        # Invisible and tall: the avatar cannot jump it or slip round its top. Its pieces cut the
+        # navigation mesh only while the wall stands (a plain collider would be baked in for good,
+        # active or not, and wall off the zone for every path once the tutorial is over).
+        {"name": "Block", "position": [0, 2, 0], "children": [
+            {"name": f"Piece{i}", "position": [-WALL_WIDTH / 2 + (i + 0.5) * WALL_WIDTH / WALL_PIECES, 0, 0],
+             "components": [{"type": "BoxCollider", "fields": {"size": [WALL_WIDTH / WALL_PIECES, 4, 0.6]}},
+                            {"type": "NavMeshObstacle", "fields": {"size": [WALL_WIDTH / WALL_PIECES, 4, 0.6]}}]}
+            for i in range(WALL_PIECES)]},
         {"name": "BandHigh", "position": [0, 0.95, 0],
          "components": [renderer(mesh("Box", size=[WALL_WIDTH, 0.12, 0.1]), band)]},
         {"name": "BandLow", "position": [0, 0.5, 0],

@@ -11,10 +11,13 @@ A description says, in the zone's own world coordinates (the instance stands at 
 - ground: centre and size of the walkable box, and its colour;
 - paths: flat strips drawn on the ground (from, to, width), for the eye only;
 - rocks: (position x, z, size x, y, z); trees: (x, z, height);
-- spawns: (family, x, z), wild monsters of prefabs/monster/wild;
+- spawns: (family, x, z) or (family, x, z, tier), wild monsters of prefabs/monster/wild; ranks:
+  the zone's weighted rank table (monster/ranks/<ranks>), none for the rank manager's own;
 - spots: base-camp spots (id, x, z, first spot of the game?);
 - barrier: the wall that closes the zone until its boss is beaten (key, z, boss placement);
-- caves: (name, entrance x z, interior origin x y z);
+- caves: name, mouth (x, z) on the zone's east edge, interior origin (x, z) away from the
+  zones, and the spawns inside;
+- nests: (id, x, z), egg nests of prefabs/realtime (the id is the nest's saved timer);
 - extras: further template instances under the zone (resource nodes, nests, bosses...), written
   as scene objects are: {"template": ..., "name": ..., "position": ...}.
 """
@@ -47,6 +50,25 @@ COLOURS = {
     "CaveMouth": (f"{MATERIALS}/CaveMouth", "#16120F"),
     "Board": ("materials/Board", None),
     "CampMarker": ("monster/materials/CampMarker", None),
+    "Sand": (f"{MATERIALS}/Sand", "#E8C77A"),
+    "DesertPath": (f"{MATERIALS}/DesertPath", "#C99A5A"),
+    "Sandstone": (f"{MATERIALS}/Sandstone", "#D08A4E"),
+    "Cactus": (f"{MATERIALS}/Cactus", "#5E9E48"),
+    "CactusFlower": (f"{MATERIALS}/CactusFlower", "#F25C8A"),
+    "FantasyGrass": (f"{MATERIALS}/FantasyGrass", "#A98BE8"),
+    "FantasyPath": (f"{MATERIALS}/FantasyPath", "#F5C2EC"),
+    "Amethyst": (f"{MATERIALS}/Amethyst", "#6A3FC4"),
+    "PearlBark": (f"{MATERIALS}/PearlBark", "#F3EEFF"),
+    "CandyLeaves": (f"{MATERIALS}/CandyLeaves", "#FF8FD8"),
+    "Snow": (f"{MATERIALS}/Snow", "#EEF4FA"),
+    "Ice": (f"{MATERIALS}/Ice", "#A9D8EE"),
+    "IceRock": (f"{MATERIALS}/IceRock", "#8FAFC4"),
+    "SnowPine": (f"{MATERIALS}/SnowPine", "#3F6E5A"),
+    "CanyonFloor": (f"{MATERIALS}/CanyonFloor", "#C4643A"),
+    "CanyonPath": (f"{MATERIALS}/CanyonPath", "#8C4A2E"),
+    "CanyonRock": (f"{MATERIALS}/CanyonRock", "#9A3F22"),
+    "DeadBark": (f"{MATERIALS}/DeadBark", "#5C3A24"),
+    "DryLeaves": (f"{MATERIALS}/DryLeaves", "#A8963E"),
     "HavenFloor": (f"{MATERIALS}/HavenFloor", "#B99470"),
     "HavenRim": (f"{MATERIALS}/HavenRim", "#B8865A"),
 }
@@ -88,8 +110,101 @@ ZONES = [
         barrier=dict(key="Zone1_Forest", z=52, width=30, spot="Spot_Forest",
                      boss={"template": "prefabs/boss/BossGreenHill", "name": "BossGreenHill", "position": [-2, 0, 47],
                            "rotation": [0, 180, 0]}),
-        caves=[],
-        extras=[],
+        ranks="WildZone1",
+        caves=[dict(name="Cave_Forest", mouth=[13, 76], interior=[60, 74],
+                    spawns=[("MonsterDevilain", -2, 4), ("MonsterLileaf", 2, -3)])],
+        nests=[("NEST-1c6f2a90-4b7e-4d21-9a3f-5e8d0c7b1a24", -10, 86)],
+        extras=[{"template": "prefabs/resource/Zone1Resources", "name": "Resources"}],
+    ),
+    # From here on every zone runs 44 m north of the last: spot 10 m past its barrier, a path
+    # winding up the middle, the cave mouth on the east edge, the next boss at the far end with
+    # room round it.
+    dict(
+        name="Zone2_Desert",
+        ground=dict(centre=[0, 118], size=[30, 44], colour="Sand"),
+        paths=[((0, 97), (0, 110), 3), ((0, 110), (6, 124), 3), ((6, 124), (0, 139), 3)],
+        path="DesertPath",
+        rock="Sandstone", bark="Cactus", leaves="CactusFlower",
+        rocks=[(-10, 100, 3, 2.4, 2.5), (-9, 118, 2.5, 3.2, 2), (11, 102, 2, 1.6, 3), (-12, 130, 3, 2, 2.5),
+               (12, 132, 2.5, 2.8, 2)],
+        trees=[(-13, 106, 1.8), (13, 114, 2.0), (-7, 112, 1.6), (-13, 124, 2.2), (-6, 136, 1.8), (13, 137, 2.0)],
+        spawns=[("MonsterFennominion", -5, 114), ("MonsterKitteno", 6, 116, 1), ("MonsterRacoonter", -3, 122),
+                ("MonsterFennominion", 3, 128, 1), ("MonsterPelimbo", -8, 128), ("MonsterDevilain", 8, 130, 1)],
+        ranks="WildZone2",
+        spots=[("Spot_Desert", 0, 106, False)],
+        barrier=dict(key="Zone2_Desert", z=96, width=30, spot="Spot_Desert",
+                     boss={"template": "prefabs/boss/BossForest", "name": "BossForest", "position": [0, 0, 91],
+                           "rotation": [0, 180, 0]}),
+        caves=[dict(name="Cave_Desert", mouth=[13, 122], interior=[60, 118],
+                    spawns=[("MonsterRacoonter", -2, 4, 1), ("MonsterFennominion", 2, -3, 1)])],
+        nests=[("NEST-2d7e3b01-5c8f-4e32-8b4a-6f9e1d8c2b35", -10, 110), ("NEST-2e8f4c12-6d9a-4f43-9c5b-7a0f2e9d3c46", 9, 135)],
+        extras=[{"template": "prefabs/resource/Zone2Resources", "name": "Resources"}],
+    ),
+    dict(
+        name="Zone3_Fantasy",
+        ground=dict(centre=[0, 162], size=[30, 44], colour="FantasyGrass"),
+        paths=[((0, 141), (0, 154), 3), ((0, 154), (-6, 168), 3), ((-6, 168), (0, 183), 3)],
+        path="FantasyPath",
+        rock="Amethyst", bark="PearlBark", leaves="CandyLeaves",
+        rocks=[(-11, 144, 2, 2.8, 2), (11, 146, 2.2, 3.4, 2.2), (8, 162, 1.6, 2.4, 1.6), (-12, 178, 2, 3, 2),
+               (12, 179, 1.8, 2.6, 1.8)],
+        trees=[(-13, 150, 2.8), (13, 156, 3.0), (-9, 158, 2.6), (-13, 166, 3.2), (12, 172, 2.8), (-8, 182, 2.6),
+               (4, 166, 2.4)],
+        spawns=[("MonsterPompom", -5, 158, 1), ("MonsterLileaf", 6, 158, 1), ("MonsterKitteno", -3, 166, 1),
+                ("MonsterPelimbo", 7, 168, 1), ("MonsterDevilain", -8, 172, 1), ("MonsterPompom", 4, 174, 1)],
+        ranks="WildZone3",
+        spots=[("Spot_Fantasy", 0, 150, False)],
+        barrier=dict(key="Zone3_Fantasy", z=140, width=30, spot="Spot_Fantasy",
+                     boss={"template": "prefabs/boss/BossDesert", "name": "BossDesert", "position": [0, 0, 135],
+                           "rotation": [0, 180, 0]}),
+        caves=[dict(name="Cave_Fantasy", mouth=[13, 164], interior=[60, 162],
+                    spawns=[("MonsterPompom", -2, 4, 2), ("MonsterKitteno", 2, -3, 1)])],
+        nests=[("NEST-3f9a5d23-7e0b-4a54-8d6c-8b1a3f0e4d57", -10, 154), ("NEST-3a0b6e34-8f1c-4b65-9e7d-9c2b4a1f5e68", 9, 178)],
+        extras=[{"template": "prefabs/resource/Zone3Resources", "name": "Resources"}],
+    ),
+    dict(
+        name="Zone4_SnowField",
+        ground=dict(centre=[0, 206], size=[30, 44], colour="Snow"),
+        paths=[((0, 185), (0, 198), 3), ((0, 198), (5, 212), 3), ((5, 212), (0, 227), 3)],
+        path="Ice",
+        rock="IceRock", bark="Bark", leaves="SnowPine",
+        rocks=[(-10, 188, 3, 1.6, 2.5), (11, 190, 2.5, 1.2, 2), (-8, 208, 2, 1.4, 3), (12, 206, 2.5, 1.8, 2.5),
+               (-12, 222, 3, 1.5, 2)],
+        trees=[(-13, 192, 3.0), (13, 198, 3.2), (-13, 202, 2.8), (9, 220, 3.0), (-6, 226, 2.8), (13, 224, 3.2),
+               (-4, 214, 2.6)],
+        spawns=[("MonsterPelimbo", -5, 202, 1), ("MonsterLileaf", 6, 202, 1), ("MonsterRacoonter", -3, 210, 1),
+                ("MonsterKitteno", 8, 214, 2), ("MonsterFennominion", -8, 218, 1), ("MonsterPelimbo", 3, 218, 2)],
+        ranks="WildZone4",
+        spots=[("Spot_SnowField", 0, 194, False)],
+        barrier=dict(key="Zone4_SnowField", z=184, width=30, spot="Spot_SnowField",
+                     boss={"template": "prefabs/boss/BossFantasy", "name": "BossFantasy", "position": [0, 0, 179],
+                           "rotation": [0, 180, 0]}),
+        caves=[dict(name="Cave_SnowField", mouth=[13, 210], interior=[60, 206],
+                    spawns=[("MonsterPelimbo", -2, 4, 2), ("MonsterLileaf", 2, -3, 2)])],
+        nests=[("NEST-4b1c7f45-9a2d-4c76-8f8e-0d3c5b2a6f79", -10, 198), ("NEST-4c2d8a56-0b3e-4d87-9a9f-1e4d6c3b7a80", 9, 226)],
+        extras=[{"template": "prefabs/resource/Zone4Resources", "name": "Resources"}],
+    ),
+    dict(
+        name="Zone5_Canyon",
+        ground=dict(centre=[0, 250], size=[30, 44], colour="CanyonFloor"),
+        paths=[((0, 229), (0, 242), 3), ((0, 242), (-5, 256), 3), ((-5, 256), (0, 271), 3)],
+        path="CanyonPath",
+        rock="CanyonRock", bark="DeadBark", leaves="DryLeaves",
+        # Tall mesas along both edges make the canyon's walls.
+        rocks=[(-13, 236, 3, 5, 6), (13, 238, 3, 6, 6), (-13, 250, 3, 4.5, 6), (13, 262, 3, 5.5, 7),
+               (-13, 266, 3, 6, 7), (7, 250, 2, 2.2, 2)],
+        trees=[(-9, 244, 2.2), (10, 248, 2.0), (-8, 262, 2.4), (9, 270, 2.0)],
+        spawns=[("MonsterDevilain", -5, 246, 1), ("MonsterRacoonter", 5, 244, 2), ("MonsterFennominion", -3, 254, 2),
+                ("MonsterDevilain", 3, 258, 2), ("MonsterKitteno", -7, 264, 1), ("MonsterPompom", 5, 266, 2)],
+        ranks="WildZone5",
+        spots=[("Spot_Canyon", 0, 238, False)],
+        barrier=dict(key="Zone5_Canyon", z=228, width=30, spot="Spot_Canyon",
+                     boss={"template": "prefabs/boss/BossSnowField", "name": "BossSnowField", "position": [0, 0, 223],
+                           "rotation": [0, 180, 0]}),
+        caves=[dict(name="Cave_Canyon", mouth=[13, 252], interior=[60, 250],
+                    spawns=[("MonsterDevilain", -2, 4, 2), ("MonsterRacoonter", 2, -3, 2)])],
+        nests=[("NEST-5d3e9b67-1c4f-4e98-8b0a-2f5e7d4c8b91", -10, 242), ("NEST-5e4f0c78-2d5a-4fa9-9c1b-3a6f8e5d9ca2", 9, 268)],
+        extras=[{"template": "prefabs/resource/Zone5Resources", "name": "Resources"}],
     ),
 ]
 
@@ -148,10 +263,29 @@ def path_strip(name, a, b, width, material):
                 "mesh": {"kind": "Box", "size": [width, 0.01, length]}, "sharedMaterials": [colour(material)]}}]}
 
 
-def spawn(family, x, z):
-    return {"name": f"Spawn{family[len('Monster'):]}", "position": [x, 0, z], "components": [{
-        "type": "MonsterSpawnPoint",
-        "fields": {"monsterToSpawnPrefab": f"prefabs/monster/wild/{family}", "minimumDelayBeforeRespawn": 60}}]}
+def spawn(family, x, z, tier=0, ranks=None, name=None):
+    fields = {"monsterToSpawnPrefab": f"prefabs/monster/wild/{family}" + (f"_T{tier}" if tier else ""),
+              "minimumDelayBeforeRespawn": 60}
+    if ranks:
+        fields["tableRank"] = f"monster/ranks/{ranks}"
+    return {"name": name or f"Spawn{family[len('Monster'):]}", "position": [x, 0, z],
+            "components": [{"type": "MonsterSpawnPoint", "fields": fields}]}
+
+
+def spawns(entries, ranks):
+    """Spawn points named after their family, numbered when a family comes back."""
+    out, seen = [], {}
+    for family, x, z, *tier in entries:
+        n = seen.get(family, 0)
+        seen[family] = n + 1
+        base = f"Spawn{family[len('Monster'):]}"
+        out.append(spawn(family, x, z, tier[0] if tier else 0, ranks, base if n == 0 else f"{base}{n}"))
+    return out
+
+
+def nest(index, nest_id, x, z):
+    return {"template": "prefabs/realtime/MonsterEggNest", "name": f"Nest{index}", "position": [x, 0, z],
+            "overrides": {".": {"MonsterEggNest": {"ID": nest_id}}}}
 
 
 GROUND_TOP = 0
@@ -235,8 +369,7 @@ def zone_template(z):
         children.append(box(f"Rock{i}", [x, sy / 2, zz], [sx, sy, sz], z["rock"], mesh_kind="RoundedBox", radius=0.3))
     for i, (x, zz, h) in enumerate(z["trees"]):
         children.append(tree(f"Tree{i}", x, zz, h, z["bark"], z["leaves"]))
-    for family, x, zz in z["spawns"]:
-        children.append(spawn(family, x, zz))
+    children.extend(spawns(z["spawns"], z.get("ranks")))
     for spot_id, x, zz, first in z["spots"]:
         children.append(spot(spot_id, x, zz, first))
     # The avatar walking into this volume makes the zone current.
@@ -254,6 +387,7 @@ def zone_template(z):
             children.append(z["barrier"]["boss"])
     for cave in z["caves"]:
         children.append(cave_mouth(cave))
+    children.extend(nest(i, *n) for i, n in enumerate(z.get("nests", [])))
     children.extend(z["extras"])
     return {"name": z["name"], "components": [{"type": "WorldZone", "fields": {"zone": z["name"]}}],
             "children": children}
@@ -303,8 +437,7 @@ def cave_template(cave):
         {"name": "Lamp", "position": [0, 3.5, 0], "components": [
             {"type": "Light", "fields": {"type": "Point", "color": "#FFB066", "intensity": 1.6, "range": 14}}]},
     ]
-    for i, (family, x, zz) in enumerate(cave.get("spawns", [])):
-        interior.append(spawn(family, x, zz))
+    interior.extend(spawns(cave.get("spawns", []), cave.get("ranks")))
     return {"name": cave["name"], "children": [
         door_out,
         {"name": "Interior", "position": [ix, 0, iz], "components": [{"type": "Cave", "fields": {
@@ -407,7 +540,8 @@ def main():
     for z in ZONES:
         write(f"{PREFABS}/{z['name']}.prefab.json", zone_template(z))
         for cave in z["caves"]:
-            write(f"{PREFABS}/{cave['name']}.prefab.json", cave_template(cave))
+            # A cave's monsters are of its zone's ranks.
+            write(f"{PREFABS}/{cave['name']}.prefab.json", cave_template(dict(cave, ranks=z.get("ranks"))))
     write(f"{PREFABS}/BaseCamp.prefab.json", base_camp_template())
     write(f"{PREFABS}/HavreBag.prefab.json", havre_bag_template())
     write(f"{PREFABS}/ScreenFade.prefab.json", screen_fade_template())

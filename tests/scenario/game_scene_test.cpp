@@ -133,7 +133,7 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     const Json go = LocateGoButton(dir.File("probe.db"));
     std::vector<std::string> script = {R"({"cmd":"frames","n":10})", R"({"cmd":"query"})"};
     for (const std::string& c : StartExploring(go)) script.push_back(c);
-    for (const char* c : {R"({"cmd":"wait","seconds":6})", R"({"cmd":"query"})", R"({"cmd":"warp","x":-5,"z":14.5})",
+    for (const char* c : {R"({"cmd":"wait","seconds":6})", R"({"cmd":"query"})", R"({"cmd":"warp","x":-5,"z":16.5})",
                           R"({"cmd":"wait","seconds":5})", R"({"cmd":"query"})"})
         script.push_back(c);
     SimRun r = Sim(save, script);
@@ -146,6 +146,7 @@ TEST(GameScene, AWildMonsterRoamsNearItsSpawnThenChasesAndHurtsTheAvatar) {
     EXPECT_GT(Flat(spawned["position"], roamed["position"]), 0.2f) << "it walked about";
     EXPECT_LT(Flat(spawned["position"], roamed["position"]), 4.0f + 2.5f) << "within its roaming area";
     for (const Json& m : r.lines[0]["monsters"]) {
+        if (!m["path"].get<std::string>().starts_with("/World/Zone0_GreenHill/")) continue;  // later zones rank higher
         EXPECT_FALSE(m["rank"].get<std::string>().empty());
         EXPECT_GT(m["statMultiplier"].get<float>(), 0.79f) << "zone 0 draws ranks F to C";
         EXPECT_LT(m["statMultiplier"].get<float>(), 1.26f);

@@ -110,6 +110,29 @@ TEST(WorldScene, AnOpenedForestWithItsSpotSavedStartsInZoneOneWithoutTheBarrier)
     EXPECT_NE(r.err.find("locate: no object /World/Zone1_Forest/Barrier"), std::string::npos) << "the barrier is gone";
 }
 
+// The zones far from the first spot start switched off: a save at a later zone's spot still
+// finds its spot, starts there and shows its neighbours, with the opened barriers gone.
+TEST(WorldScene, ASaveAtTheDesertSpotStartsInTheDesertAmongItsNeighbours) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    NotTheFirstLaunch(save);
+    Set(save, "LAST_VISITED_ZONE1", "Spot_Desert", "--string");
+    Set(save, "ZONEZone1_Forest1", "1", "--int");
+    Set(save, "ZONEZone2_Desert1", "1", "--int");
+    GameRun r = Play(save, {Frames(10), kQuery});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& q = r.lines.at(0);
+    EXPECT_EQ(q["zone"], "Zone2_Desert");
+    EXPECT_EQ(q["zonesShown"], Json::array({"Zone1_Forest", "Zone2_Desert", "Zone3_Fantasy"}));
+    EXPECT_LT(Flat(q["baseCamp"], {0, 0, 106}), 0.01f);
+    std::vector<std::string> bosses;
+    for (const Json& b : q["bosses"]) bosses.push_back(b["path"]);
+    EXPECT_EQ(bosses, (std::vector<std::string>{"/World/Zone3_Fantasy/BossDesert", "/World/Zone4_SnowField/BossFantasy",
+                                                "/World/Zone5_Canyon/BossSnowField"}))
+        << "the two beaten ones went with their barriers";
+    EXPECT_EQ(r.err.find("no spot of this world"), std::string::npos) << r.err;
+}
+
 TEST(WorldScene, ACaveHidesTheOverworldWhileInsideAndBringsItBackOnTheWayOut) {
     TempFolder dir;
     std::vector<std::string> s = StartExploring(dir.File("probe.db"));
@@ -207,13 +230,18 @@ TEST(WorldScene, BeatingTheFirstBossOpensTheForestAndTheAvatarWalksThroughTheBar
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 32u);
 
+    // The later zones' bosses are listed too (their zones hidden); this one opens the forest.
+    auto hasFirstBoss = [](const Json& q) {
+        for (const Json& b : q["bosses"])
+            if (b["path"] == "/World/Zone1_Forest/BossGreenHill") return true;
+        return false;
+    };
     size_t beaten = 0;
     for (size_t i = 0; i < 30 && !beaten; ++i)
-        if (r.lines[i]["bosses"].empty()) beaten = i;
+        if (!hasFirstBoss(r.lines[i])) beaten = i;
     ASSERT_GT(beaten, 0u) << "the team beats the boss within a minute";
     const Json& before = r.lines[0];
-    ASSERT_EQ(before["bosses"].size(), 1u);
-    EXPECT_EQ(before["bosses"][0]["path"], "/World/Zone1_Forest/BossGreenHill");
+    ASSERT_TRUE(hasFirstBoss(before));
     const Json& paid = r.lines[beaten];
     EXPECT_EQ(paid["currencies"]["Key"], before["currencies"]["Key"].get<int>() + 1);
     EXPECT_EQ(paid["player"]["maxHealth"], 405.0);
@@ -232,7 +260,7 @@ TEST(WorldScene, BeatingTheFirstBossOpensTheForestAndTheAvatarWalksThroughTheBar
     const Json& through = r.lines[31];
     EXPECT_GT(through["player"]["position"][2].get<float>(), 55.0f) << "nothing stands in the way any more";
     EXPECT_EQ(through["zone"], "Zone1_Forest");
-    EXPECT_EQ(through["zonesShown"], Json::array({"Zone0_GreenHill", "Zone1_Forest"}));
+    EXPECT_EQ(through["zonesShown"], Json::array({"Zone0_GreenHill", "Zone1_Forest", "Zone2_Desert"}));
 
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
              {"ZONEZone1_Forest1", "1"}, {"PlayerMaxHP1", "405"}, {"LEVEL1", "2"}, {"LEVEL_WON1", "1"}}) {

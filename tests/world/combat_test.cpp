@@ -98,6 +98,26 @@ TEST(MonsterTargets, TheNearestWinsAnEqualDistanceGoesToTheFirstSeenAndADestroye
     EXPECT_EQ(ally.targetsInSight().size(), 2u) << "the destroyed one left the list";
 }
 
+TEST(MonsterTargets, ATargetLeavingSightGivesWayToTheNearestStillInSight) {
+    World w;
+    MonsterBehaviour& ally = w.Monster("Ally", {0, 0, 0}, false);
+    EntityDamageable& node = Node(w, "Node", {3, 0, 0});
+    MonsterBehaviour& far = w.Monster("Far", {0, 0, 4}, true);
+    MonsterBehaviour& near = w.Monster("Near", {0, 0, -2}, true);
+    w.Frames(10);
+    w.player->transform().SetPosition({0, 0, 20});
+    for (eng::Component* c : std::initializer_list<eng::Component*>{&node, &far, &near})
+        ally.OnTriggerEnter(BodyOf(*c));
+    ASSERT_EQ(ally.currentTarget(), &node);
+    ally.OnTriggerExit(BodyOf(node));
+    EXPECT_EQ(ally.currentTarget(), &near);
+    // Leaving sight while not the target changes nothing; the last one leaving leaves none.
+    ally.OnTriggerExit(BodyOf(far));
+    EXPECT_EQ(ally.currentTarget(), &near);
+    ally.OnTriggerExit(BodyOf(near));
+    EXPECT_EQ(ally.currentTarget(), nullptr);
+}
+
 // Dashes run 0.25 s along the facing with the trail on, then rest; a monster that lost its
 // target and finds it again dashes again.
 TEST(MonsterAttacks, ADashRunsItsRangeRestsItsCooldownAndStartsAgainForANewTarget) {

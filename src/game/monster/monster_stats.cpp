@@ -52,9 +52,10 @@ void MonsterStatHandler::UpdateStats(int currentTier, const SO_BaseStatsMonster*
     stats.damageOnContact = baseStats->baseDamageOnContact * k * factor;
 }
 
-void MonsterStatHandler::GenerateRandomStat_Wild() {
+void MonsterStatHandler::GenerateRandomStat_Wild(const SO_WeightedDropRank* table) {
     if (_wasValueSetted_StatMult) eng::Log::Warning("You are generating a StatMult that had already been generated");
-    const EMonsterRank rank = ManagerMonsterRank::GetRandomRankFromTable_Wild();
+    const EMonsterRank rank =
+        table ? ManagerMonsterRank::GetRandomRankFromTable(table) : ManagerMonsterRank::GetRandomRankFromTable_Wild();
     // A table that draws nothing leaves the starting multiplier (it has said why).
     if (rank == EMonsterRank::NONE) return;
     const MonsterRankInfos row = ManagerMonsterRank::GetRankInfos(rank);

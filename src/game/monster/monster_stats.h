@@ -65,7 +65,8 @@ public:
     void UpdateStats(float customStatMultiplierPerTier);
     void UpdateStats(int currentTier);
     void UpdateStats(int currentTier, const SO_BaseStatsMonster* baseStats, float customStatMultiplierPerTier);
-    void GenerateRandomStat_Wild();
+    // Draws from `table` when given (a zone's own ranks), else from the rank manager's wild table.
+    void GenerateRandomStat_Wild(const SO_WeightedDropRank* table = nullptr);
 
     MonsterStatSave CreateSave() const;
     // A rank outside F..SSS or a progress outside 0..1 is brought into range, with one warning.

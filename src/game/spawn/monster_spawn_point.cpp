@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/time.h"
 #include "game/core/game.h"
+#include "game/monster/monster_rank.h"
 #include "game/world/go_button.h"
 #include "game/world/monster_behaviour.h"
 #include "scene/scene.h"
@@ -78,7 +79,7 @@ void MonsterSpawnPoint::TrySpawn() {
     }
     _spawnedCopy.Reset(copy);
     Bind(monster);
-    monster->ForceStartWildMonster();
+    monster->ForceStartWildMonster(tableRank.get());
     // Recorded so that the check on the start of an exploration counts from the last spawn.
     _lastSpawnTime = eng::Time::realtimeSinceStartup;
     StartCooldown();

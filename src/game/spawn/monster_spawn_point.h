@@ -4,6 +4,7 @@
 #include "assets/handles.h"
 #include "core/event.h"
 #include "game/core/ov_behaviour.h"
+#include "game/monster/monster_rank.h"
 #include "routine/routine.h"
 #include "scene/object.h"
 
@@ -23,6 +24,9 @@ public:
     // The point's monster in the world; a designer may bind one already placed in the scene.
     eng::Ref<MonsterBehaviour> currentMonster;
     float minimumDelayBeforeRespawn = 60.0f;  // cool-down after each spawn [Units: s] [Limit: >= 0]
+    // The ranks its monsters are drawn from (each zone has its own); none: the rank manager's
+    // wild table.
+    eng::AssetRef<SO_WeightedDropRank> tableRank;
 
     bool canSpawn() const { return _canSpawn; }
     // The zone object whose activity lets the point spawn: the point's parent object until world

@@ -11,7 +11,8 @@ void RegisterSpawnTypes(eng::TypeRegistry& reg) {
         .Base<OVBehaviour>()
         .Field("monsterToSpawnPrefab", &MonsterSpawnPoint::monsterToSpawnPrefab)
         .Field("currentMonster", &MonsterSpawnPoint::currentMonster)
-        .Field("minimumDelayBeforeRespawn", &MonsterSpawnPoint::minimumDelayBeforeRespawn);
+        .Field("minimumDelayBeforeRespawn", &MonsterSpawnPoint::minimumDelayBeforeRespawn)
+        .Field("tableRank", &MonsterSpawnPoint::tableRank);
     reg.AddValidator<MonsterSpawnPoint>([](const MonsterSpawnPoint& p, eng::ValidationContext& ctx) {
         if (!p.monsterToSpawnPrefab) ctx.Error("monsterToSpawnPrefab", "a spawn point needs a monster template");
         if (!(p.minimumDelayBeforeRespawn >= 0.0f))

@@ -147,8 +147,10 @@ void MonsterBehaviour::Start() {
     _connections += onAddPotentialTarget.Connect([this](EntityDamageable* t) {
         if (!currentTarget() && IsValidTarget(t)) SetCurrentTarget(t);
     });
+    // The one left behind is dropped for the nearest still in sight: otherwise an ally whose
+    // node walked out of sight ignored a wild monster beside it until a new one came into sight.
     _connections += onRemovePotentialTarget.Connect([this](EntityDamageable* t) {
-        if (t && t == currentTarget()) SetCurrentTarget(nullptr);
+        if (t && t == currentTarget()) SetCurrentTarget(GetNearestTarget());
     });
     _connections += onDeath.Connect([this] { SetCurrentTarget(nullptr); });
     _connections += EntityDamageable::onAnyEntityDeath.Connect([this](EntityDamageable* e) {
@@ -197,14 +199,14 @@ MonsterState MonsterBehaviour::state() const {
     return isDead() ? MonsterState::Capturable : MonsterState::Wild;
 }
 
-void MonsterBehaviour::ForceStartWildMonster() {
+void MonsterBehaviour::ForceStartWildMonster(const SO_WeightedDropRank* rankTable) {
     _isWild = true;
     if (_agent) {
         _agent->SetEnabled(true);
         _agent->speed = speed;
     }
     InitHandler();
-    _statHandler.GenerateRandomStat_Wild();
+    _statHandler.GenerateRandomStat_Wild(rankTable);
     if (canRoam) RoamMonster();
 }
 

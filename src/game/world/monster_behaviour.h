@@ -137,7 +137,8 @@ public:
     eng::vec3 spawnPos() const { return _spawnPos; }
 
     void InitHandler();
-    void ForceStartWildMonster();
+    // `rankTable`: the ranks of the zone it spawns in; none for the rank manager's wild table.
+    void ForceStartWildMonster(const SO_WeightedDropRank* rankTable = nullptr);
     void RoamMonster();
     void MoveMonster();
     void RoamAgain();

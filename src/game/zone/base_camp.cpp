@@ -59,6 +59,12 @@ void ManagerBaseCamp::Awake() {
     OVBehaviour::Awake();
     Instance = this;
     if (!_baseCamp) eng::Log::Error("BaseCamp ref is null");
+    // The zones far from the start wait switched off until the world first shows them, so their
+    // spots have not woken yet: they are known from here, or a save at one could not be found.
+    for (GridSpot* spot : gameObject().GetComponentsInChildren<GridSpot>(true)) {
+        if (WorldZone* z = spot->GetComponentInParent<WorldZone>(true)) spot->worldZone = z->zone;
+        AddGridSpotToDictionary(spot);
+    }
 }
 
 void ManagerBaseCamp::OnDestroy() {
@@ -73,6 +79,7 @@ void ManagerBaseCamp::Start() {
 
 void ManagerBaseCamp::AddGridSpotToDictionary(GridSpot* spot) {
     if (!spot) return;
+    if (const auto it = _dictZoneSpot.find(spot->spotID); it != _dictZoneSpot.end() && it->second.get() == spot) return;
     if (_dictZoneSpot.contains(spot->spotID))
         eng::Log::Warning(
             fmt::format("ManagerBaseCamp : two spots are called \"{}\"; the later one is kept", spot->spotID));

@@ -9,6 +9,7 @@
 #include "game/zone/position_offset_world.h"
 #include "game/zone/screen_fade.h"
 #include "game/zone/unlock_zone_condition.h"
+#include "game/zone/world_check.h"
 #include "game/zone/world_manager.h"
 #include "physics/collider.h"
 #include "renderdata/particle_system.h"
@@ -30,6 +31,9 @@ void RegisterZoneTypes(eng::TypeRegistry& reg) {
 
     reg.Component<WorldZone>("WorldZone").Base<OVBehaviour>().Field("zone", &WorldZone::zone);
     reg.Component<WorldManager>("WorldManager").Base<OVBehaviour>();
+    reg.AddValidator<WorldManager>([](const WorldManager& manager, eng::ValidationContext& ctx) {
+        for (const std::string& problem : CheckWorld(manager)) ctx.Error(problem);
+    });
     reg.Component<EnterWorldTrigger>("EnterWorldTrigger").Base<OVBehaviour>();
     reg.Component<ManagerScreenFade>("ManagerScreenFade")
         .Base<OVBehaviour>()
