@@ -27,6 +27,7 @@
 #include "game/world/monster_behaviour.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
+#include "game/zone/cave.h"
 #include "game/zone/unlock_zone_condition.h"
 #include "game/zone/world_manager.h"
 #include "input/input_source.h"
@@ -80,6 +81,7 @@ struct Bot::State {
     vec3 stuckFrom{0.0f};
     double stuckCheckAt = 0.0;
     int stuckCount = 0;
+    vec3 lastStuckAt{1e9f};
 
     // Merging: the drag in flight, and pairs that did not merge (a top tier, a rule).
     struct PendingMerge {
@@ -112,10 +114,7 @@ struct Bot::State {
             unlocks.push_back(tutorial->onStepChange.Connect([this, tutorial](TutoSteps_OnBoard step) {
                 Milestone("tutorial", {{"step", ToString(step)}, {"completed", tutorial->IsCompleted()}});
             }));
-        for (UnlockZoneCondition* u : scene().ObjectsOfType<UnlockZoneCondition>())
-            unlocks.push_back(u->onZoneUnlock.Connect([this, key = u->lockedZoneID] {
-                Milestone("zoneOpened", {{"zone", key}});
-            }));
+        WatchBarriers();
     }
 
     eng::Scene& scene() { return session.scene(); }
@@ -198,7 +197,10 @@ struct Bot::State {
             pathGoal = goal;
         }
         while (corner < path.size() && FlatDistance(at, path[corner]) < kArrive) ++corner;
+        // A path that ends where the avatar stands leads nowhere: head straight for the goal, so
+        // the stuck check sees it and sends the bot round.
         Steer(at, corner < path.size() ? path[corner] : goal);
+        if (held == vec2(0.0f)) Steer(at, goal);
         CheckStuck(at);
         return false;
     }
@@ -228,15 +230,34 @@ struct Bot::State {
         if (now() < stuckCheckAt) return;
         if (stuckCheckAt > 0 && FlatDistance(at, stuckFrom) < 0.3f && held != vec2(0.0f)) {
             ++stuckCount;
-            eng::Log::Warningf("Bot : stuck at ({:.1f}, {:.1f}) on the way to ({:.1f}, {:.1f}); going back to the grid",
-                               at.x, at.z, pathGoal.x, pathGoal.z);
+            // Said once a place: the report is for people.
+            if (FlatDistance(at, lastStuckAt) > 1.0f)
+                eng::Log::Warningf(
+                    "Bot : stuck at ({:.1f}, {:.1f}) on the way to ({:.1f}, {:.1f}); going back to the grid", at.x,
+                    at.z, pathGoal.x, pathGoal.z);
+            lastStuckAt = at;
+            if (mode == Mode::Return) detour = at + vec3(stuckCount % 2 ? 4.0f : -4.0f, 0.0f, -3.0f);
             SetMode(Mode::Return);
         }
         stuckFrom = at;
         stuckCheckAt = now() + 2.0;
     }
 
+    // Barriers of zones switched off are not listed until their zone shows: watched as they come.
+    std::vector<eng::Ref<UnlockZoneCondition>> watched;
+    std::set<std::string> opened;
+    void WatchBarriers() {
+        for (UnlockZoneCondition* u : scene().ObjectsOfType<UnlockZoneCondition>()) {
+            if (std::any_of(watched.begin(), watched.end(), [u](const auto& w) { return w.get() == u; })) continue;
+            watched.emplace_back(u);
+            unlocks.push_back(u->onZoneUnlock.Connect([this, key = u->lockedZoneID] {
+                if (opened.insert(key).second) Milestone("zoneOpened", {{"zone", key}});
+            }));
+        }
+    }
+
     void Observe() {
+        if (eng::Time::frameCount % 30 == 0) WatchBarriers();
         if (WorldManager* w = WorldManager::Instance; w && w->currentZone() != zone) {
             if (zone != ZoneEnum::NONE) Milestone("zone", {{"zone", ToString(w->currentZone())}});
             zone = w->currentZone();
@@ -498,11 +519,19 @@ struct Bot::State {
     // The volume opens the grid to an avatar that comes in from outside and stands still; one
     // that never left it (sent back out empty-handed) steps out first.
     std::optional<vec3> detour;
+    int detours = 0;
     double insideSince = -1.0;
 
     void ReturnStep(Player& player) {
         ReturnToGridTrigger* trigger = ReturnToGridTrigger::Instance;
         if (!trigger) return;
+        // Out of a cave by its own way out first: the camp is not on the cave's ground.
+        for (Cave* cave : scene().ObjectsOfType<Cave>())
+            if (cave->playerInside() && cave->exit &&
+                Reachable(player.transform().position(), cave->exit->transform().position())) {
+                WalkTo(cave->exit->transform().position(), 0.0f);
+                return;
+            }
         const vec3 home = trigger->transform().position();
         if (detour) {
             if (WalkTo(*detour, 0.5f)) detour.reset();
@@ -514,8 +543,9 @@ struct Bot::State {
         }
         if (insideSince < 0) insideSince = now();
         if (now() - insideSince > 4.0) {
-            const vec3 at = player.transform().position();
-            detour = at + vec3(0.0f, 0.0f, 7.0f);
+            // Out of the volume and back: each time another way, in case one is walled.
+            static const vec3 kWays[] = {{0, 0, -8}, {8, 0, 0}, {-8, 0, 0}, {0, 0, 8}};
+            detour = home + kWays[detours++ % 4];
             insideSince = -1.0;
         }
     }
@@ -547,7 +577,20 @@ struct Bot::State {
         return false;
     }
 
+    double statusAt = 60.0;
+    void Status() {
+        if (now() < statusAt) return;
+        statusAt = now() + 60.0;
+        Player* p = OVBehaviour::PLAYER;
+        const vec3 at = p ? p->transform().position() : vec3(0.0f);
+        eng::Log::Infof("Bot : {} at ({:.1f}, {:.1f}), health {:.0f}, stick ({:.2f}, {:.2f}), input {}", Name(mode),
+                        at.x, at.z, p ? p->currentHealthPoint() : 0.0f, held.x, held.y,
+                        session.scriptInput().idle() ? "idle" : "busy");
+        if (AdOnScreen()) eng::Log::Info("Bot : an ad is on screen");
+    }
+
     void Step() {
+        Status();
         Observe();
         if (!session.scriptInput().idle()) return;
         if (AdOnScreen()) {
