@@ -288,6 +288,7 @@ TEST(TutorialScene, ALaterRunResumesAfterTheLastStepSavedInPlayOrder) {
         const char* step;
         bool completed;
         bool binShown;
+        bool zoneOpen = false;  // the first zone saved as opened (its barrier gone)
     };
     const Case cases[] = {
         {{}, "One_CatchMonster", false, false},
@@ -301,20 +302,27 @@ TEST(TutorialScene, ALaterRunResumesAfterTheLastStepSavedInPlayOrder) {
         {{"4"}, "Two_DestroyResource", false, false},
         // The first zone opened during an earlier step.
         {{"1", "9999"}, "Completed", true, true},
+        // A zone opened by a game that saved no tutorial step: the tutorial completes as it wakes.
+        {{"1"}, "Completed", true, true, true},
     };
     for (const Case& c : cases) {
         TempFolder dir;
         const std::string save = dir.File("save.db");
         for (const std::string& step : c.saved)
             ASSERT_EQ(RunGame({"store", "--store", save, "set", "TUTORIAL_" + step + "1", "1", "--int"}).status, 0);
+        if (c.zoneOpen) {
+            ASSERT_EQ(RunGame({"store", "--store", save, "set", "ZONEZone1_Forest1", "1", "--int"}).status, 0);
+        }
         const std::vector<Json> lines =
             Sim(save, {R"({"cmd":"frames","n":10})", kQuery, R"({"cmd":"locate","object":"TrashBin"})"});
         ASSERT_EQ(lines.size(), 2u);
-        const std::string label = "saved:" + ::testing::PrintToString(c.saved);
+        const std::string label = "saved:" + ::testing::PrintToString(c.saved) + (c.zoneOpen ? " zone open" : "");
         EXPECT_EQ(lines[0]["tutorial"]["step"], c.step) << label;
         EXPECT_EQ(lines[0]["tutorial"]["completed"], c.completed) << label;
         EXPECT_EQ(lines[1]["onScreen"], c.binShown) << label << ": the bin, found only while shown";
-        EXPECT_EQ(SavedSteps(save), c.saved) << label << ": a run that only resumes saves nothing";
+        std::vector<std::string> after = c.saved;
+        if (c.zoneOpen) after.push_back("9999");
+        EXPECT_EQ(SavedSteps(save), after) << label << ": a run that only resumes saves nothing";
     }
 }
 
