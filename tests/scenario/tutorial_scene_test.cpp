@@ -142,13 +142,13 @@ TEST(TutorialScene, AFirstRunCatchesMergesAndGoesOnToTheNodeSavingEachStepAsItIs
 }
 
 // A save that has caught and merged: the team breaks zone 0's crystal cluster, the crystals are
-// picked up, and one dragged onto the Fennominion ends the steps and brings out the trash bin.
+// picked up, and a crystal merged with the Fennominion (dragged either way) ends the steps and
+// brings out the trash bin.
 TEST(TutorialScene, TheNodeStepBreaksTheClusterAndACrystalMergedIntoTheFennominionEndsTheSteps) {
     TempFolder dir;
-    const std::string probe = dir.File("probe.db"), save = dir.File("save.db");
-    for (const std::string& db : {probe, save})
-        for (const char* key : {"TUTORIAL_11", "TUTORIAL_41"})
-            ASSERT_EQ(RunGame({"store", "--store", db, "set", key, "1", "--int"}).status, 0);
+    const std::string probe = dir.File("probe.db");
+    for (const char* key : {"TUTORIAL_11", "TUTORIAL_41"})
+        ASSERT_EQ(RunGame({"store", "--store", probe, "set", key, "1", "--int"}).status, 0);
     std::vector<std::string> s = {R"({"cmd":"frames","n":10})", R"({"cmd":"tap","x":270,"y":825})",
                                   R"({"cmd":"frames","n":2})", kQuery, Warp(9.0f, 8.2f)};
     for (int i = 0; i < 24; ++i) {
@@ -179,19 +179,32 @@ TEST(TutorialScene, TheNodeStepBreaksTheClusterAndACrystalMergedIntoTheFennomini
     const Json& home = broken[25];
     EXPECT_EQ(home["grids"]["inventory"]["cells"][0].value("family", ""), "Crystal");
 
-    s.push_back(Wait(1.0f));
-    s.push_back(Drag(broken[26], broken[27]));
-    s.push_back(Wait(1.0f));
-    s.push_back(kQuery);
-    s.push_back(R"({"cmd":"locate","object":"TrashBin"})");
-    const std::vector<Json> lines = Sim(save, s);
-    ASSERT_EQ(lines.size(), 30u);
-    const Json& end = lines[28];
-    EXPECT_EQ(TeamCells(end), (std::vector<std::string>{"0;0 MonsterFennominion 1", "1;0 MonsterPompom 0"}));
-    EXPECT_EQ(end["tutorial"], (Json{{"step", "Completed"}, {"completed", false}}))
-        << "only the first barrier completes the tutorial";
-    EXPECT_TRUE(lines[29]["onScreen"]) << "the bin shows once the crystal step is done";
-    EXPECT_EQ(SavedSteps(save), (std::vector<std::string>{"1", "4", "2", "3"}));
+    // Either way round: the crystal onto the monster, or the monster onto the crystal.
+    for (const bool crystalGives : {true, false}) {
+        TempFolder run;
+        const std::string copy = run.File("save.db");
+        for (const char* key : {"TUTORIAL_11", "TUTORIAL_41"})
+            ASSERT_EQ(RunGame({"store", "--store", copy, "set", key, "1", "--int"}).status, 0);
+        std::vector<std::string> drag = s;
+        drag.push_back(Wait(1.0f));
+        drag.push_back(crystalGives ? Drag(broken[26], broken[27]) : Drag(broken[27], broken[26]));
+        drag.push_back(Wait(1.0f));
+        drag.push_back(kQuery);
+        drag.push_back(R"({"cmd":"locate","object":"TrashBin"})");
+        const std::vector<Json> lines = Sim(copy, drag);
+        ASSERT_EQ(lines.size(), 30u);
+        const Json& end = lines[28];
+        int fennoT1 = 0;
+        for (const char* grid : {"team", "inventory"})
+            for (const Json& c : end["grids"][grid]["cells"])
+                fennoT1 += c.value("family", "") == "MonsterFennominion" && c.value("tier", -1) == 1;
+        const std::string label = crystalGives ? "crystal onto monster" : "monster onto crystal";
+        EXPECT_EQ(fennoT1, 1) << label;
+        EXPECT_EQ(end["tutorial"], (Json{{"step", "Completed"}, {"completed", false}}))
+            << label << ": only the first barrier completes the tutorial";
+        EXPECT_TRUE(lines[29]["onScreen"]) << label << ": the bin shows once the crystal step is done";
+        EXPECT_EQ(SavedSteps(copy), (std::vector<std::string>{"1", "4", "2", "3"})) << label;
+    }
 }
 
 // The merge made inside the haven bag is saved at once, so quitting there keeps it; the walls and
@@ -275,6 +288,7 @@ TEST(TutorialScene, ALaterRunResumesAfterTheLastStepSavedInPlayOrder) {
         const char* step;
         bool completed;
         bool binShown;
+        bool zoneOpen = false;  // the first zone saved as opened (its barrier gone)
     };
     const Case cases[] = {
         {{}, "One_CatchMonster", false, false},
@@ -288,36 +302,53 @@ TEST(TutorialScene, ALaterRunResumesAfterTheLastStepSavedInPlayOrder) {
         {{"4"}, "Two_DestroyResource", false, false},
         // The first zone opened during an earlier step.
         {{"1", "9999"}, "Completed", true, true},
+        // A zone opened by a game that saved no tutorial step: the tutorial completes as it wakes.
+        {{"1"}, "Completed", true, true, true},
     };
     for (const Case& c : cases) {
         TempFolder dir;
         const std::string save = dir.File("save.db");
         for (const std::string& step : c.saved)
             ASSERT_EQ(RunGame({"store", "--store", save, "set", "TUTORIAL_" + step + "1", "1", "--int"}).status, 0);
+        if (c.zoneOpen) {
+            ASSERT_EQ(RunGame({"store", "--store", save, "set", "ZONEZone1_Forest1", "1", "--int"}).status, 0);
+        }
         const std::vector<Json> lines =
             Sim(save, {R"({"cmd":"frames","n":10})", kQuery, R"({"cmd":"locate","object":"TrashBin"})"});
         ASSERT_EQ(lines.size(), 2u);
-        const std::string label = "saved:" + ::testing::PrintToString(c.saved);
+        const std::string label = "saved:" + ::testing::PrintToString(c.saved) + (c.zoneOpen ? " zone open" : "");
         EXPECT_EQ(lines[0]["tutorial"]["step"], c.step) << label;
         EXPECT_EQ(lines[0]["tutorial"]["completed"], c.completed) << label;
         EXPECT_EQ(lines[1]["onScreen"], c.binShown) << label << ": the bin, found only while shown";
-        EXPECT_EQ(SavedSteps(save), c.saved) << label << ": a run that only resumes saves nothing";
+        std::vector<std::string> after = c.saved;
+        if (c.zoneOpen) after.push_back("9999");
+        EXPECT_EQ(SavedSteps(save), after) << label << ": a run that only resumes saves nothing";
     }
 }
 
-// The built-in player's report tells each tutorial step as it starts.
+// The built-in player's report tells each tutorial step as it starts. Its team breaks the crystal
+// cluster on the way, during the merge step: the node step is then done as it starts, and with
+// the Fennominions merged meanwhile, so is the crystal step.
 TEST(TutorialScene, TheBotsReportTellsEachTutorialStepAsItStarts) {
     TempFolder dir;
-    const ProcessResult r = RunGame({"sim", "--store", dir.File("save.db"), "--bot", "--report", "--seconds", "15",
+    const ProcessResult r = RunGame({"sim", "--store", dir.File("save.db"), "--bot", "--report", "--seconds", "45",
                                      "--quiet", "--clock", "2030-01-01T12:00:00Z"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> steps;
+    double clusterBroken = -1, nodeStep = -1;
     std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);) {
         const Json m = Json::parse(line);
+        if (m["milestone"] == "node" && m["path"].get<std::string>().ends_with("/CrystalCluster0") && clusterBroken < 0)
+            clusterBroken = m["time"];
         if (m["milestone"] != "tutorial") continue;
         EXPECT_EQ(m["completed"], false);
         steps.push_back(m["step"]);
+        if (m["step"] == "Two_DestroyResource") nodeStep = m["time"];
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"One_CatchMonster", "One_MergeMonsterWithMonster"})) << r.out;
+    EXPECT_EQ(steps, (std::vector<std::string>{"One_CatchMonster", "One_MergeMonsterWithMonster", "Two_DestroyResource",
+                                               "Three_MergeMonsterWithResource", "Completed"}))
+        << r.out;
+    EXPECT_GE(clusterBroken, 0.0);
+    EXPECT_LT(clusterBroken, nodeStep) << "broken before its step came";
 }

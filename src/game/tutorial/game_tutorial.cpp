@@ -370,6 +370,9 @@ void GameTutorial::StartStep2() {
             CompleteStep(Step::Two_DestroyResource);
         });
         _stepConnections += node->onDrop.Connect([this](eng::GameObject* drop) { PlaceArrowOnDrop(drop); });
+        // The team may have broken it on the way during an earlier step: waiting for it to grow
+        // back and break again would keep the player walled in for nothing.
+        if (node->isDestroyed()) CompleteStep(Step::Two_DestroyResource);
     }
 }
 
@@ -415,6 +418,14 @@ void GameTutorial::StartStep3() {
         eng::Log::Warning("Cant retrieve Feno monster;");
         return;
     }
+    // Dragging the monster onto the crystal merges them as well, the monster giving itself.
+    for (MergeGridObjectMergeable* feno : GridObjects(MergeFamily::MonsterFennominion, 0))
+        _stepConnections += feno->onMergeGive.Connect([this](MergeGridObjectMergeable*, MergeGridObjectMergeable* to) {
+            if (_currentStep != Step::Three_MergeMonsterWithResource || !to || to->family() != MergeFamily::Crystal)
+                return;
+            ShowAnimFingerInventory(true);
+            CompleteStep(Step::Three_MergeMonsterWithResource);
+        });
     if (resourceDrops.empty()) {
         _dropTracking +=
             ResourceDrop::onPickResourceDrop.Connect([this](MergeGridObjectMergeable* o) { TrackDrop(o); });
