@@ -294,7 +294,7 @@ def main():
     # A resource node's: a green bar over it and a diamond on the map. Its owner puts the
     # template at the height of the node's top.
     write(f"{PREFABS}/ResourceHud.prefab.json", {"name": "Hud", "children": [
-        slider_bar((0, 0.35, 0), (110, 16), "#5CD65C", badge_sprite), node_icon(diamond_sprite)]})
+        slider_bar((0, 0.6, 0), (110, 16), "#5CD65C", badge_sprite), node_icon(diamond_sprite)]})
     # A boss's: the ring on the ground, a long red bar over it and its own mark on the map. The
     # boss scales it with its body.
     write(f"{PREFABS}/BossHud.prefab.json", {"name": "Hud", "children": [

@@ -89,22 +89,24 @@ ZONE0 = [("GreyRock", "GreyRock0", [3, 0, 10]), ("BerryBush", "BerryBush0", [-3,
          ("PinkShroom", "PinkShroom0", [12, 0, 40]), ("EmberRock", "EmberRock0", [-11, 0, 28])]
 
 # The nodes of the later zones (world coordinates; each zone's template stands at the origin).
+# None stands near the haven bag's pad, 6.5 m east and north of the zone's spot: a player fighting
+# a node there would be taken into the bag.
 ZONES = {
     "Zone1Resources": [("GreyRock", "GreyRock0", [-10, 0, 64]), ("DarkOre", "DarkOre0", [11, 0, 64]),
-                       ("YellowFlower", "YellowFlower0", [-11, 0, 80]), ("BerryBush", "BerryBush0", [3, 0, 70]),
+                       ("YellowFlower", "YellowFlower0", [-11, 0, 80]), ("BerryBush", "BerryBush0", [1, 0, 80]),
                        ("CrystalCluster", "CrystalCluster0", [11, 0, 84])],
     "Zone2Resources": [("EmberRock", "EmberRock0", [-10, 0, 108]), ("EmberRock", "EmberRock1", [10, 0, 126]),
-                       ("YellowFlower", "YellowFlower0", [-11, 0, 124]), ("BerryBush", "BerryBush0", [5, 0, 112]),
-                       ("CrystalCluster", "CrystalCluster0", [-5, 0, 132]), ("GreyRock", "GreyRock0", [11, 0, 110])],
+                       ("YellowFlower", "YellowFlower0", [-11, 0, 124]), ("BerryBush", "BerryBush0", [-11, 0, 113]),
+                       ("CrystalCluster", "CrystalCluster0", [-5, 0, 132]), ("GreyRock", "GreyRock0", [8, 0, 100])],
     "Zone3Resources": [("PinkShroom", "PinkShroom0", [-10, 0, 152]), ("PinkShroom", "PinkShroom1", [11, 0, 170]),
-                       ("CrystalCluster", "CrystalCluster0", [10, 0, 152]), ("CrystalCluster", "CrystalCluster1", [-11, 0, 172]),
+                       ("CrystalCluster", "CrystalCluster0", [8, 0, 144]), ("CrystalCluster", "CrystalCluster1", [-11, 0, 172]),
                        ("BerryBush", "BerryBush0", [-4, 0, 160]), ("DarkOre", "DarkOre0", [5, 0, 176])],
     "Zone4Resources": [("GreyRock", "GreyRock0", [-10, 0, 196]), ("GreyRock", "GreyRock1", [10, 0, 214]),
-                       ("CrystalCluster", "CrystalCluster0", [10, 0, 196]), ("BerryBush", "BerryBush0", [-4, 0, 204]),
+                       ("CrystalCluster", "CrystalCluster0", [8, 0, 188]), ("BerryBush", "BerryBush0", [-4, 0, 204]),
                        ("BerryBush", "BerryBush1", [4, 0, 218]), ("EmberRock", "EmberRock0", [-11, 0, 214]),
                        ("YellowFlower", "YellowFlower0", [-11, 0, 222])],
     "Zone5Resources": [("DarkOre", "DarkOre0", [-10, 0, 240]), ("DarkOre", "DarkOre1", [10, 0, 258]),
-                       ("EmberRock", "EmberRock0", [10, 0, 240]), ("PinkShroom", "PinkShroom0", [-11, 0, 258]),
+                       ("EmberRock", "EmberRock0", [8, 0, 232]), ("PinkShroom", "PinkShroom0", [-11, 0, 258]),
                        ("BerryBush", "BerryBush0", [-4, 0, 248]), ("BerryBush", "BerryBush1", [4, 0, 262]),
                        ("CrystalCluster", "CrystalCluster0", [-5, 0, 268])],
 }

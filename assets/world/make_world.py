@@ -118,7 +118,8 @@ ZONES = [
     ),
     # From here on every zone runs 44 m north of the last: spot 10 m past its barrier, a path
     # winding up the middle, the cave mouth on the east edge, the next boss at the far end with
-    # room round it.
+    # room round it. Nothing stands within 6 m of the haven bag's pad (6.5 m east and north of
+    # the spot), or a player fighting there is taken into the bag.
     dict(
         name="Zone2_Desert",
         ground=dict(centre=[0, 118], size=[30, 44], colour="Sand"),
@@ -128,7 +129,7 @@ ZONES = [
         rocks=[(-10, 100, 3, 2.4, 2.5), (-9, 118, 2.5, 3.2, 2), (11, 102, 2, 1.6, 3), (-12, 130, 3, 2, 2.5),
                (12, 132, 2.5, 2.8, 2)],
         trees=[(-13, 106, 1.8), (13, 114, 2.0), (-7, 112, 1.6), (-13, 124, 2.2), (-6, 136, 1.8), (13, 137, 2.0)],
-        spawns=[("MonsterFennominion", -5, 114), ("MonsterKitteno", 6, 116, 1), ("MonsterRacoonter", -3, 122),
+        spawns=[("MonsterFennominion", -5, 114), ("MonsterKitteno", 4, 125, 1), ("MonsterRacoonter", -3, 122),
                 ("MonsterFennominion", 3, 128, 1), ("MonsterPelimbo", -8, 128), ("MonsterDevilain", 8, 130, 1)],
         ranks="WildZone2",
         spots=[("Spot_Desert", 0, 106, False)],
@@ -150,7 +151,7 @@ ZONES = [
                (12, 179, 1.8, 2.6, 1.8)],
         trees=[(-13, 150, 2.8), (13, 156, 3.0), (-9, 158, 2.6), (-13, 166, 3.2), (12, 172, 2.8), (-8, 182, 2.6),
                (4, 166, 2.4)],
-        spawns=[("MonsterPompom", -5, 158, 1), ("MonsterLileaf", 6, 158, 1), ("MonsterKitteno", -3, 166, 1),
+        spawns=[("MonsterPompom", -5, 158, 1), ("MonsterLileaf", 2, 161, 1), ("MonsterKitteno", -3, 166, 1),
                 ("MonsterPelimbo", 7, 168, 1), ("MonsterDevilain", -8, 172, 1), ("MonsterPompom", 4, 174, 1)],
         ranks="WildZone3",
         spots=[("Spot_Fantasy", 0, 150, False)],
@@ -172,7 +173,7 @@ ZONES = [
                (-12, 222, 3, 1.5, 2)],
         trees=[(-13, 192, 3.0), (13, 198, 3.2), (-13, 202, 2.8), (9, 220, 3.0), (-6, 226, 2.8), (13, 224, 3.2),
                (-4, 214, 2.6)],
-        spawns=[("MonsterPelimbo", -5, 202, 1), ("MonsterLileaf", 6, 202, 1), ("MonsterRacoonter", -3, 210, 1),
+        spawns=[("MonsterPelimbo", -5, 202, 1), ("MonsterLileaf", 7, 208, 1), ("MonsterRacoonter", -3, 210, 1),
                 ("MonsterKitteno", 8, 214, 2), ("MonsterFennominion", -8, 218, 1), ("MonsterPelimbo", 3, 218, 2)],
         ranks="WildZone4",
         spots=[("Spot_SnowField", 0, 194, False)],
@@ -194,7 +195,7 @@ ZONES = [
         rocks=[(-13, 236, 3, 5, 6), (13, 238, 3, 6, 6), (-13, 250, 3, 4.5, 6), (13, 262, 3, 5.5, 7),
                (-13, 266, 3, 6, 7), (7, 250, 2, 2.2, 2)],
         trees=[(-9, 244, 2.2), (10, 248, 2.0), (-8, 262, 2.4), (9, 270, 2.0)],
-        spawns=[("MonsterDevilain", -5, 246, 1), ("MonsterRacoonter", 5, 244, 2), ("MonsterFennominion", -3, 254, 2),
+        spawns=[("MonsterDevilain", -5, 246, 1), ("MonsterRacoonter", 3, 252, 2), ("MonsterFennominion", -3, 254, 2),
                 ("MonsterDevilain", 3, 258, 2), ("MonsterKitteno", -7, 264, 1), ("MonsterPompom", 5, 266, 2)],
         ranks="WildZone5",
         spots=[("Spot_Canyon", 0, 238, False)],
@@ -410,6 +411,10 @@ def cave_mouth(cave):
     # The rocky hill the cave runs into, behind its opening.
     mouth["children"].insert(0, box("Hill", [0, 1.6, -2.2], [6, 3.2, 3.6], "Rock", mesh_kind="RoundedBox",
                                     radius=0.9))
+    # Boulders either side, in front of the hill, close the strip along the zone's edge: the door
+    # is met head on, never stepped into on the way past.
+    mouth["children"] += [box(f"Guard{i}", [side * 3.4, 0.8, 0.6], [2.4, 1.6, 2.8], "Rock", mesh_kind="RoundedBox",
+                              radius=0.5) for i, side in enumerate((-1, 1))]
     return mouth
 
 

@@ -2,9 +2,11 @@
 
 #include "core/log.h"
 #include "game/hud/hp_bar.h"
+#include "game/resource/resource_zone.h"
 #include "hud_fixture.h"
 #include "support/hud_test_access.h"
 #include "ui/image.h"
+#include "ui/rect_transform.h"
 #include "ui/slider.h"
 
 using namespace menagerie;
@@ -167,4 +169,27 @@ TEST(CircleHPBar_Monster, WithoutAMonsterOrANavigationMeshItSaysSoOnce) {
     h.w.Frames(1);
     EXPECT_TRUE(log.Contains("CircleHPBar_Monster : Cant find monster script in Hud"));
     EXPECT_FALSE(node->transform().Find("Hud/Ring")->gameObject().activeSelf());
+}
+
+TEST(HPBar, ANodesBarFromItsTemplateShowsWhileTheNodeIsHurt) {
+    HudWorld h;
+    ResourceZone* node = nullptr;
+    {
+        eng::Scene::LoadBatch batch(h.w.scene);
+        eng::GameObject& g = h.w.scene.CreateObject("Rock");
+        node = &g.AddComponent<ResourceZone>();
+        node->maxHealth = 10.0f;
+        node->resourcesAvailable = 0;
+        h.Instantiate("prefabs/hud/ResourceHud", &g.transform());
+    }
+    h.w.Frames(1);
+    eng::Transform* barTransform = node->transform().Find("Hud/HealthBar");
+    ASSERT_NE(barTransform, nullptr);
+    eng::GameObject* bar = &barTransform->gameObject();
+    EXPECT_FALSE(bar->activeInHierarchy());
+    node->TakeDamage(nullptr, 4.0f);
+    h.w.Seconds(0.4f);
+    EXPECT_TRUE(bar->activeInHierarchy());
+    auto* fill = node->transform().Find("Hud/HealthBar/Slider/Fill")->gameObject().GetComponent<eng::RectTransform>();
+    EXPECT_NEAR(fill->anchorMax.x, 0.6f, 1e-3f) << "the fill shows the health left";
 }

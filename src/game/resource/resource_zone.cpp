@@ -41,6 +41,7 @@ void ResourceZone::Awake() {
 void ResourceZone::TakeDamage(EntityDamageable* /*damager*/, float damageValue, std::optional<eng::vec3> hitPosition) {
     if (isDead()) return;
     SetCurrentHealthPoint(currentHealthPoint() - damageValue);
+    onEntityHealthChange();  // the node's health bar follows
     BreakParts();
     if (isDead()) {
         Die();
