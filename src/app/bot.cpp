@@ -450,9 +450,9 @@ struct Bot::State {
             return;
         }
         // The nearest reachable thing of each kind; a monster far beyond reach is not worth a path.
-        auto nearest = [&](auto&& objects, auto&& wanted) {
+        auto nearest = [&](auto&& objects, auto&& wanted, float within = 40.0f) {
             decltype(&**objects.begin()) best = nullptr;
-            float bestD = 40.0f;
+            float bestD = within;
             for (auto* x : objects) {
                 if (!x->gameObject().activeInHierarchy() || !wanted(*x)) continue;
                 const float d = FlatDistance(at, x->transform().position());
@@ -472,6 +472,18 @@ struct Bot::State {
                 return;
             }
         const bool healthy = player.GetLifeRatio() > 0.8f;
+        // A boss once the team looks up to it: at least four monsters' worth.
+        if (TeamStrength() >= kBossStrength && healthy)
+            if (MonsterBehaviour* b = nearest(
+                    monsters,
+                    [](MonsterBehaviour& x) {
+                        auto* boss = dynamic_cast<BossMonster*>(&x);
+                        return boss && !boss->isDefeated() && !boss->isDead();
+                    },
+                    120.0f)) {
+                WalkTo(b->transform().position(), kFightRange + 1.5f);
+                return;
+            }
         if (DropBase* d = nearest(scene().ObjectsOfType<DropBase>(), [&](DropBase& x) {
                 if (x.isPicked || x.isFlying() || x.isDispawning()) return false;
                 if (dynamic_cast<HealingDrop*>(&x)) return !healthy;
@@ -489,15 +501,6 @@ struct Bot::State {
             if (ResourceZone* n =
                     nearest(scene().ObjectsOfType<ResourceZone>(), [](ResourceZone& x) { return !x.isDestroyed(); })) {
                 WalkTo(n->transform().position(), kFightRange);
-                return;
-            }
-        // A boss once the team looks up to it: at least four monsters' worth.
-        if (TeamStrength() >= kBossStrength && healthy)
-            if (MonsterBehaviour* b = nearest(monsters, [](MonsterBehaviour& x) {
-                    auto* boss = dynamic_cast<BossMonster*>(&x);
-                    return boss && !boss->isDefeated() && !boss->isDead();
-                })) {
-                WalkTo(b->transform().position(), kFightRange + 1.5f);
                 return;
             }
         // Nothing out: wait where the next wild monster will come.

@@ -22,7 +22,7 @@ std::vector<Json> Milestones(const std::string& out) {
 
 }  // namespace
 
-TEST(BotScene, TheBotCapturesAndMergesInZoneZeroAndReplaysTheSame) {
+TEST(BotScene, TheBotPlaysZoneZeroToItsBossAndOpensTheForestTheSameWayTwice) {
     TempFolder dir;
     auto run = [&](const char* name) {
         return RunGame({"sim", "--store", dir.File(name), "--bot", "--report", "--seconds", "150", "--quiet", "--clock",
@@ -32,7 +32,10 @@ TEST(BotScene, TheBotCapturesAndMergesInZoneZeroAndReplaysTheSame) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::map<std::string, int> count;
     double lastTime = 0.0;
+    bool bossBeaten = false, forestOpened = false;
     for (const Json& m : Milestones(r.out)) {
+        if (m["milestone"] == "boss" && m["path"] == "/World/Zone1_Forest/BossGreenHill") bossBeaten = true;
+        if (m["milestone"] == "zoneOpened" && m["zone"] == "Zone1_Forest") forestOpened = true;
         ASSERT_TRUE(m.contains("milestone") && m.contains("time")) << m.dump();
         EXPECT_GE(m["time"].get<double>(), lastTime) << "milestones come in game-time order";
         lastTime = m["time"].get<double>();
@@ -41,6 +44,8 @@ TEST(BotScene, TheBotCapturesAndMergesInZoneZeroAndReplaysTheSame) {
     EXPECT_GE(count["capture"], 5) << r.out;
     EXPECT_GE(count["merge"], 2) << r.out;
     EXPECT_LE(lastTime, 150.0);
+    EXPECT_TRUE(bossBeaten) << "the zone-0 boss falls within 150 s of game time\n" << r.out;
+    EXPECT_TRUE(forestOpened) << r.out;
     // The same save, seed and clock play the same game.
     const ProcessResult again = run("b.db");
     EXPECT_EQ(again.out, r.out);

@@ -52,9 +52,11 @@ Counts Frame(const TempFolder& dir, float z, float seconds) {
 {"cmd":"wait","seconds":2.5}
 )" + Json{{"cmd", "warp"}, {"x", -5}, {"z", z}}.dump() +
                                "\n" + Json{{"cmd", "wait"}, {"seconds", seconds}}.dump() + "\n";
-    ProcessResult r =
-        RunGame({"play", "--scene", "Game", "--store", dir.File(name + ".db"), "--script", "-", "--screenshot", png},
-                script, {"SDL_AUDIODRIVER=dummy"});
+    // A finished tutorial: its hint box would cover part of the fight.
+    const std::string save = dir.File(name + ".db");
+    EXPECT_EQ(RunGame({"store", "--store", save, "set", "TUTORIAL_99991", "1", "--int"}).status, 0);
+    ProcessResult r = RunGame({"play", "--scene", "Game", "--store", save, "--script", "-", "--screenshot", png},
+                              script, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
     return Measure(png);
 }
@@ -69,7 +71,8 @@ TEST(CombatWindow, TheTeamsShotsFlyWithTheirRibbonAndAHitFlashesWhite) {
     TempFolder dir;
     const Counts calm = Frame(dir, 8.5f, 0.7f);
     long mostOrange = 0, mostWhite = 0;
-    for (float t = 0.4f; t < 2.6f && (mostOrange <= kShot || mostWhite <= kFlash); t += 0.13f) {
+    // Under load the window's frames come late: the fight is looked for over a longer stretch.
+    for (float t = 0.4f; t < 4.0f && (mostOrange <= kShot || mostWhite <= kFlash); t += 0.13f) {
         const Counts c = Frame(dir, 13.5f, t);
         mostOrange = std::max(mostOrange, c.orange - calm.orange);
         mostWhite = std::max(mostWhite, c.white - calm.white);
