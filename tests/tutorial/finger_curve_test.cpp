@@ -42,7 +42,8 @@ struct CurveWorld {
     }
     // One frame of 1/60 s; the target moves `away` further along x first.
     void Frame(float away = 0.0f) {
-        target->transform().SetPosition(target->transform().position() + eng::vec3(away, 0.0f, 0.0f));
+        // Only a moving target is touched: one test destroys it.
+        if (away != 0.0f) target->transform().SetPosition(target->transform().position() + eng::vec3(away, 0.0f, 0.0f));
         app->Frame(1.0 / 60.0);
     }
 };
