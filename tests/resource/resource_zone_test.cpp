@@ -54,7 +54,7 @@ std::vector<bool> Standing(const Node& n) {
 }  // namespace
 
 TEST(ResourceZone, PartsBreakFromTheLastAsHealthFallsEachDroppingItsShare) {
-    // Four parts of 100 health: part 3 at 75, part 2 at 50, part 1 at 25, part 0 at death.
+    // Four pieces over 100 health: the fourth goes at 75, the third at 50, the second at 25, the first at death.
     ResourceWorld w;
     Node n = MakeNode(w, 4, 8, 100.0f);
     w.Frames(1);

@@ -63,7 +63,7 @@ void ResourceZone::BreakParts() {
         eng::Log::Error("Prevent infiniteLoop");
         return;
     }
-    // Part n - 1 goes first, at (n - 1) / n of the health; part 0 last, at death.
+    // The last piece goes first, at (n - 1) / n of the health; the first piece last, at death.
     for (int i = 0; i < n; ++i) {
         eng::GameObject* part = healthParts[static_cast<size_t>(i)].get();
         if (!part || !part->activeSelf()) continue;
