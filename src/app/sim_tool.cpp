@@ -30,13 +30,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: menagerie sim [--scene NAME] [--store PATH] [--seed N] [--dt SECONDS] [--seconds S]\n"
+    "usage: menagerie sim [--scene NAME] [--store PATH] [--seed N] [--dt SECONDS] [--seconds S] [--frames N]\n"
     "                     [--script FILE|-] [--bot [--report]] [--replay FILE] [--clock ISO8601] [--quiet]\n";
 
 struct SimOptions {
     SessionOptions session;
     std::string script;  // "" none, "-" standard input
     double seconds = 0.0;
+    int frames = 0;  // run after the script and --seconds
     bool bot = false;
     bool report = false;  // the bot's milestones
     std::string replay;   // a recording of `menagerie play --record`
@@ -118,6 +119,11 @@ int ParseArgs(const std::vector<std::string>& args, SimOptions& o) {
             if (!value(v) || !ParseNumber(v, s) || s < 0 || s > 1e7)
                 return fail(fmt::format("--seconds: \"{}\" must be a number of seconds >= 0", v));
             o.seconds = s;
+        } else if (a == "--frames") {
+            double n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0 || n > 100000000 || n != std::floor(n))
+                return fail(fmt::format("--frames: \"{}\" must be a whole number of frames from 0 to 100000000", v));
+            o.frames = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file or -");
             o.script = v;
@@ -315,6 +321,7 @@ int RunSimTool(const std::vector<std::string>& args) {
         }
     } else if (!session.quit()) {
         runner.Seconds(o.seconds);
+        runner.Frames(o.frames);
     }
     return session.Close();
 }

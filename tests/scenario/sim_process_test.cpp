@@ -197,6 +197,7 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
         {{"sim", "--store", save, "--replay", good, "--seed", "3"}, "", "drop --seed"},
         {{"sim", "--dt"}, "", "--dt"},
         {{"sim", "--dt", "-1"}, "", "--dt"},
+        {{"sim", "--frames", "1.5"}, "", "--frames"},
         {{"sim", "--clock", "yesterday"}, "", "--clock"},
         {{"sim", "--scene", "../../etc/passwd"}, "", "--scene"},
         {{"sim", "--store", save, "--script", "-"},
@@ -250,6 +251,19 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
               std::string::npos);
     // A script is checked before anything runs: nothing was saved.
     EXPECT_FALSE(fs::exists(save));
+}
+
+// --frames counts frames, after --seconds: a start-up measure needs exactly one.
+TEST(SimProcess, FramesRunThatManyFramesAfterTheSeconds) {
+    TempFolder dir;
+    const std::string save = dir.File("save.db");
+    ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--frames", "1"}, "", {"MENAGERIE_FRAME_STAMP=1"}).status, 0);
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "SIM_FRAME"}).out, "1\n");
+    ASSERT_EQ(RunGame({"sim", "--store", save, "--quiet", "--seconds", "0.05", "--frames", "4"}, "",
+                      {"MENAGERIE_FRAME_STAMP=1"})
+                  .status,
+              0);
+    EXPECT_EQ(RunGame({"store", "--store", save, "get", "SIM_FRAME"}).out, "8\n") << "1 + 3 frames of 1/60 s + 4";
 }
 
 TEST(SimProcess, KilledAtRandomFramesTheSaveIsSoundAndWhole) {
