@@ -151,22 +151,13 @@ void MergeGrid_Inventory::OnClickUnlockAd() {
 }
 
 void MergeGrid_Inventory::_EvaluateKeyButton() {
-    const CurrencyManager* currencies = CurrencyManager::Instance;
-    _canUseKeyToUnlock = !_lockedSlots.empty() && currencies && currencies->CanBuy(CurrencyType::Key, keyNeeded());
+    _canUseKeyToUnlock = MergeGridSlotUnlockCanvas::CanBuyNext(_lockedSlots, keyNeeded());
     _RefreshCanvas();
 }
 
 void MergeGrid_Inventory::_RefreshCanvas() {
-    MergeGridSlotUnlockCanvas* canvas = unlockCanvas.get();
-    if (!canvas) return;
-    MergeGridSlot* next = _lockedSlots.empty() ? nullptr : _lockedSlots.front().get();
-    if (!next) {
-        canvas->Hide();
-        return;
-    }
-    canvas->PlaceOver(*next);
-    canvas->SetKeyNeeded(keyNeeded());
-    canvas->CanUseKeyToUnlock(_canUseKeyToUnlock);
+    if (MergeGridSlotUnlockCanvas* canvas = unlockCanvas.get())
+        canvas->ShowForNextLocked(_lockedSlots, keyNeeded(), _canUseKeyToUnlock);
 }
 
 }  // namespace menagerie

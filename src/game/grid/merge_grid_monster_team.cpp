@@ -113,22 +113,13 @@ void MergeGrid_MonsterTeam::OnClickUnlockAd() {
 }
 
 void MergeGrid_MonsterTeam::_EvaluateKeyButton() {
-    const CurrencyManager* currencies = CurrencyManager::Instance;
-    _canUseKeyToUnlock = !_lockedSlots.empty() && currencies && currencies->CanBuy(CurrencyType::Key, keyToUnlockSlot);
+    _canUseKeyToUnlock = MergeGridSlotUnlockCanvas::CanBuyNext(_lockedSlots, keyToUnlockSlot);
     _RefreshCanvas();
 }
 
 void MergeGrid_MonsterTeam::_RefreshCanvas() {
-    MergeGridSlotUnlockCanvas* canvas = unlockCanvas.get();
-    if (!canvas) return;
-    MergeGridSlot* next = _lockedSlots.empty() ? nullptr : _lockedSlots.front().get();
-    if (!next) {
-        canvas->Hide();
-        return;
-    }
-    canvas->PlaceOver(*next);
-    canvas->SetKeyNeeded(keyToUnlockSlot);
-    canvas->CanUseKeyToUnlock(_canUseKeyToUnlock);
+    if (MergeGridSlotUnlockCanvas* canvas = unlockCanvas.get())
+        canvas->ShowForNextLocked(_lockedSlots, keyToUnlockSlot, _canUseKeyToUnlock);
 }
 
 }  // namespace menagerie

@@ -50,4 +50,21 @@ void MergeGridSlotUnlockCanvas::PlaceOver(const MergeGridSlot& slot) {
     if (!gameObject().activeSelf()) Display();
 }
 
+void MergeGridSlotUnlockCanvas::ShowForNextLocked(const std::vector<eng::Ref<MergeGridSlot>>& lockedSlots,
+                                                  int keyNeeded, bool canUseKey) {
+    MergeGridSlot* next = lockedSlots.empty() ? nullptr : lockedSlots.front().get();
+    if (!next) {
+        Hide();
+        return;
+    }
+    PlaceOver(*next);
+    SetKeyNeeded(keyNeeded);
+    CanUseKeyToUnlock(canUseKey);
+}
+
+bool MergeGridSlotUnlockCanvas::CanBuyNext(const std::vector<eng::Ref<MergeGridSlot>>& lockedSlots, int keyNeeded) {
+    const CurrencyManager* currencies = CurrencyManager::Instance;
+    return !lockedSlots.empty() && currencies && currencies->CanBuy(CurrencyType::Key, keyNeeded);
+}
+
 }  // namespace menagerie

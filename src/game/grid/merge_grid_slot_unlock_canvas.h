@@ -2,6 +2,8 @@
 // text reads owned/needed) or a rewarded ad, one at a time. The grid that owns it places it,
 // sets the price and handles both buttons.
 #pragma once
+#include <vector>
+
 #include "core/event.h"
 #include "core/math.h"
 #include "game/core/ov_behaviour.h"
@@ -35,6 +37,10 @@ public:
     void CanUseKeyToUnlock(bool canUse);
     // Over `slot`, and shown.
     void PlaceOver(const MergeGridSlot& slot);
+    // A grid's panel: over the first of its locked cells with that price, hidden when none is.
+    void ShowForNextLocked(const std::vector<eng::Ref<MergeGridSlot>>& lockedSlots, int keyNeeded, bool canUseKey);
+    // Whether the player can pay `keyNeeded` Keys for the next of these cells now.
+    static bool CanBuyNext(const std::vector<eng::Ref<MergeGridSlot>>& lockedSlots, int keyNeeded);
 
     void Awake() override;
     void OnEnable() override;
