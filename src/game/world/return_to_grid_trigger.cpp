@@ -67,15 +67,15 @@ void ReturnToGridTrigger::OnTriggerEnter(eng::Collider& other) {
     ShowFill(true);
     ScaleMarker(1.2f);
     // Both the slider's fill and the wait itself: a scene without a slider still returns.
-    if (enterSlider) {
-        eng::DOKill(*enterSlider);
-        eng::DOValue(*enterSlider, enterSlider->maxValue(), enterDelay).SetEase(eng::Ease::Linear).OnComplete([this] {
-            Filled();
-        });
+    FillThen(enterSlider.get(), enterDelay, *this, [this] { Filled(); });
+}
+
+void FillThen(eng::Slider* slider, float seconds, eng::Component& owner, std::function<void()> done) {
+    if (slider) {
+        eng::DOKill(*slider);
+        eng::DOValue(*slider, slider->maxValue(), seconds).SetEase(eng::Ease::Linear).OnComplete(std::move(done));
     } else {
-        eng::DelayedCall(
-            enterDelay, [this] { Filled(); }, false, &scene())
-            .SetTarget(*this);
+        eng::DelayedCall(seconds, std::move(done), false, &owner.scene()).SetTarget(owner);
     }
 }
 

@@ -2,6 +2,8 @@
 // it once, and staying while its slider fills for `enterDelay` seconds, enters the grid; the
 // avatar also enters it at the start of every run and after death.
 #pragma once
+#include <functional>
+
 #include "core/event.h"
 #include "game/core/ov_behaviour.h"
 #include "scene/object.h"
@@ -13,6 +15,10 @@ class TypeRegistry;
 }  // namespace eng
 
 namespace menagerie {
+
+// A hold pad's wait: `slider` (when there is one) fills over `seconds`, then `done` runs; a pad
+// without a slider only waits. The wait belongs to `owner`, so killing its tweens cancels it.
+void FillThen(eng::Slider* slider, float seconds, eng::Component& owner, std::function<void()> done);
 
 class ReturnToGridTrigger : public OVBehaviour {
 public:

@@ -175,16 +175,7 @@ void InteractSlider::OnTriggerEnter(eng::Collider& other) {
     _filling = true;
     if (enterSlider) enterSlider->gameObject().SetActive(true);
     if (enterZone) eng::DOScale(enterZone->transform(), 1.2f, 0.2f).SetEase(eng::Ease::OutBack);
-    if (enterSlider) {
-        eng::DOKill(*enterSlider);
-        eng::DOValue(*enterSlider, enterSlider->maxValue(), enterDelay).SetEase(eng::Ease::Linear).OnComplete([this] {
-            Filled();
-        });
-    } else {
-        eng::DelayedCall(
-            enterDelay, [this] { Filled(); }, false, &scene())
-            .SetTarget(*this);
-    }
+    FillThen(enterSlider.get(), enterDelay, *this, [this] { Filled(); });
 }
 
 void InteractSlider::Filled() {
