@@ -21,6 +21,7 @@
 #include "game/world/monster_bullet.h"
 #include "game/world/player.h"
 #include "game/world/player_movement.h"
+#include "game_assets.h"
 #include "nav/nav_mesh_agent.h"
 #include "nav/nav_system.h"
 #include "physics/collider.h"
@@ -44,17 +45,8 @@ constexpr float kCircle = 3.0f;
 constexpr float kTurnRate = 5.0f / kCircle;
 
 void BM_CombatFrame(benchmark::State& state) {
-    eng::Log::SetMinimumLevel(eng::LogLevel::Error);
-    eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
-    eng::TypeRegistry types;
-    RegisterAppTypes(types);
-    eng::AssetDatabase db(types, MENAGERIE_ASSETS_DIR);
-    eng::PhysicsLayers::LoadFromFile(std::string(MENAGERIE_ASSETS_DIR) + "/physics/layers.json");
-    SO_MergeDatas::SetInstance(nullptr);
-    auto store = eng::PrefStore::OpenInMemory();
-    eng::Prefs::Scope prefs{*store};
-    eng::Time::Reset();
-    eng::Random::InitState(5);
+    bench::GameAssets assets(5);
+    eng::AssetDatabase& db = assets.db;
     {
         eng::Scene scene{"Bench"};
         eng::App app{scene};

@@ -18,6 +18,7 @@
 #include "game/merge/merge_family.h"
 #include "game/world/monster_behaviour.h"
 #include "game/zone/world_manager.h"
+#include "game_assets.h"
 #include "nav/nav_system.h"
 #include "physics/collider.h"
 #include "physics/layers.h"
@@ -34,17 +35,8 @@ constexpr int kZones = 6;
 constexpr float kZoneLength = 100.0f;  // the copies stand one after another along z
 
 void BM_ZoneSwitch(benchmark::State& state) {
-    eng::Log::SetMinimumLevel(eng::LogLevel::Error);
-    eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
-    eng::TypeRegistry types;
-    RegisterAppTypes(types);
-    eng::AssetDatabase db(types, MENAGERIE_ASSETS_DIR);
-    eng::PhysicsLayers::LoadFromFile(std::string(MENAGERIE_ASSETS_DIR) + "/physics/layers.json");
-    SO_MergeDatas::SetInstance(nullptr);
-    auto store = eng::PrefStore::OpenInMemory();
-    eng::Prefs::Scope prefs{*store};
-    eng::Time::Reset();
-    eng::Random::InitState(7);
+    bench::GameAssets assets(7);
+    eng::AssetDatabase& db = assets.db;
     {
         eng::Scene scene{"Bench"};
         eng::App app{scene};
