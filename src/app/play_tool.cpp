@@ -181,6 +181,7 @@ public:
                         s->scene().GetSystem<DevicePlatform>().SetInternetReachable(c.online);
                     break;
                 case K::Ad: break;  // the player closes ads with the real button here
+                case K::Screenshot: controls.RequestScreenshot(c.path); return true;
             }
         }
         return false;

@@ -130,6 +130,10 @@ ScriptCommand ParseLine(const Json& j) {
         c.kind = K::Network;
         if (!j.contains("online") || !j.at("online").is_boolean()) throw LineError{"\"online\" must be true or false"};
         c.online = j.at("online").get<bool>();
+    } else if (cmd == "screenshot") {
+        c.kind = K::Screenshot;
+        c.path = String(j, "path");
+        if (c.path.empty()) throw LineError{"\"path\" must not be empty"};
     } else {
         throw LineError{fmt::format("unknown command \"{}\"", cmd)};
     }

@@ -22,7 +22,8 @@ struct ScriptCommand {
         Quit,
         Ad,
         Network,
-        Warp
+        Warp,
+        Screenshot
     };
     Kind kind = Kind::Query;
     int line = 0;
@@ -34,6 +35,7 @@ struct ScriptCommand {
     eng::ivec2 cell{0, 0};
     std::string object;  // locate by object path
     bool online = true;
+    std::string path;  // screenshot
 };
 
 // Longer lines are refused before they are parsed.

@@ -251,6 +251,7 @@ public:
             case K::Quit: _s.Quit(); break;
             case K::Ad: CloseAd(); break;
             case K::Network: _s.scene().GetSystem<menagerie::DevicePlatform>().SetInternetReachable(c.online); break;
+            case K::Screenshot: break;  // nothing is drawn headless
         }
     }
 

@@ -204,6 +204,7 @@ TEST(SimProcess, BadCommandLinesAndScriptsExitTwoNamingTheCulprit) {
          "{\"cmd\":\"frames\",\"n\":1}\n{\"cmd\":\"tap\",\"x\":1}\n",
          "line 2"},
         {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"warp\"}\n", "line 1"},
+        {{"sim", "--store", save, "--script", "-"}, "{\"cmd\":\"screenshot\",\"path\":\"\"}\n", "\"path\""},
         {{"sim", "--store", save, "--script", dir.File("none.jsonl")}, "", "none.jsonl"},
         {{"frobnicate"}, "", "frobnicate"},
         {{"sim", "--store", save, "--store", save}, "", "--store is given twice"},

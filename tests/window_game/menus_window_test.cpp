@@ -112,3 +112,32 @@ TEST(MenusWindow, EachMenuIsDrawnWithItsButtonAndLabelWhereLocateSays) {
         EXPECT_FALSE(d.faceIsBackground) << "the button's point shows the background";
     }
 }
+
+// A script's screenshots are each the frame of their moment: GO is on the first, and gone from
+// the second once it was tapped.
+TEST(MenusWindow, ScriptScreenshotsCatchTheFrameOfTheirMoment) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    TempFolder dir;
+    const std::string before = dir.File("before.png"), after = dir.File("after.png");
+    const std::string script = Json{{"cmd", "frames"}, {"n", 30}}.dump() + "\n" +
+                               Json{{"cmd", "locate"}, {"object", "GoButton"}}.dump() + "\n" +
+                               Json{{"cmd", "screenshot"}, {"path", before}}.dump() + "\n";
+    ProcessResult r =
+        RunGame({"play", "--store", dir.File("s.db"), "--script", "-"}, script, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json at = Json::parse(r.out.substr(r.out.find('{')));
+    ASSERT_TRUE(at["onScreen"].get<bool>()) << at;
+    const int x = static_cast<int>(at["x"].get<float>()), y = static_cast<int>(at["y"].get<float>());
+    const std::string tapThenShoot =
+        Json{{"cmd", "frames"}, {"n", 30}}.dump() + "\n" + Json{{"cmd", "tap"}, {"x", x}, {"y", y}}.dump() + "\n" +
+        Json{{"cmd", "frames"}, {"n", 60}}.dump() + "\n" + Json{{"cmd", "screenshot"}, {"path", after}}.dump() + "\n" +
+        Json{{"cmd", "frames"}, {"n", 5}}.dump() + "\n";
+    r = RunGame({"play", "--store", dir.File("s.db"), "--script", "-"}, tapThenShoot, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture first = Load(before), second = Load(after);
+    ASSERT_GT(first.w, 0);
+    ASSERT_EQ(second.w, first.w);
+    const Drawn onGrid = Look(first, x, y), exploring = Look(second, x, y);
+    EXPECT_GT(onGrid.white, 20) << "no GO label on the grid";
+    EXPECT_LT(exploring.white, onGrid.white / 4) << "GO still drawn after it was tapped";
+}

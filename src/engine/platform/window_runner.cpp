@@ -35,7 +35,9 @@ public:
     void InjectPointer(PlatformEvent::Type type, vec2 position) override { _platform.PushPointer(type, position); }
     void RequestQuit() override { quit = true; }
     void RequestPause(bool paused) override { pause = paused ? 1 : 0; }
+    void RequestScreenshot(std::string path) override { screenshot = std::move(path); }
     bool quit = false;
+    std::string screenshot;
     int pause = -1;  // -1 nothing asked
 
 private:
@@ -259,6 +261,10 @@ WindowRunResult RunWindow(const WindowRunOptions& options,
             overlay->Draw(*content, {renderer.stats().drawCalls,
                                      std::chrono::duration<double, std::milli>(Clock::now() - renderStart).count()});
         ++result.framesRendered;
+        if (!controls.screenshot.empty()) {
+            if (!renderer.SaveScreenshot(controls.screenshot, error)) Log::Warningf("Window : {}", error);
+            controls.screenshot.clear();
+        }
         const bool lastFrame = options.frames > 0 && result.framesRendered >= options.frames;
         if (lastFrame && !options.screenshot.empty()) {
             if (!renderer.SaveScreenshot(options.screenshot, error)) return fail(error);

@@ -73,6 +73,8 @@ public:
     virtual void InjectPointer(PlatformEvent::Type type, vec2 position) = 0;
     virtual void RequestQuit() = 0;
     virtual void RequestPause(bool paused) = 0;
+    // Saves this frame, once drawn, as PNG at `path`.
+    virtual void RequestScreenshot(std::string path) = 0;
 };
 
 class WindowContent {
