@@ -21,6 +21,15 @@ ShapeDesc Box(vec3 size) {
     return s;
 }
 
+ShapeDesc Capsule(float r, float height) {
+    ShapeDesc s;
+    s.shape = ColliderShape::Capsule;
+    s.radius = r;
+    s.height = height;
+    s.direction = 1;  // upright
+    return s;
+}
+
 struct WorldTest : ::testing::Test {
     PhysicsWorld world;
     std::vector<ContactEvent> log;
@@ -198,6 +207,29 @@ TEST_F(WorldTest, DynamicBodyLandingReportsOneCollisionWithUpwardNormal) {
     EXPECT_LT((ballIsA ? e.velocityA : e.velocityB).y, -1.0f);  // the speed it hit with
     EXPECT_NEAR(world.BodyPosition(body).y, 0.5f, 0.05f);
     EXPECT_EQ(world.TouchingPairCount(), 1u);
+}
+
+// A body sliding along another's side touches it, though the solver never lets them overlap:
+// the avatar grazing a stunned monster must catch it.
+TEST_F(WorldTest, ABodyGrazingAnotherReportsTheCollision) {
+    const BodyId still = Body(BodyType::Kinematic, vec3(0, 0.5f, 0), false);
+    OnBody(still, Sphere(0.35f), vec3(0, 0.5f, 0));
+    const BodyId mover = Body(BodyType::Dynamic, vec3(-0.5f, 0.8f, 3), false);
+    OnBody(mover, Capsule(0.35f, 1.6f), vec3(-0.5f, 0.8f, 3));
+    for (int i = 0; i < 60; ++i) {
+        world.SetVelocity(mover, vec3(0, 0, -5));
+        Step();
+    }
+    EXPECT_EQ(Count(Kind::CollisionEnter), 1);
+    // Well apart, nothing.
+    log.clear();
+    const BodyId far = Body(BodyType::Dynamic, vec3(-0.8f, 0.8f, 3), false);
+    OnBody(far, Capsule(0.35f, 1.6f), vec3(-0.8f, 0.8f, 3));
+    for (int i = 0; i < 60; ++i) {
+        world.SetVelocity(far, vec3(0, 0, -5));
+        Step();
+    }
+    EXPECT_EQ(Count(Kind::CollisionEnter), 0);
 }
 
 TEST_F(WorldTest, LayerMatrixFiltersAndALayerChangeIsSeenAtOnce) {

@@ -22,9 +22,12 @@ namespace eng {
 
 namespace {
 
-// A new pair must really overlap; an existing one holds while within Bullet's contact
+// A new trigger pair must really overlap. A new solid pair need only touch to within a
+// centimetre: a body sliding along another's side is held that little apart by the solver's
+// early contacts and never overlaps it. An existing pair holds while within Bullet's contact
 // breaking distance, which keeps resting contacts steady.
 constexpr float kEnterDistance = 1e-4f;
+constexpr float kSolidEnterDistance = 0.01f;
 constexpr float kStayDistance = 0.02f;
 constexpr float kMinExtent = 1e-4f;
 constexpr float kDefaultMargin = 0.04f;
@@ -1022,7 +1025,7 @@ struct PhysicsWorld::Impl {
                 RemovePair(slot);  // its contacts are gone
                 continue;
             }
-            if (p.distance > kEnterDistance) {
+            if (p.distance > kSolidEnterDistance) {
                 ++i;
                 continue;
             }
