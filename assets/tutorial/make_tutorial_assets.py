@@ -169,23 +169,34 @@ def tutorial():
                        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                                             "sizeDelta": [0, 0]}}],
         "children": [
-            # Beside the front layer's inventory button (bottom right), pressing towards it.
-            {"name": "FingerInventory", "layer": "UI", "active": False,
-             "components": [rect((1, 0), (-110, 330), (90, 150))],
-             "children": [hand("Hand", motion={"mode": "Press", "amplitude": 0.15, "period": 0.4})]},
-            # What the current step asks, for a few seconds: under the minimap, left of the finger
-            # at the bag button, clear of the team at the bottom (anchors count from the top left,
-            # y down).
-            {"name": "Hint", "layer": "UI", "active": False,
-             "components": [rect((0, 0), (16, 364), (364, 76), pivot=(0, 0)),
-                            {"type": "Image", "fields": {"color": "#1E2A44C8", "sprite": "ui/Panel", "type": "Sliced",
-                                                         "raycastTarget": False}}],
-             "children": [{"name": "Text", "layer": "UI", "components": [
-                 {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
-                                                      "sizeDelta": [-24, -8]}},
-                 {"type": "Text", "fields": {"text": "", "fontSize": 21, "alignment": "MiddleCenter",
-                                             "color": "#FFFFFF", "raycastTarget": False, "fontStyle": "Bold"}},
-                 {"type": "I18nText", "fields": {"key": ""}}]}]},
+            # The notch and the home bar cut nothing off: the finger at the bag button and the
+            # hint move with the menus.
+            {"name": "Safe", "layer": "UI",
+             "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                  "sizeDelta": [0, 0]}},
+                            {"type": "SafeArea"}],
+             "children": [
+                 # Beside the front layer's inventory button (top right), pressing towards it.
+                 {"name": "FingerInventory", "layer": "UI", "active": False,
+                  "components": [rect((1, 0), (-110, 330), (90, 150))],
+                  "children": [hand("Hand", motion={"mode": "Press", "amplitude": 0.15, "period": 0.4})]},
+                 # What the current step asks, for a few seconds: across the bottom, between the
+                 # grids and the go button, so it is read under the avatar in every view and never
+                 # over it, nor over the minimap and the bag's menu up top (anchors count from the
+                 # top left, y down).
+                 {"name": "Hint", "layer": "UI", "active": False,
+                  "components": [{"type": "RectTransform", "fields": {
+                                     "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                     "anchoredPosition": [0, -190], "sizeDelta": [-32, 76]}},
+                                 {"type": "Image", "fields": {"color": "#1E2A44C8", "sprite": "ui/Panel",
+                                                              "type": "Sliced", "raycastTarget": False}}],
+                  "children": [{"name": "Text", "layer": "UI", "components": [
+                      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                           "sizeDelta": [-24, -8]}},
+                      {"type": "Text", "fields": {"text": "", "fontSize": 21, "alignment": "MiddleCenter",
+                                                  "color": "#FFFFFF", "raycastTarget": False,
+                                                  "fontStyle": "Bold"}},
+                      {"type": "I18nText", "fields": {"key": ""}}]}]}]},
             {"name": "Finger", "layer": "UI", "active": False,
              "components": [rect((0.5, 0.5), (0, 0), (90, 150))],
              "children": [{"name": "Image", "layer": "UI", "active": False,
@@ -197,7 +208,8 @@ def tutorial():
         "components": [{"type": "GameTutorial", "fields": {
             "fingerParent": "Interface/Finger", "iFinger": "Interface/Finger/Image",
             "_worldFinger": "WorldFinger", "_imgWorldFinger": "WorldFinger",
-            "animFingerPressInventoryBtn": "Interface/FingerInventory", "hint": "Interface/Hint/Text",
+            "animFingerPressInventoryBtn": "Interface/Safe/FingerInventory",
+            "hint": "Interface/Safe/Hint/Text",
             "arrowPrefab": f"{PREFABS}/Arrow",
             "arrowMonster": "ArrowMonster", "arrowGrid": "ArrowGrid", "arrowResource": "ArrowResource"}}],
         "children": [world_finger] + arrows + [interface],

@@ -69,14 +69,11 @@ TEST(MinimapLayout, FitsSmallAndTallPhonesClearOfTheButtons) {
             EXPECT_FALSE(Overlap(map, r)) << b->gameObject().Path();
         }
         EXPECT_GT(buttons, 0) << "the menus' buttons are on screen";
-        // Nor under the tutorial's hint, which the first exploration shows. The hint keeps its
-        // place on a phone with a notch while the menus and the minimap move down clear of it,
-        // so the two are only kept apart where nothing is cut off.
+        // Nor under the tutorial's hint, which the first exploration shows.
         eng::GameObject* hint = session.scene().FindByName("Hint");
         ASSERT_NE(hint, nullptr);
-        if (phone.insets.top == 0.0f) {
-            EXPECT_FALSE(Overlap(map, hint->GetComponent<eng::RectTransform>()->GetScreenRect()));
-        }
+        ASSERT_TRUE(hint->activeInHierarchy());
+        EXPECT_FALSE(Overlap(map, hint->GetComponent<eng::RectTransform>()->GetScreenRect()));
     }
     eng::Screen::width = 540;
     eng::Screen::height = 960;

@@ -1,0 +1,112 @@
+// The tutorial's hint in the Game scene at every step and in every view it shows in (the grid at
+// start, the exploration), on a small phone and on a tall one with a notch and a home bar: inside
+// the safe area and never over the avatar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "camera/camera.h"
+#include "core/screen.h"
+#include "game/world/go_button.h"
+#include "game/world/player.h"
+#include "prefs/pref_store.h"
+#include "scene/game_object.h"
+#include "scene/scene.h"
+#include "session.h"
+#include "support/temp_folder.h"
+#include "ui/rect_transform.h"
+#include "ui/safe_area.h"
+
+namespace {
+
+using menagerie::OVBehaviour;
+
+struct Phone {
+    int width, height;
+    eng::ScreenInsets insets;
+};
+
+bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
+    const float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
+           inner.y + inner.height <= outer.y + outer.height + e;
+}
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The avatar's screen box: its capsule with the hat, from the feet to the top of the head.
+eng::Rect AvatarBox() {
+    const eng::Camera* cam = eng::Camera::main();
+    const eng::vec3 feet = OVBehaviour::PLAYER->transform().position();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float up : {0.0f, 1.8f})
+        for (float side : {-0.4f, 0.4f})
+            for (float depth : {-0.4f, 0.4f}) {
+                const eng::vec3 p = cam->WorldToScreenPoint(feet + eng::vec3(side, up, depth));
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct ScreenScope {
+    explicit ScreenScope(const Phone& p) {
+        eng::Screen::width = p.width;
+        eng::Screen::height = p.height;
+        eng::Screen::safeAreaInsets = p.insets;
+    }
+    ~ScreenScope() {
+        eng::Screen::width = 540;
+        eng::Screen::height = 960;
+        eng::Screen::safeAreaInsets = {};
+    }
+};
+
+}  // namespace
+
+TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView) {
+    const Phone phones[] = {{540, 960, {}}, {1080, 2400, {0, 110, 0, 70}}};
+    // Each step as a save that resumes there: the step keys done before it in play order.
+    struct Step {
+        const char* name;
+        std::vector<const char*> done;
+    };
+    const Step steps[] = {{"catch", {}},
+                          {"merge monsters", {"TUTORIAL_11"}},
+                          {"break the node", {"TUTORIAL_11", "TUTORIAL_41"}},
+                          {"merge a crystal", {"TUTORIAL_11", "TUTORIAL_41", "TUTORIAL_21"}}};
+    for (const Phone& phone : phones)
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::to_string(phone.width) + "x" + std::to_string(phone.height) + ", " + step.name);
+            TempFolder dir;
+            Session session;
+            SessionOptions o;
+            o.storePath = dir.File("s.db");
+            o.quiet = true;
+            ASSERT_EQ(session.Open(o), 0);
+            ScreenScope screen(phone);  // the session starts on the default screen
+            for (const char* key : step.done) session.store().SetInt(key, 1);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) session.Frame();
+            };
+            auto check = [&](const char* view) {
+                SCOPED_TRACE(view);
+                eng::GameObject* hint = session.scene().FindByName("Hint");
+                ASSERT_NE(hint, nullptr);
+                ASSERT_TRUE(hint->activeInHierarchy()) << "the hint shows";
+                const eng::Rect r = hint->GetComponent<eng::RectTransform>()->GetScreenRect();
+                EXPECT_TRUE(Inside(r, eng::ScreenSafeArea()));
+                const eng::Rect avatar = AvatarBox();
+                EXPECT_FALSE(Overlap(r, avatar)) << "hint at y " << r.y << ".." << r.y + r.height << ", avatar at y "
+                                                 << avatar.y << ".." << avatar.y + avatar.height;
+            };
+            frames(40);  // the avatar is on the grid and the camera has come to rest
+            check("on the grid");
+            ASSERT_NE(menagerie::GoButton::Instance, nullptr);
+            menagerie::GoButton::Instance->Click();
+            frames(60);
+            check("exploring");
+        }
+}
