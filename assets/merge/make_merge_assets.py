@@ -172,7 +172,8 @@ def crystal_visual(tier):
         a = 2 * math.pi * i / (tier + 1)
         off = 0 if tier == 0 else 0.16
         h = 0.5 + 0.12 * tier - (0.1 if i else 0)
-        children.append(part(f"Shard{i}", cone(0.1, h), shard if i else core,
+        # Cyan shards on a pale base: a near-white crystal was lost on the cream grid tiles.
+        children.append(part(f"Shard{i}", cone(0.13 if tier == 0 else 0.1, h), shard,
                              (math.cos(a) * off, 0.08 + h / 2, math.sin(a) * off),
                              rotation=(math.sin(a) * 15 * (1 if off else 0), 0, -math.cos(a) * 15 * (1 if off else 0))))
     return {"name": f"Crystal_T{tier}", "children": children}

@@ -21,6 +21,7 @@
 #include "game/resource/drop_base.h"
 #include "game/resource/resource_zone.h"
 #include "game/services/ads_manager.h"
+#include "game/services/local_mediation.h"
 #include "game/services/ov_manager.h"
 #include "game/spawn/monster_spawn_point.h"
 #include "game/tutorial/game_tutorial.h"
@@ -559,6 +560,17 @@ struct Bot::State {
         return ads && (ads->interstitialVisible || ads->rewardedVisible);
     }
 
+    // Where the player closes ads (the window), the ad's own button once it has run its length.
+    void CloseEndedAd() {
+        if (!LocalMediation::playerClosesAds) return;
+        const LocalMediation::ShownAd* ad = scene().GetSystem<LocalMediation>().current();
+        if (!ad || ad->elapsed < ad->length) return;
+        if (const auto close = LocateObject(scene(), "bClose"); close && close->onScreen) {
+            eng::Log::Info("Bot : closes the ad");
+            session.scriptInput().Tap(close->point);
+        }
+    }
+
     // A panel over the game (a beaten boss, a new monster, a won or lost run, the home menu)
     // waits for its button, as a person would tap it.
     double panelTapAt = -1.0;
@@ -598,6 +610,7 @@ struct Bot::State {
         if (!session.scriptInput().idle()) return;
         if (AdOnScreen()) {
             Hold({0.0f, 0.0f});
+            CloseEndedAd();
             return;
         }
         if (ClosePanel()) return;

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
+#include "bot.h"
 #include "camera/camera.h"
 #include "core/clock.h"
 #include "core/log.h"
@@ -44,7 +45,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: menagerie play [--scene NAME] [--store PATH] [--seed N] [--script FILE|-] [--frames N] "
     "[--screenshot PATH] [--benchmark] [--inspect [--select NAME]] [--safe-area LEFT,TOP,RIGHT,BOTTOM] "
-    "[--offline] [--record FILE]";
+    "[--offline] [--record FILE] [--bot]";
 
 // "l,t,r,b": four plain numbers of points.
 bool ParseInsets(const std::string& text, float (&out)[4]) {
@@ -81,18 +82,29 @@ class WindowInputSource final : public eng::InputSource {
 public:
     explicit WindowInputSource(eng::ScriptInputSource* joystickScript) : _joystickScript(joystickScript) {}
     eng::DeviceInputSource device;
+    // The bot's finger (its taps and drags) reaches the game too, from its press to the frame of
+    // its release; the window's own finger acts between them.
+    bool scriptFinger = false;
     void Sample(float unscaledDt, eng::InputFrame& frame) override {
         device.Sample(unscaledDt, frame);
         if (_joystickScript) {
             _joystickScript->Sample(unscaledDt, _scriptFrame);
             frame.joystickHeld = _scriptFrame.joystickHeld;
             frame.joystickAxes = _scriptFrame.joystickAxes;
+            if (scriptFinger && (_scriptFrame.pointerDown || _scriptFingerWasDown)) {
+                frame.pointerDown = _scriptFrame.pointerDown;
+                frame.pointerPosition = _scriptFrame.pointerPosition;
+                frame.touchCount = _scriptFrame.touchCount;
+                frame.touches = _scriptFrame.touches;
+            }
+            _scriptFingerWasDown = _scriptFrame.pointerDown;
         }
     }
 
 private:
     eng::ScriptInputSource* _joystickScript;
     eng::InputFrame _scriptFrame;
+    bool _scriptFingerWasDown = false;
 };
 
 // What the script player needs from the run it drives.
@@ -234,6 +246,11 @@ public:
         eng::Audio::SetMixer(eng::CreateSdlMixer());
 #endif
         _input = std::make_shared<WindowInputSource>(&_session.scriptInput());
+        // The bot plays on until the window closes or --frames runs out.
+        if (o.bot) {
+            _bot = std::make_unique<Bot>(_session, BotOptions{false, 1e12, stdout});
+            _input->scriptFinger = true;
+        }
         if (o.record.empty()) {
             _session.SetInputSource(_input);
             return 0;
@@ -258,6 +275,7 @@ public:
     eng::DeviceInputSource* deviceInput() override { return &_input->device; }
     void Frame(float dt) override {
         CatchUpBackground();
+        if (_bot && !_session.app().paused() && !_session.quit()) _bot->Step();
         if (!_session.app().paused() && !_session.quit()) _session.app().Frame(dt);
         eng::Clock::Advance(dt);  // the local clock moves with real time, as on a phone
         ShowSaveNotice(_session.saveFailing());
@@ -299,6 +317,7 @@ private:
     Session _session;
     std::shared_ptr<WindowInputSource> _input;
     std::shared_ptr<eng::RecordingInputSource> _recorder;
+    std::unique_ptr<Bot> _bot;
     bool _inBackground = false;
     double _backgroundSeconds = 0.0;  // since the app went to the background
     std::shared_ptr<ScriptPlayer> _script;
@@ -328,6 +347,8 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
             if (!value(o.select)) return false;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--record") {
             if (!value(o.record)) return false;
             if (o.record.empty()) {

@@ -18,6 +18,7 @@ struct PlayOptions {
     std::string select;      // the object the inspector selects when it opens
     std::string record;      // the session's input, seed and clock, for `menagerie sim --replay`
     bool offline = false;    // the device starts without network, as the sim's "network" command sets it
+    bool bot = false;        // the built-in player plays, through the same input as a person
     // [Units: pt] left, top, right, bottom: a phone's notch and corners for the window to act out
     float safeArea[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -58,3 +58,32 @@ TEST(ReplayWindow, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(QueryLine(replayed.out), windowState);
 }
+
+// The built-in player in the window plays through the same input as a person: its taps and
+// drags reach the game, it gets past the first tutorial step, and its recorded session replays
+// headless to the same state.
+TEST(ReplayWindow, TheBotPlaysInTheWindowAndItsSessionReplays) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    TempFolder dir;
+    const std::string replay = dir.File("bot.replay");
+    // Before the first return to the grid, whose ad the bot closes by its button in the window
+    // and which ends by itself headless.
+    const std::string script = R"({"cmd":"wait","seconds":15}
+{"cmd":"query"}
+{"cmd":"quit"}
+)";
+    const ProcessResult played =
+        RunGame({"play", "--bot", "--store", dir.File("window.db"), "--record", replay, "--script", "-"}, script,
+                {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::string windowState = QueryLine(played.out);
+    ASSERT_FALSE(windowState.empty()) << played.out;
+    const nlohmann::json state = nlohmann::json::parse(windowState);
+    EXPECT_NE(state["tutorial"]["step"], "One_CatchMonster") << "the bot caught nothing: " << played.err;
+
+    const ProcessResult replayed =
+        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
+                R"({"cmd":"query"})");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(QueryLine(replayed.out), windowState);
+}
