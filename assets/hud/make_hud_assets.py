@@ -30,6 +30,12 @@ RANKS = ["F", "E", "D", "C", "B", "A", "S", "SS", "SSS"]
 RANK_COLOURS = ["#9AA0A6", "#5DBB63", "#3FB7B0", "#4A8FE7", "#9B5DE5", "#E55DB5", "#F28C28", "#E63946",
                 "#F2C14E"]
 STAR_COLOURS = {"Silver": "#E6E9EE", "Gold": "#FFC933", "Rubis": "#FF3B5C"}
+# A monster's rank and stars: small, low and in front of it as the camera sees it (offsets in the
+# camera's frame, -z towards the lens), so a follower's badge never lands on the avatar it
+# trails and a grid monster's stay in its own cell, off the unlock panel of the cell behind.
+BADGES_AT = (0, 0.2, 0)
+RANK_AT, RANK_SCALE = (0, -0.25, -0.7), 0.009
+STARS_AT, STARS_SCALE = (0, -0.52, -0.7), 0.009
 ICON_COLOURS = {"Wild": "#FF4D4D", "Ally": "#4DA6FF", "Capturable": "#FFE14D", "Boss": "#B04DFF",
                 "Collectable": "#5CE65C", "Collected": "#6B6B6B"}
 
@@ -160,7 +166,7 @@ def ring_bar(component, ring_sprite, dot_sprite, life_colour):
         scale=0.011, rotation=(-90, 0, 0), face_camera=False)
 
 
-def rank_badge(position, panel_sprite):
+def rank_badge(position, panel_sprite, scale):
     entries = []
     for i, (rank, colour) in enumerate(zip(RANKS, RANK_COLOURS)):
         width = 44 + 14 * (len(rank) - 1)
@@ -169,10 +175,10 @@ def rank_badge(position, panel_sprite):
             "children": [{"name": "Letter", "components": [stretch(), text(rank, 30)]}]})
     return {"name": "Rank", "position": list(position), "components": [
         {"type": "UIMonsterRank", "fields": {"listRankUI": [f"Badges/Rank/Badge/{r}" for r in RANKS]}}],
-        "children": [world_canvas("Badge", (0, 0, 0), (90, 50), entries, scale=0.0125, face_camera=False)]}
+        "children": [world_canvas("Badge", (0, 0, 0), (90, 50), entries, scale=scale, face_camera=False)]}
 
 
-def tier_stars(component, position, star_sprite, extra_fields=None):
+def tier_stars(component, position, star_sprite, extra_fields=None, scale=0.0125):
     stars = []
     for colour_name, colour in STAR_COLOURS.items():
         for j in range(3):
@@ -187,7 +193,7 @@ def tier_stars(component, position, star_sprite, extra_fields=None):
                 {"type": "HorizontalLayoutGroup", "fields": {
                     "childAlignment": "MiddleCenter", "spacing": 1, "childControlWidth": False,
                     "childControlHeight": False, "childForceExpandWidth": False,
-                    "childForceExpandHeight": False}}], scale=0.0125, face_camera=False)]}
+                    "childForceExpandHeight": False}}], scale=scale, face_camera=False)]}
 
 
 def icon(name, dot_sprite, size=2.6):
@@ -288,8 +294,9 @@ def main():
         ring_bar("CircleHPBar_Monster", ring_sprite, dot_sprite, "#FF5A4D"),
         # Both badges face the screen together, the stars just over the rank however steep
         # the camera looks down.
-        {"name": "Badges", "position": [0, 0.95, 0], "components": [{"type": "WorldCamFront"}], "children": [
-            rank_badge((0, 0.18, 0), badge_sprite), tier_stars("UIMonsterStar", (0, 0.66, 0), star_sprite)]},
+        {"name": "Badges", "position": list(BADGES_AT), "components": [{"type": "WorldCamFront"}], "children": [
+            rank_badge(RANK_AT, badge_sprite, RANK_SCALE),
+            tier_stars("UIMonsterStar", STARS_AT, star_sprite, scale=STARS_SCALE)]},
         monster_icon(dot_sprite)]})
     # A resource node's: a green bar over it and a diamond on the map. Its owner puts the
     # template at the height of the node's top.

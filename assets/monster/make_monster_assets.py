@@ -255,8 +255,8 @@ def grid_monster(family, tier):
         # Its skill by tier band, and sight on the layer that meets only bodies that can be targets.
         "children": [{"template": f"prefabs/merge/tiers/{family}/T{tier}", "name": "Visual"},
                      {"template": f"{PREFABS}/skills/{family}/Band{skill_band(tier)}", "name": "Skill"},
-                     # Badges over the head, which grows with each form.
-                     {"template": "prefabs/hud/MonsterHud", "name": "Hud", "position": [0, 0.2 * (tier // 3), 0]},
+                     # Badges at the feet, whatever the form's height.
+                     {"template": "prefabs/hud/MonsterHud", "name": "Hud"},
                      {"name": "Sight", "layer": "Sight", "components": [
                          {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": WILD["sightRange"]}}]}]}
 

@@ -1,5 +1,5 @@
 // The interface over the world in a real window: a wild monster's ring stays under it as it
-// walks, its rank shows over it once the team has stunned it, and the minimap shows the wild,
+// walks, its rank shows at its feet once the team has stunned it, and the minimap shows the wild,
 // the stunned monster and the resource nodes during the exploration, and nothing on the grid.
 #include <gtest/gtest.h>
 
@@ -112,7 +112,9 @@ TEST(HudWindow, BarsAndBadgesFollowTheirMonstersAndTheMinimapShowsTheExploration
     const Json& body = lines[5];
     const Json& badge = lines[6];
     EXPECT_NEAR(badge["x"].get<float>(), body["x"].get<float>(), 8.0f);
-    EXPECT_GT(body["y"].get<float>() - badge["y"].get<float>(), 25.0f) << "the badge is not over the monster";
+    // Small, at its feet on the lens's side (a follower's there never covers the avatar ahead).
+    EXPECT_GT(badge["y"].get<float>() - body["y"].get<float>(), 0.0f) << "the badge is not at the monster's feet";
+    EXPECT_LT(badge["y"].get<float>() - body["y"].get<float>(), 30.0f) << "the badge is not at the monster's feet";
     int rank = -1;
     for (int i = 0; i < 9; ++i)
         if ((*monster)["rank"] == kRanks[i]) rank = i;
@@ -120,7 +122,7 @@ TEST(HudWindow, BarsAndBadgesFollowTheirMonstersAndTheMinimapShowsTheExploration
     Picture shot(png);
     ASSERT_NE(shot.px, nullptr);
     EXPECT_GT(shot.Count(badge["x"], badge["y"], 20.0f, kRankColours[rank]), 120)
-        << "no " << kRanks[rank] << " badge drawn over the monster";
+        << "no " << kRanks[rank] << " badge drawn at the monster";
 
     // The minimap: its picture, the wild monsters up north, the stunned one, the nodes.
     const Json& map = lines[7];
