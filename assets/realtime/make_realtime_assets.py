@@ -195,6 +195,8 @@ def incubator():
         "name": "Incubator", "layer": "Interactable",
         "components": [
             {"type": "BoxCollider", "fields": {"center": [0, 0.8, 0], "size": [1.8, 1.6, 1.8]}},
+            # It travels with the base camp: paths must go round it wherever the camp stands.
+            {"type": "NavMeshObstacle", "fields": {"center": [0, 0.8, 0], "size": [1.8, 1.6, 1.8]}},
             {"type": "Incubator", "fields": {"ID": "", "maxTimeInSeconds": 1800, "eggVisual": "EggVisual"}},
         ],
         "children": [

@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "core/time.h"
 #include "game/boss/boss_monster.h"
+#include "game/core/game.h"
 #include "game/core/ov_behaviour.h"
 #include "game/merge/merge_family.h"
 #include "game/merge/merge_query.h"
@@ -38,6 +39,7 @@
 #include "scene/transform.h"
 #include "session.h"
 #include "snapshot.h"
+#include "ui/joystick.h"
 
 namespace menagerie {
 
@@ -226,8 +228,21 @@ struct Bot::State {
         return strength;
     }
 
+    static bool StickLocked() {
+        Game* game = OVBehaviour::GAME;
+        eng::GameObject* stick = game && game->joystick ? game->joystick.get() : nullptr;
+        const eng::Joystick* j = stick ? stick->GetComponent<eng::Joystick>() : nullptr;
+        return j && !j->enabled();
+    }
+
     // A bot pressing against a wall for seconds gives up on its target.
     void CheckStuck(const vec3& at) {
+        // While the stick is switched off (a boss falling, a barrier opening) the avatar waits, as
+        // does a person: that is not being stuck.
+        if (StickLocked()) {
+            stuckCheckAt = 0.0;
+            return;
+        }
         if (now() < stuckCheckAt) return;
         if (stuckCheckAt > 0 && FlatDistance(at, stuckFrom) < 0.3f && held != vec2(0.0f)) {
             ++stuckCount;
