@@ -91,6 +91,10 @@ def safe_root(name, component, children, active=False, shade=False):
             "children": [node("Safe", fill(), [{"type": "SafeArea"}], children)]}
 
 
+# The haven bag's shop column: rows a thumb high.
+BAG_WIDTH, BAG_ROW = 184, 72
+
+
 def card(children, height, y=0):
     return node("Card", at(0.5, 0.5, (0, y), (440, height)), [image(PANEL)], children)
 
@@ -105,22 +109,23 @@ def currency_pill(name, currency, x, base):
     ])
 
 
-def grant_button(name, x, earned, value, by, base, needed=None, price=0):
+def grant_button(name, y, earned, value, by, base, needed=None, price=0):
+    """One row of the haven bag's shop: what it gives on the left, how it is paid on the right."""
     fields = {"value": value, "typeEarned": earned, "obtainableBy": by, "textValue": f"{base}/Value",
               "rewardedIcon": f"{base}/AdBadge", "currencyIcon": f"{base}/PriceIcon", "priceText": f"{base}/Price"}
     if needed:
         fields.update({"typeNeeded": needed, "priceCurrency": price})
-    return node(name, at(0.5, 0, (x, 56), (96, 124), (0.5, 0)),
+    return node(name, rect((0, 0), (1, 0), (0.5, 0), (0, y), (-16, BAG_ROW)),
                 [image(NEUTRAL), {"type": "Button"}, {"type": "CurrencyButton", "fields": fields}], [
-        node("EarnedIcon", at(0.5, 0, (-28, 10), (36, 36), (0.5, 0)),
+        node("EarnedIcon", at(0, 0.5, (6, 0), (34, 34), (0, 0.5)),
              [image(WHITE, sprite=f"ui/Icon{earned}", raycast=False)]),
-        node("Value", at(0.5, 0, (22, 6), (52, 44), (0.5, 0)), [text(28, WHITE, "MiddleLeft", bold=True, literal="0")]),
+        node("Value", at(0, 0.5, (44, 0), (52, 44), (0, 0.5)), [text(28, WHITE, "MiddleLeft", bold=True, literal="0")]),
         # How it is paid: an ad badge, or the price with its currency.
-        node("AdBadge", at(0.5, 1, (0, -8), (80, 48), (0.5, 1)), [image(SECONDARY, raycast=False)],
+        node("AdBadge", at(1, 0.5, (-6, 0), (64, 48), (1, 0.5)), [image(SECONDARY, raycast=False)],
              [label("Label", "currency.watchAd", fill(), 28, bold=True)]),
-        node("PriceIcon", at(0.5, 1, (-30, -14), (32, 32), (0.5, 1)),
+        node("PriceIcon", at(1, 0.5, (-56, 0), (28, 28), (1, 0.5)),
              [image(WHITE, sprite=f"ui/Icon{needed or 'Gold'}", raycast=False)]),
-        node("Price", at(0.5, 1, (20, -8), (52, 44), (0.5, 1)), [text(28, GOLD_TEXT, "MiddleLeft", bold=True, literal="0")]),
+        node("Price", at(1, 0.5, (-2, 0), (54, 44), (1, 0.5)), [text(28, GOLD_TEXT, "MiddleLeft", bold=True, literal="0")]),
     ])
 
 
@@ -155,16 +160,20 @@ def menus():
     win = result("MenuWin", "MenuWin", "menu.win.title", GOLD_TEXT, "menu.win.text", "bNext", "menu.win.next")
     lose = result("MenuLose", "MenuLose", "menu.lose.title", "#FF7A66", "menu.lose.text", "bRetry", "menu.lose.retry")
 
-    # Inside the haven bag the merge view puts the grids on the lower half (and the go button at
-    # the bottom), and while exploring the minimap takes the top left: the menu keeps to the top
-    # right.
+    # Inside the haven bag the avatar stands in the middle with the grids below it (the merge
+    # view, the go button at the bottom), and while exploring the minimap takes the top left:
+    # the menu is a narrow column at the top right, right of the avatar and above the grids.
+    top = 8
+    rows = [top + 34 + 6 + i * (BAG_ROW + 4) for i in range(4)]
     bag = safe_root("MenuHavreBag", {"type": "MenuHavreBag", "fields": {"bBackToWorld": "Safe/Card/BackToWorld"}}, [
-        node("Card", at(1, 0, (-16, 190), (324, 280), (1, 0)), [image(PANEL)], [
-            label("Title", "menu.havrebag.title", at(0.5, 0, (0, 10), (300, 40), (0.5, 0)), 30, GOLD_TEXT, bold=True),
-            grant_button("GoldForAd", -104, "Gold", 100, "Rewarded", "Safe/Card/GoldForAd"),
-            grant_button("GemForGold", 0, "Gem", 5, "Currency", "Safe/Card/GemForGold", "Gold", 250),
-            grant_button("KeyForGems", 104, "Key", 1, "Currency", "Safe/Card/KeyForGems", "Gem", 20),
-            button("BackToWorld", "menu.havrebag.back", at(0.5, 1, (0, -14), (296, 80), (0.5, 1)), PRIMARY, 30),
+        node("Card", at(1, 0, (-16, 176), (BAG_WIDTH, rows[3] + BAG_ROW + 8), (1, 0)), [image(PANEL)], [
+            label("Title", "menu.havrebag.title", rect((0, 0), (1, 0), (0.5, 0), (0, top), (-16, 34)), 28, GOLD_TEXT,
+                  bold=True),
+            grant_button("GoldForAd", rows[0], "Gold", 100, "Rewarded", "Safe/Card/GoldForAd"),
+            grant_button("GemForGold", rows[1], "Gem", 5, "Currency", "Safe/Card/GemForGold", "Gold", 250),
+            grant_button("KeyForGems", rows[2], "Key", 1, "Currency", "Safe/Card/KeyForGems", "Gem", 20),
+            button("BackToWorld", "menu.havrebag.back", rect((0, 0), (1, 0), (0.5, 0), (0, rows[3] + 2), (-16, BAG_ROW)),
+                   PRIMARY, 28),
         ]),
     ])
     front = {"name": "MenuFront", "layer": "UI", "components": [fill(), {"type": "MenuFront", "fields": {"uiBtnInventory": "Safe/Inventory"}}],

@@ -214,8 +214,10 @@ ZONES = [
 BASE_CAMP = dict(board=16, portal=[6.5, 6.5])
 
 # The haven bag: a private area away from the zones.
-HAVRE_BAG = dict(origin=[-60, 0], floor=[26, 30], grid_spot=[0, 0], player_spawn=[0, 10.5], exit_pad=[7, 12],
-                 haven_zone=dict(centre=[0, 10.5], size=[18, 8]))
+# The avatar arrives just north of the camp's return volume and the way out is beside it, all in
+# the bag's fixed view with the grids; the haven zone, where the camera follows, lies beyond.
+HAVRE_BAG = dict(origin=[-60, 0], floor=[26, 30], grid_spot=[0, 0], player_spawn=[0, 3.5], exit_pad=[-6.5, 0.5],
+                 haven_zone=dict(centre=[0, 10], size=[18, 9]))
 
 
 def colour(key):

@@ -212,7 +212,8 @@ TEST(TutorialScene, TheNodeStepBreaksTheClusterAndACrystalMergedIntoTheFennomini
 TEST(TutorialScene, AMergeInsideTheHavenBagIsSavedAtOnceAndTheNextStepWaitsForTheWayOut) {
     TempFolder dir;
     std::vector<std::string> s = CatchThePompom(dir);
-    // The bag's pad beside the camp, then the camp's return volume inside the bag.
+    // The bag's pad beside the camp, then the camp's return volume inside the bag (the avatar
+    // arrives just north of it).
     for (const std::string& c : std::vector<std::string>{
              Warp(6.5f, 9.0f), R"({"cmd":"joystick","x":0,"y":-1})", Wait(0.4f), R"({"cmd":"joystick","x":0,"y":0})",
              Wait(2.0f), Warp(-60.0f, 3.5f), Wait(0.5f), Warp(-60.0f, 0.0f), Wait(5.5f)})
@@ -237,7 +238,7 @@ TEST(TutorialScene, AMergeInsideTheHavenBagIsSavedAtOnceAndTheNextStepWaitsForTh
     EXPECT_EQ(next[0]["tutorial"]["step"], "Two_DestroyResource");
 
     // Leaving by the bag's exit pad instead: the node step starts there.
-    s.push_back(Warp(-53.0f, 12.0f));
+    s.push_back(Warp(-66.5f, 0.5f));
     s.push_back(Wait(2.0f));
     s.push_back(kQuery);
     s.push_back(R"({"cmd":"locate","object":"WallStepOne"})");

@@ -159,22 +159,24 @@ TEST(WorldScene, ACaveHidesTheOverworldWhileInsideAndBringsItBackOnTheWayOut) {
 TEST(WorldScene, TheHavenBagTakesTheCampAndTheAvatarInAndPutsThemBackExploring) {
     TempFolder dir;
     std::vector<std::string> s = StartExploring(dir.File("probe.db"));
-    // The bag's pad beside the camp: hold still on it, then the exit pad inside.
+    // The bag's pad beside the camp: hold still on it; then into the haven zone, and onto the
+    // exit pad beside the camp inside.
     for (const std::string& c : {Warp(6.5, 9), Stick(0, -1), Hold(0.4), Stick(0, 0), kQuery, Hold(2), kQuery,
-                                 Warp(-53, 12), Hold(2), kQuery, Hold(2), kQuery})
+                                 Warp(-60, 10), Hold(0.5), kQuery, Warp(-66.5, 0.5), Hold(2), kQuery, Hold(2), kQuery})
         s.push_back(c);
     GameRun r = Play(dir.File("save.db"), s);
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.lines.size(), 4u);
+    ASSERT_EQ(r.lines.size(), 5u);
     const Json& before = r.lines[0];
     const Json& inside = r.lines[1];
     EXPECT_TRUE(inside["player"]["inHavreBag"].get<bool>());
     EXPECT_TRUE(HasMenu(inside, "MenuHavreBag"));
     EXPECT_LT(Flat(inside["baseCamp"], {-60, 0, 0}), 0.01f);
-    EXPECT_LT(Flat(inside["player"]["position"], {-60, 0, 10.5f}), 0.3f);
-    EXPECT_EQ(inside["camera"], "FreeToMove") << "the haven zone frees the camera";
+    EXPECT_LT(Flat(inside["player"]["position"], {-60, 0, 3.5f}), 0.3f);
+    EXPECT_EQ(inside["camera"], "TransitionToHavreBag") << "the bag's own view, with the camp's grids";
+    EXPECT_EQ(r.lines[2]["camera"], "FreeToMove") << "the haven zone frees the camera";
 
-    const Json& back = r.lines[2];
+    const Json& back = r.lines[3];
     EXPECT_FALSE(back["player"]["inHavreBag"].get<bool>());
     EXPECT_FALSE(HasMenu(back, "MenuHavreBag"));
     EXPECT_LT(Flat(back["baseCamp"], {0, 0, 0}), 0.01f);
@@ -183,7 +185,7 @@ TEST(WorldScene, TheHavenBagTakesTheCampAndTheAvatarInAndPutsThemBackExploring) 
               0.3f);
     EXPECT_FALSE(back["player"]["inGrid"].get<bool>()) << "leaving starts an exploration";
     EXPECT_EQ(back["camera"], "Explo");
-    EXPECT_FALSE(r.lines[3]["player"]["inHavreBag"].get<bool>())
+    EXPECT_FALSE(r.lines[4]["player"]["inHavreBag"].get<bool>())
         << "standing on the pad it came back to takes it nowhere";
 }
 

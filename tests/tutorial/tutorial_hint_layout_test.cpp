@@ -1,6 +1,6 @@
 // The tutorial's hint in the Game scene at every step and in every view it shows in (the grid at
-// start, the exploration), on a small phone and on a tall one with a notch and a home bar: inside
-// the safe area and never over the avatar.
+// start, the exploration, the haven bag, the bag's own grid view), on a small phone and on a
+// tall one with a notch and a home bar: inside the safe area and never over the avatar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +8,11 @@
 
 #include "camera/camera.h"
 #include "core/screen.h"
+#include "game/core/game.h"
 #include "game/world/go_button.h"
 #include "game/world/player.h"
+#include "game/world/return_to_grid_trigger.h"
+#include "game/zone/havre_bag.h"
 #include "prefs/pref_store.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
@@ -108,5 +111,14 @@ TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView
             menagerie::GoButton::Instance->Click();
             frames(60);
             check("exploring");
+            ASSERT_TRUE(OVBehaviour::GAME && OVBehaviour::GAME->havreBag);
+            OVBehaviour::GAME->havreBag->Enter();
+            frames(120);
+            ASSERT_TRUE(OVBehaviour::GAME->havreBag->isPlayerInHavreBag());
+            check("in the haven bag");
+            ASSERT_NE(menagerie::ReturnToGridTrigger::Instance, nullptr);
+            menagerie::ReturnToGridTrigger::Instance->EnterGrid();
+            frames(120);
+            check("on the grid in the haven bag");
         }
 }

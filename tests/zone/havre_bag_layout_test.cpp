@@ -1,0 +1,121 @@
+// The haven bag in the Game scene on a small phone and on a tall one with a notch and a home bar:
+// as the avatar arrives, and on the bag's own grid view, the avatar and the cells of both grids
+// are on the screen and none lies under the bag's menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "camera/camera.h"
+#include "core/screen.h"
+#include "game/core/game.h"
+#include "game/merge/merge_query.h"
+#include "game/world/go_button.h"
+#include "game/world/player.h"
+#include "game/world/return_to_grid_trigger.h"
+#include "game/zone/havre_bag.h"
+#include "scene/game_object.h"
+#include "scene/scene.h"
+#include "session.h"
+#include "support/temp_folder.h"
+#include "ui/rect_transform.h"
+
+namespace {
+
+using menagerie::OVBehaviour;
+
+struct Phone {
+    int width, height;
+    eng::ScreenInsets insets;
+};
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool OnScreen(eng::vec2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x <= float(eng::Screen::width) && p.y <= float(eng::Screen::height);
+}
+
+eng::Rect AvatarBox() {
+    const eng::Camera* cam = eng::Camera::main();
+    const eng::vec3 feet = OVBehaviour::PLAYER->transform().position();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float up : {0.0f, 1.8f})
+        for (float side : {-0.35f, 0.35f})
+            for (float depth : {-0.35f, 0.35f}) {
+                const eng::vec3 p = cam->WorldToScreenPoint(feet + eng::vec3(side, up, depth));
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct ScreenScope {
+    explicit ScreenScope(const Phone& p) {
+        eng::Screen::width = p.width;
+        eng::Screen::height = p.height;
+        eng::Screen::safeAreaInsets = p.insets;
+    }
+    ~ScreenScope() {
+        eng::Screen::width = 540;
+        eng::Screen::height = 960;
+        eng::Screen::safeAreaInsets = {};
+    }
+};
+
+}  // namespace
+
+TEST(HavreBagLayout, TheAvatarAndBothGridsShowBesideTheBagsMenu) {
+    const Phone phones[] = {{540, 960, {}}, {1080, 2400, {0, 110, 0, 70}}};
+    for (const Phone& phone : phones) {
+        SCOPED_TRACE(std::to_string(phone.width) + "x" + std::to_string(phone.height));
+        TempFolder dir;
+        Session session;
+        SessionOptions o;
+        o.storePath = dir.File("s.db");
+        o.quiet = true;
+        ASSERT_EQ(session.Open(o), 0);
+        ScreenScope screen(phone);  // the session starts on the default screen
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) session.Frame();
+        };
+        // `wholeGrids`: every cell on the screen. The merge view is framed for 9:16, so a taller
+        // phone loses the outer columns there (in the world's grid view alike).
+        auto check = [&](const char* view, bool wholeGrids) {
+            SCOPED_TRACE(view);
+            eng::GameObject* card = session.scene().Find("/Game/Canvas/MenuHavreBag/Safe/Card");
+            ASSERT_NE(card, nullptr);
+            ASSERT_TRUE(card->activeInHierarchy()) << "the bag's menu shows";
+            const eng::Rect menu = card->GetComponent<eng::RectTransform>()->GetScreenRect();
+            const eng::Rect avatar = AvatarBox();
+            EXPECT_TRUE(OnScreen({avatar.x, avatar.y}) && OnScreen({avatar.x + avatar.width, avatar.y + avatar.height}))
+                << "the avatar is off the screen";
+            EXPECT_FALSE(Overlap(menu, avatar)) << "the menu covers the avatar";
+            int cells = 0;
+            for (const menagerie::GridState& g : menagerie::QueryGrids(session.scene()))
+                for (const menagerie::GridCellState& c : g.cells) {
+                    SCOPED_TRACE(g.name + " cell " + std::to_string(c.x) + "," + std::to_string(c.y));
+                    const auto at = menagerie::LocateCell(session.scene(), g.name, {c.x, c.y});
+                    ASSERT_TRUE(at);
+                    ++cells;
+                    EXPECT_TRUE(at->onScreen || !wholeGrids);
+                    EXPECT_FALSE(Overlap(menu, {at->point.x - 1, at->point.y - 1, 2, 2})) << "under the menu";
+                }
+            EXPECT_GE(cells, 20) << "both grids' cells were found";
+        };
+        frames(40);
+        ASSERT_NE(menagerie::GoButton::Instance, nullptr);
+        menagerie::GoButton::Instance->Click();
+        frames(10);
+        ASSERT_TRUE(OVBehaviour::GAME && OVBehaviour::GAME->havreBag);
+        OVBehaviour::GAME->havreBag->Enter();
+        frames(120);
+        ASSERT_TRUE(OVBehaviour::GAME->havreBag->isPlayerInHavreBag());
+        check("arriving", true);
+        ASSERT_NE(menagerie::ReturnToGridTrigger::Instance, nullptr);
+        menagerie::ReturnToGridTrigger::Instance->EnterGrid();
+        frames(120);
+        ASSERT_TRUE(menagerie::ReturnToGridTrigger::Instance->isPlayerInGrid);
+        check("on the grid", phone.height * 9 <= phone.width * 16);
+    }
+}
