@@ -141,3 +141,40 @@ TEST(MenusWindow, ScriptScreenshotsCatchTheFrameOfTheirMoment) {
     EXPECT_GT(onGrid.white, 20) << "no GO label on the grid";
     EXPECT_LT(exploring.white, onGrid.white / 4) << "GO still drawn after it was tapped";
 }
+
+// The settings switches are tinted white when on: their labels must still read on them.
+TEST(MenusWindow, SettingsSwitchLabelsReadOnTheirFaces) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    TempFolder dir;
+    const std::string png = dir.File("settings.png");
+    const std::string script = Json{{"cmd", "frames"}, {"n", 30}}.dump() + "\n" +
+                               Json{{"cmd", "locate"}, {"object", "/Game/Canvas/MenuGame/Safe/Bar/Settings"}}.dump() +
+                               "\n";
+    ProcessResult r =
+        RunGame({"play", "--store", dir.File("s.db"), "--script", "-"}, script, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json settings = Json::parse(r.out.substr(r.out.find('{')));
+    ASSERT_TRUE(settings["onScreen"].get<bool>()) << settings;
+    const std::string open = Json{{"cmd", "frames"}, {"n", 30}}.dump() + "\n" +
+                             Json{{"cmd", "tap"}, {"x", settings["x"]}, {"y", settings["y"]}}.dump() + "\n" +
+                             Json{{"cmd", "frames"}, {"n", 30}}.dump() + "\n" +
+                             Json{{"cmd", "locate"}, {"object", "bSoundEffect"}}.dump() + "\n" +
+                             Json{{"cmd", "screenshot"}, {"path", png}}.dump() + "\n";
+    r = RunGame({"play", "--store", dir.File("s.db"), "--script", "-"}, open, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json at = Json::parse(r.out.substr(r.out.find('{')));
+    ASSERT_TRUE(at["onScreen"].get<bool>()) << at;
+    const Picture pic = Load(png);
+    ASSERT_GT(pic.w, 0);
+    const int x = static_cast<int>(at["x"].get<float>()), y = static_cast<int>(at["y"].get<float>());
+    int light = 0, dark = 0;
+    for (int yy = y - 15; yy < y + 15; ++yy)
+        for (int xx = x - 60; xx < x + 60; ++xx) {
+            const unsigned char* c = pic.At(xx, yy);
+            const int sum = c[0] + c[1] + c[2];
+            if (sum > 3 * 160) ++light;
+            if (sum < 3 * 110) ++dark;
+        }
+    EXPECT_GT(light, 1200) << "no light switch face";
+    EXPECT_GT(dark, 60) << "no label that reads on the face";
+}

@@ -31,6 +31,8 @@ eng::Image* ImageOf(const eng::Button* b) {
 }
 }  // namespace
 
+constexpr eng::color kSwitchLabelColor{0.16f, 0.18f, 0.24f, 1.0f};
+
 void SettingManager::BuildDefaultLayout() {
     using namespace services_ui;
     eng::GameObject& panel = gameObject();
@@ -44,11 +46,18 @@ void SettingManager::BuildDefaultLayout() {
     Label(box, "Title", "settings.title", {0, -265}, {400, 60}, 44.0f);
     eng::GameObject& switches = Node(box, "panelBts", {0, -70}, {380, 300});
     panelBts = &switches;
-    bSoundEffect = &MakeButton(switches, "bSoundEffect", "settings.soundEffect", {0, -110}, {380, 64});
-    bSoundMusic = &MakeButton(switches, "bSoundMusic", "settings.music", {0, -36}, {380, 64});
-    bVibration = &MakeButton(switches, "bVibration", "settings.vibration", {0, 38}, {380, 64});
+    // A switch's face is tinted white when on and grey when off, so its label is dark.
+    auto makeSwitch = [&](const char* name, const char* key, float y) {
+        eng::Button& b = MakeButton(switches, name, key, {0, y}, {380, 64});
+        if (eng::Transform* label = b.transform().Find("Label"))
+            if (auto* text = label->gameObject().GetComponent<eng::Text>()) text->SetColor(kSwitchLabelColor);
+        return &b;
+    };
+    bSoundEffect = makeSwitch("bSoundEffect", "settings.soundEffect", -110);
+    bSoundMusic = makeSwitch("bSoundMusic", "settings.music", -36);
+    bVibration = makeSwitch("bVibration", "settings.vibration", 38);
+    // No flag art ships, so the language button shows the language's name alone.
     bLang = &MakeButton(switches, "bLang", "", {0, 112}, {380, 64});
-    Node(bLang->gameObject(), "Flag", {-150, 0}, {56, 40}).AddComponent<eng::Image>().raycastTarget = false;
     bDataPrivacy = &MakeButton(box, "bDataPrivacy", "settings.privacy", {0, 135}, {380, 64});
     bClose = &MakeButton(box, "bClose", "settings.close", {0, 215}, {240, 64});
     eng::Text& version = Label(box, "tVersion", "", {0, 290}, {420, 36}, 20.0f);
