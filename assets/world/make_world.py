@@ -16,7 +16,7 @@ A description says, in the zone's own world coordinates (the instance stands at 
 - spots: base-camp spots (id, x, z, first spot of the game?);
 - barrier: the wall that closes the zone until its boss is beaten (key, z, boss placement);
 - caves: name, mouth (x, z) on the zone's east edge, interior origin (x, z) away from the
-  zones, and the spawns inside;
+  zones, and the spawns and resource nodes inside (node template name, x, z);
 - nests: (id, x, z), egg nests of prefabs/realtime (the id is the nest's saved timer);
 - extras: further template instances under the zone (resource nodes, nests, bosses...), written
   as scene objects are: {"template": ..., "name": ..., "position": ...}.
@@ -88,7 +88,8 @@ ZONES = [
         clearing=dict(centre=[0, -1], size=[30, 18]),
         spots=[("Spot_GreenHill", 0, 0, True)],
         barrier=None,
-        caves=[dict(name="Cave_GreenHill", mouth=[13, 16], interior=[60, 30])],
+        caves=[dict(name="Cave_GreenHill", mouth=[13, 16], interior=[60, 30],
+                    spawns=[("MonsterKitteno", -2, 4)], nodes=[("CrystalCluster", 2, 6)])],
         # The resource nodes of the zone, from assets/resource/make_resource_assets.py.
         extras=[{"template": "prefabs/resource/Zone0Resources", "name": "Resources"},
                 # The onboarding tutorial's walls (assets/tutorial/make_tutorial_assets.py).
@@ -112,7 +113,7 @@ ZONES = [
                            "rotation": [0, 180, 0]}),
         ranks="WildZone1",
         caves=[dict(name="Cave_Forest", mouth=[13, 76], interior=[60, 74],
-                    spawns=[("MonsterDevilain", -2, 4), ("MonsterLileaf", 2, -3)])],
+                    spawns=[("MonsterDevilain", -2, 4), ("MonsterLileaf", 2, -3)], nodes=[("CrystalCluster", 3, 6)])],
         nests=[("NEST-1c6f2a90-4b7e-4d21-9a3f-5e8d0c7b1a24", -10, 86)],
         extras=[{"template": "prefabs/resource/Zone1Resources", "name": "Resources"}],
     ),
@@ -137,7 +138,7 @@ ZONES = [
                      boss={"template": "prefabs/boss/BossForest", "name": "BossForest", "position": [0, 0, 91],
                            "rotation": [0, 180, 0]}),
         caves=[dict(name="Cave_Desert", mouth=[13, 122], interior=[60, 118],
-                    spawns=[("MonsterRacoonter", -2, 4, 1), ("MonsterFennominion", 2, -3, 1)])],
+                    spawns=[("MonsterRacoonter", -2, 4, 1), ("MonsterFennominion", 2, -3, 1)], nodes=[("CrystalCluster", 3, 6)])],
         nests=[("NEST-2d7e3b01-5c8f-4e32-8b4a-6f9e1d8c2b35", -10, 110), ("NEST-2e8f4c12-6d9a-4f43-9c5b-7a0f2e9d3c46", 9, 135)],
         extras=[{"template": "prefabs/resource/Zone2Resources", "name": "Resources"}],
     ),
@@ -159,7 +160,7 @@ ZONES = [
                      boss={"template": "prefabs/boss/BossDesert", "name": "BossDesert", "position": [0, 0, 135],
                            "rotation": [0, 180, 0]}),
         caves=[dict(name="Cave_Fantasy", mouth=[13, 164], interior=[60, 162],
-                    spawns=[("MonsterPompom", -2, 4, 2), ("MonsterKitteno", 2, -3, 1)])],
+                    spawns=[("MonsterPompom", -2, 4, 2), ("MonsterKitteno", 2, -3, 1)], nodes=[("CrystalCluster", 3, 6)])],
         nests=[("NEST-3f9a5d23-7e0b-4a54-8d6c-8b1a3f0e4d57", -10, 154), ("NEST-3a0b6e34-8f1c-4b65-9e7d-9c2b4a1f5e68", 9, 178)],
         extras=[{"template": "prefabs/resource/Zone3Resources", "name": "Resources"}],
     ),
@@ -181,7 +182,7 @@ ZONES = [
                      boss={"template": "prefabs/boss/BossFantasy", "name": "BossFantasy", "position": [0, 0, 179],
                            "rotation": [0, 180, 0]}),
         caves=[dict(name="Cave_SnowField", mouth=[13, 210], interior=[60, 206],
-                    spawns=[("MonsterPelimbo", -2, 4, 2), ("MonsterLileaf", 2, -3, 2)])],
+                    spawns=[("MonsterPelimbo", -2, 4, 2), ("MonsterLileaf", 2, -3, 2)], nodes=[("CrystalCluster", 3, 6)])],
         nests=[("NEST-4b1c7f45-9a2d-4c76-8f8e-0d3c5b2a6f79", -10, 198), ("NEST-4c2d8a56-0b3e-4d87-9a9f-1e4d6c3b7a80", 9, 226)],
         extras=[{"template": "prefabs/resource/Zone4Resources", "name": "Resources"}],
     ),
@@ -203,7 +204,7 @@ ZONES = [
                      boss={"template": "prefabs/boss/BossSnowField", "name": "BossSnowField", "position": [0, 0, 223],
                            "rotation": [0, 180, 0]}),
         caves=[dict(name="Cave_Canyon", mouth=[13, 252], interior=[60, 250],
-                    spawns=[("MonsterDevilain", -2, 4, 2), ("MonsterRacoonter", 2, -3, 2)])],
+                    spawns=[("MonsterDevilain", -2, 4, 2), ("MonsterRacoonter", 2, -3, 2)], nodes=[("CrystalCluster", 3, 6)])],
         nests=[("NEST-5d3e9b67-1c4f-4e98-8b0a-2f5e7d4c8b91", -10, 242), ("NEST-5e4f0c78-2d5a-4fa9-9c1b-3a6f8e5d9ca2", 9, 268)],
         extras=[{"template": "prefabs/resource/Zone5Resources", "name": "Resources"}],
     ),
@@ -445,6 +446,9 @@ def cave_template(cave):
             {"type": "Light", "fields": {"type": "Point", "color": "#FFB066", "intensity": 1.6, "range": 14}}]},
     ]
     interior.extend(spawns(cave.get("spawns", []), cave.get("ranks")))
+    # What a cave hides: a node or two worth the detour.
+    for i, (kind, x, z) in enumerate(cave.get("nodes", [])):
+        interior.append({"template": f"prefabs/resource/nodes/{kind}", "name": f"{kind}{i}", "position": [x, 0, z]})
     return {"name": cave["name"], "children": [
         door_out,
         {"name": "Interior", "position": [ix, 0, iz], "components": [{"type": "Cave", "fields": {
