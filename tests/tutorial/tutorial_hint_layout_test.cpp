@@ -9,10 +9,12 @@
 #include "camera/camera.h"
 #include "core/screen.h"
 #include "game/core/game.h"
+#include "game/tutorial/game_tutorial.h"
 #include "game/world/go_button.h"
 #include "game/world/player.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "game/zone/havre_bag.h"
+#include "game/zone/unlock_zone_condition.h"
 #include "prefs/pref_store.h"
 #include "scene/game_object.h"
 #include "scene/scene.h"
@@ -121,4 +123,33 @@ TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView
             frames(120);
             check("on the grid in the haven bag");
         }
+}
+
+// The first barrier opened during a step ends the tutorial: that step's hint goes at once and
+// does not come back with the next return to the grid.
+TEST(TutorialHintLayout, GoesOnceTheFirstBarrierOpens) {
+    TempFolder dir;
+    Session session;
+    SessionOptions o;
+    o.storePath = dir.File("s.db");
+    o.quiet = true;
+    ASSERT_EQ(session.Open(o), 0);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) session.Frame();
+    };
+    frames(40);
+    eng::GameObject* hint = session.scene().FindByName("Hint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->activeInHierarchy());
+    ASSERT_NE(menagerie::GameTutorial::Instance, nullptr);
+    menagerie::UnlockZoneCondition* barrier = menagerie::GameTutorial::Instance->firstBarrier.get();
+    ASSERT_NE(barrier, nullptr);
+    barrier->onZoneUnlock.Invoke();
+    ASSERT_TRUE(menagerie::GameTutorial::Instance->IsCompleted());
+    EXPECT_FALSE(hint->activeInHierarchy()) << "the hint stayed";
+    menagerie::GoButton::Instance->Click();
+    frames(30);
+    menagerie::ReturnToGridTrigger::Instance->EnterGrid();
+    frames(5);
+    EXPECT_FALSE(hint->activeInHierarchy()) << "the hint came back";
 }

@@ -203,7 +203,10 @@ void GameTutorial::InitStep(Step step, bool updateCurrentStep) {
 void GameTutorial::CompleteStep(Step step) {
     eng::Log::Warning(fmt::format("Complete {}", ToString(step)));
     SaveStep(step);
-    if (step == Step::Completed) onStepChange.Invoke(step);
+    if (step == Step::Completed) {
+        ShowHint(step);  // its hint goes at once
+        onStepChange.Invoke(step);
+    }
     switch (step) {
         case Step::One_CatchMonster: CompleteStep1(); break;
         case Step::One_MergeMonsterWithMonster: FinishStep4(); break;
@@ -226,6 +229,8 @@ void GameTutorial::ShowHint(Step step) {
         case Step::NONE:
         case Step::Completed: break;
     }
+    // Once the first barrier is open the tutorial is over, whatever step was under way.
+    if (IsCompleted()) key = nullptr;
     eng::GameObject& panel = text->transform().parent() ? text->transform().parent()->gameObject() : text->gameObject();
     if (key) text->SetKey(key);
     panel.SetActive(key != nullptr);
