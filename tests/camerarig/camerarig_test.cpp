@@ -489,3 +489,45 @@ TEST(CameraRig, ARigLoadsFromASceneFile) {
     EXPECT_EQ(map->pixelRect(), vec4(0, 0, 200, 50));
     EXPECT_NE(Camera::main(), map);
 }
+
+// A view framed for 9:16 keeps its width on a taller phone, and only there; an orthographic one
+// alike; without the setting the lens is the one set.
+TEST(CameraRig, MinAspectWidensTheLensOnlyOnANarrowerScreen) {
+    struct Case {
+        int width, height;
+        float minAspect;
+        bool orthographic;
+        float fov, size;  // what the camera gets
+    };
+    const float halfTan = std::tan(glm::radians(55.0f) * 0.5f);
+    const float tall = 1080.0f / 2400.0f;
+    const Case cases[] = {
+        {540, 960, 0.5625f, false, 55.0f, 5.0f},
+        {1080, 1920, 0.5625f, false, 55.0f, 5.0f},
+        {1080, 2400, 0.5625f, false, glm::degrees(2.0f * std::atan(halfTan * 0.5625f / tall)), 5.0f},
+        {1080, 2400, 0.0f, false, 55.0f, 5.0f},
+        {1200, 1600, 0.5625f, false, 55.0f, 5.0f},  // wider than 9:16: as set
+        {1080, 2400, 0.5625f, true, 55.0f, 5.0f * 0.5625f / tall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " min " + std::to_string(c.minAspect));
+        Screen::width = c.width;
+        Screen::height = c.height;
+        Rig rig;
+        VirtualCamera& v = rig.Vcam("V", {0, 10, -10});
+        v.fieldOfView = 55.0f;
+        v.orthographic = c.orthographic;
+        v.minAspect = c.minAspect;
+        rig.Frames(1);
+        EXPECT_NEAR(rig.camera.fieldOfView, c.fov, 1e-3f);
+        EXPECT_NEAR(rig.camera.orthographicSize, c.size, 1e-3f);
+        // What shows at the sides at 9:16 still shows.
+        if (!c.orthographic && c.minAspect > 0.0f) {
+            const float aspect = float(c.width) / float(c.height);
+            EXPECT_NEAR(std::tan(glm::radians(rig.camera.fieldOfView) * 0.5f) * aspect,
+                        halfTan * std::max(aspect, c.minAspect), 1e-4f);
+        }
+    }
+    Screen::width = 540;
+    Screen::height = 960;
+}

@@ -1,6 +1,6 @@
 // The haven bag in the Game scene on a small phone and on a tall one with a notch and a home bar:
-// as the avatar arrives, and on the bag's own grid view, the avatar and the cells of both grids
-// are on the screen and none lies under the bag's menu.
+// as the avatar arrives, and on the bag's own grid view, the avatar and every cell of both grids
+// are on the screen and none lies under the bag's menu; the world's grid view shows them whole too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,18 +79,17 @@ TEST(HavreBagLayout, TheAvatarAndBothGridsShowBesideTheBagsMenu) {
         auto frames = [&](int n) {
             for (int i = 0; i < n; ++i) session.Frame();
         };
-        // `wholeGrids`: every cell on the screen. The merge view is framed for 9:16, so a taller
-        // phone loses the outer columns there (in the world's grid view alike).
-        auto check = [&](const char* view, bool wholeGrids) {
+        // `inBag`: the bag's menu shows, and nothing may lie under it.
+        auto check = [&](const char* view, bool inBag) {
             SCOPED_TRACE(view);
             eng::GameObject* card = session.scene().Find("/Game/Canvas/MenuHavreBag/Safe/Card");
             ASSERT_NE(card, nullptr);
-            ASSERT_TRUE(card->activeInHierarchy()) << "the bag's menu shows";
-            const eng::Rect menu = card->GetComponent<eng::RectTransform>()->GetScreenRect();
+            ASSERT_EQ(card->activeInHierarchy(), inBag) << "the bag's menu shows in the bag only";
+            const eng::Rect menu = inBag ? card->GetComponent<eng::RectTransform>()->GetScreenRect() : eng::Rect{};
             const eng::Rect avatar = AvatarBox();
             EXPECT_TRUE(OnScreen({avatar.x, avatar.y}) && OnScreen({avatar.x + avatar.width, avatar.y + avatar.height}))
                 << "the avatar is off the screen";
-            EXPECT_FALSE(Overlap(menu, avatar)) << "the menu covers the avatar";
+            EXPECT_FALSE(inBag && Overlap(menu, avatar)) << "the menu covers the avatar";
             int cells = 0;
             for (const menagerie::GridState& g : menagerie::QueryGrids(session.scene()))
                 for (const menagerie::GridCellState& c : g.cells) {
@@ -98,12 +97,13 @@ TEST(HavreBagLayout, TheAvatarAndBothGridsShowBesideTheBagsMenu) {
                     const auto at = menagerie::LocateCell(session.scene(), g.name, {c.x, c.y});
                     ASSERT_TRUE(at);
                     ++cells;
-                    EXPECT_TRUE(at->onScreen || !wholeGrids);
-                    EXPECT_FALSE(Overlap(menu, {at->point.x - 1, at->point.y - 1, 2, 2})) << "under the menu";
+                    EXPECT_TRUE(at->onScreen);
+                    EXPECT_FALSE(inBag && Overlap(menu, {at->point.x - 1, at->point.y - 1, 2, 2})) << "under the menu";
                 }
             EXPECT_GE(cells, 20) << "both grids' cells were found";
         };
         frames(40);
+        check("on the grid in the world", false);  // the same view, framed for 9:16 phones and taller
         ASSERT_NE(menagerie::GoButton::Instance, nullptr);
         menagerie::GoButton::Instance->Click();
         frames(10);
@@ -116,6 +116,6 @@ TEST(HavreBagLayout, TheAvatarAndBothGridsShowBesideTheBagsMenu) {
         menagerie::ReturnToGridTrigger::Instance->EnterGrid();
         frames(120);
         ASSERT_TRUE(menagerie::ReturnToGridTrigger::Instance->isPlayerInGrid);
-        check("on the grid", phone.height * 9 <= phone.width * 16);
+        check("on the grid", true);
     }
 }

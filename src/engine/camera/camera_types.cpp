@@ -57,7 +57,8 @@ void RegisterCameraTypes(TypeRegistry& reg) {
         .Field("lookAt", &VirtualCamera::lookAt)
         .Field("fieldOfView", &VirtualCamera::fieldOfView)
         .Field("orthographicSize", &VirtualCamera::orthographicSize)
-        .Field("orthographic", &VirtualCamera::orthographic);
+        .Field("orthographic", &VirtualCamera::orthographic)
+        .Field("minAspect", &VirtualCamera::minAspect);
     reg.Component<FramingTransposer>("FramingTransposer")
         .Field("xDamping", &FramingTransposer::xDamping)
         .Field("yDamping", &FramingTransposer::yDamping)

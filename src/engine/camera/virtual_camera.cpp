@@ -1,6 +1,7 @@
 #include "camera/virtual_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "camera/camera_noise.h"
 #include "camera/framing_transposer.h"
@@ -29,6 +30,15 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
 
     const bool snap = !_previousStateValid;
     const float aspect = Screen::height > 0 ? float(Screen::width) / float(Screen::height) : 1.0f;
+    if (minAspect > 0.0f && std::isfinite(minAspect) && aspect > 0.0f && aspect < minAspect) {
+        const float widen = minAspect / aspect;
+        if (orthographic) {
+            s.orthographicSize *= widen;
+        } else {
+            const float halfTan = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+            s.fieldOfView = std::min(glm::degrees(2.0f * std::atan(halfTan * widen)), 179.0f);
+        }
+    }
     if (FramingTransposer* b = body(); b && follow) {
         b->MutateCameraState(s, follow->transform().position(), deltaTime, snap, aspect);
         // The camera's own transform follows too, so a blend away from it starts where it is.

@@ -23,6 +23,10 @@ public:
     float fieldOfView = 60.0f;      // [Units: degrees]
     float orthographicSize = 5.0f;  // [Units: wu]
     bool orthographic = false;
+    // [Limit: >= 0] On a screen narrower than this width / height the lens widens so the view
+    // keeps the width it has at this aspect (a view framed for 9:16 loses nothing at its sides on
+    // a taller phone); 0 keeps the lens as set.
+    float minAspect = 0.0f;
 
     // The state computed by the last update (the pose the brain reads).
     const CameraState& state() const { return _state; }
