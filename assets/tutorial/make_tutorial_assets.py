@@ -169,8 +169,8 @@ def tutorial():
                        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                                             "sizeDelta": [0, 0]}}],
         "children": [
-            # The notch and the home bar cut nothing off: the finger at the bag button and the
-            # hint move with the menus.
+            # The notch and the home bar cut nothing off: the finger at the bag button moves with
+            # the menus.
             {"name": "Safe", "layer": "UI",
              "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                                                   "sizeDelta": [0, 0]}},
@@ -179,11 +179,13 @@ def tutorial():
                  # Beside the front layer's inventory button (top right), pressing towards it.
                  {"name": "FingerInventory", "layer": "UI", "active": False,
                   "components": [rect((1, 0), (-110, 330), (90, 150))],
-                  "children": [hand("Hand", motion={"mode": "Press", "amplitude": 0.15, "period": 0.4})]},
-                 # What the current step asks, for a few seconds: across the bottom, between the
-                 # grids and the go button, so it is read under the avatar in every view and never
-                 # over it, nor over the minimap and the bag's menu up top (anchors count from the
-                 # top left, y down).
+                  "children": [hand("Hand", motion={"mode": "Press", "amplitude": 0.15, "period": 0.4})]}]},
+            # What the current step asks, for a few seconds: across the bottom, between the grids
+            # and the go button, so it is read under the avatar in every view and never over it,
+            # nor over the minimap and the bag's menu up top (anchors count from the top left, y
+            # down). It keeps to the screen, as the grids and the go button do, not to the safe
+            # area: a home bar would lift it onto the grids' front row, and 190 pt up it clears
+            # any home bar anyway.
                  {"name": "Hint", "layer": "UI", "active": False,
                   "components": [{"type": "RectTransform", "fields": {
                                      "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
@@ -196,7 +198,7 @@ def tutorial():
                       {"type": "Text", "fields": {"text": "", "fontSize": 21, "alignment": "MiddleCenter",
                                                   "color": "#FFFFFF", "raycastTarget": False,
                                                   "fontStyle": "Bold"}},
-                      {"type": "I18nText", "fields": {"key": ""}}]}]}]},
+                      {"type": "I18nText", "fields": {"key": ""}}]}]},
             {"name": "Finger", "layer": "UI", "active": False,
              "components": [rect((0.5, 0.5), (0, 0), (90, 150))],
              "children": [{"name": "Image", "layer": "UI", "active": False,
@@ -209,7 +211,7 @@ def tutorial():
             "fingerParent": "Interface/Finger", "iFinger": "Interface/Finger/Image",
             "_worldFinger": "WorldFinger", "_imgWorldFinger": "WorldFinger",
             "animFingerPressInventoryBtn": "Interface/Safe/FingerInventory",
-            "hint": "Interface/Safe/Hint/Text",
+            "hint": "Interface/Hint/Text",
             "arrowPrefab": f"{PREFABS}/Arrow",
             "arrowMonster": "ArrowMonster", "arrowGrid": "ArrowGrid", "arrowResource": "ArrowResource"}}],
         "children": [world_finger] + arrows + [interface],

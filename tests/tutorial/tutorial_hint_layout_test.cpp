@@ -9,6 +9,7 @@
 #include "camera/camera.h"
 #include "core/screen.h"
 #include "game/core/game.h"
+#include "game/merge/merge_query.h"
 #include "game/tutorial/game_tutorial.h"
 #include "game/world/go_button.h"
 #include "game/world/player.h"
@@ -72,7 +73,7 @@ struct ScreenScope {
 }  // namespace
 
 TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView) {
-    const Phone phones[] = {{540, 960, {}}, {1080, 2400, {0, 110, 0, 70}}};
+    const Phone phones[] = {{540, 960, {}}, {540, 960, {0, 60, 0, 50}}, {1080, 2400, {0, 110, 0, 70}}};
     // Each step as a save that resumes there: the step keys done before it in play order.
     struct Step {
         const char* name;
@@ -96,7 +97,18 @@ TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView
             auto frames = [&](int n) {
                 for (int i = 0; i < n; ++i) session.Frame();
             };
-            auto check = [&](const char* view) {
+            // On a grid view, no cell of either grid lies under the hint.
+            auto checkCells = [&](const eng::Rect& hint) {
+                for (const menagerie::GridState& g : menagerie::QueryGrids(session.scene()))
+                    for (const menagerie::GridCellState& c : g.cells) {
+                        const auto at = menagerie::LocateCell(session.scene(), g.name, {c.x, c.y});
+                        ASSERT_TRUE(at.has_value());
+                        const eng::Rect cell{at->point.x - 8.0f, at->point.y - 8.0f, 16.0f, 16.0f};
+                        EXPECT_FALSE(Overlap(hint, cell))
+                            << g.name << " cell " << c.x << "," << c.y << " under the hint";
+                    }
+            };
+            auto check = [&](const char* view, bool gridView = false) {
                 SCOPED_TRACE(view);
                 eng::GameObject* hint = session.scene().FindByName("Hint");
                 ASSERT_NE(hint, nullptr);
@@ -106,9 +118,10 @@ TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView
                 const eng::Rect avatar = AvatarBox();
                 EXPECT_FALSE(Overlap(r, avatar)) << "hint at y " << r.y << ".." << r.y + r.height << ", avatar at y "
                                                  << avatar.y << ".." << avatar.y + avatar.height;
+                if (gridView) checkCells(r);
             };
             frames(40);  // the avatar is on the grid and the camera has come to rest
-            check("on the grid");
+            check("on the grid", true);
             ASSERT_NE(menagerie::GoButton::Instance, nullptr);
             menagerie::GoButton::Instance->Click();
             frames(60);
@@ -121,7 +134,7 @@ TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView
             ASSERT_NE(menagerie::ReturnToGridTrigger::Instance, nullptr);
             menagerie::ReturnToGridTrigger::Instance->EnterGrid();
             frames(120);
-            check("on the grid in the haven bag");
+            check("on the grid in the haven bag", true);
         }
 }
 
