@@ -16,6 +16,7 @@
 #include "scene/scene.h"
 #include "session.h"
 #include "snapshot.h"
+#include "support/screen_layout.h"
 #include "support/temp_folder.h"
 #include "ui/rect_transform.h"
 
@@ -23,10 +24,6 @@ namespace {
 
 using menagerie::MonsterBehaviour;
 using menagerie::OVBehaviour;
-
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 std::string Describe(const eng::Rect& r) {
     return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) +
@@ -64,20 +61,6 @@ float AvatarDepth() {
     return eng::Camera::main()
         ->WorldToScreenPoint(OVBehaviour::PLAYER->transform().position() + eng::vec3(0, 0.9f, 0))
         .z;
-}
-
-// The avatar from its feet to the top of its head.
-eng::Rect AvatarBox() {
-    const eng::Camera* cam = eng::Camera::main();
-    const eng::vec3 feet = OVBehaviour::PLAYER->transform().position();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (float up : {0.0f, 1.8f})
-        for (float side : {-0.35f, 0.35f})
-            for (float depth : {-0.35f, 0.35f}) {
-                const eng::vec3 p = cam->WorldToScreenPoint(feet + eng::vec3(side, up, depth));
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-            }
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 struct GameRun {

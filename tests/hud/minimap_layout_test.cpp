@@ -10,6 +10,7 @@
 #include "scene/game_object.h"
 #include "scene/scene.h"
 #include "session.h"
+#include "support/screen_layout.h"
 #include "support/temp_folder.h"
 #include "ui/button.h"
 #include "ui/rect_transform.h"
@@ -17,23 +18,8 @@
 
 namespace {
 
-struct Phone {
-    int width, height;
-    eng::ScreenInsets insets;
-};
-
 constexpr float kScreenWidthMm = 68.0f;  // a phone's screen
 constexpr float kMinimapMm = 18.0f;      // a map with icons of about 2 mm
-
-bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
-    const float e = 0.5f;
-    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
-           inner.y + inner.height <= outer.y + outer.height + e;
-}
-
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 }  // namespace
 

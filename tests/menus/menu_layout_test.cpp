@@ -4,6 +4,7 @@
 
 #include "game/services/i18n_manager.h"
 #include "menus_fixture.h"
+#include "support/screen_layout.h"
 #include "ui/canvas.h"
 #include "ui/rect_transform.h"
 #include "ui/safe_area.h"
@@ -11,38 +12,10 @@
 namespace menagerie {
 namespace {
 
-struct Phone {
-    int width, height;
-    eng::ScreenInsets insets;
-};
-
 // A phone screen is about 6.8 cm wide: a thumb needs 9 mm, a text at arm's length 3.5 mm.
 constexpr float kScreenWidthMm = 68.0f;
 constexpr float kThumbMm = 9.0f;
 constexpr float kTextMm = 3.5f;
-
-struct ScreenScope {
-    explicit ScreenScope(const Phone& p) {
-        eng::Screen::width = p.width;
-        eng::Screen::height = p.height;
-        eng::Screen::safeAreaInsets = p.insets;
-    }
-    ~ScreenScope() {
-        eng::Screen::width = 540;
-        eng::Screen::height = 960;
-        eng::Screen::safeAreaInsets = {};
-    }
-};
-
-bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
-    const float e = 0.5f;
-    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
-           inner.y + inner.height <= outer.y + outer.height + e;
-}
-
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 const char* const kMenus[] = {"MenuHome",     "MenuGame",  "MenuWin",    "MenuLose",
                               "MenuHavreBag", "MenuFront", "NewMonPopup"};

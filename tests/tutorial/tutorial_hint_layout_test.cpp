@@ -20,6 +20,7 @@
 #include "scene/game_object.h"
 #include "scene/scene.h"
 #include "session.h"
+#include "support/screen_layout.h"
 #include "support/temp_folder.h"
 #include "ui/rect_transform.h"
 #include "ui/safe_area.h"
@@ -27,48 +28,6 @@
 namespace {
 
 using menagerie::OVBehaviour;
-
-struct Phone {
-    int width, height;
-    eng::ScreenInsets insets;
-};
-
-bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
-    const float e = 0.5f;
-    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
-           inner.y + inner.height <= outer.y + outer.height + e;
-}
-
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-// The avatar's screen box: its capsule with the hat, from the feet to the top of the head.
-eng::Rect AvatarBox() {
-    const eng::Camera* cam = eng::Camera::main();
-    const eng::vec3 feet = OVBehaviour::PLAYER->transform().position();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (float up : {0.0f, 1.8f})
-        for (float side : {-0.4f, 0.4f})
-            for (float depth : {-0.4f, 0.4f}) {
-                const eng::vec3 p = cam->WorldToScreenPoint(feet + eng::vec3(side, up, depth));
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-            }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-struct ScreenScope {
-    explicit ScreenScope(const Phone& p) {
-        eng::Screen::width = p.width;
-        eng::Screen::height = p.height;
-        eng::Screen::safeAreaInsets = p.insets;
-    }
-    ~ScreenScope() {
-        eng::Screen::width = 540;
-        eng::Screen::height = 960;
-        eng::Screen::safeAreaInsets = {};
-    }
-};
 
 }  // namespace
 
@@ -115,7 +74,7 @@ TEST(TutorialHintLayout, StaysInsideTheSafeAreaAndOffTheAvatarAtEveryStepAndView
                 ASSERT_TRUE(hint->activeInHierarchy()) << "the hint shows";
                 const eng::Rect r = hint->GetComponent<eng::RectTransform>()->GetScreenRect();
                 EXPECT_TRUE(Inside(r, eng::ScreenSafeArea()));
-                const eng::Rect avatar = AvatarBox();
+                const eng::Rect avatar = AvatarBox(0.4f);
                 EXPECT_FALSE(Overlap(r, avatar)) << "hint at y " << r.y << ".." << r.y + r.height << ", avatar at y "
                                                  << avatar.y << ".." << avatar.y + avatar.height;
                 if (gridView) checkCells(r);

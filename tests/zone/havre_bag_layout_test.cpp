@@ -17,6 +17,7 @@
 #include "scene/game_object.h"
 #include "scene/scene.h"
 #include "session.h"
+#include "support/screen_layout.h"
 #include "support/temp_folder.h"
 #include "ui/rect_transform.h"
 
@@ -24,44 +25,9 @@ namespace {
 
 using menagerie::OVBehaviour;
 
-struct Phone {
-    int width, height;
-    eng::ScreenInsets insets;
-};
-
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 bool OnScreen(eng::vec2 p) {
     return p.x >= 0 && p.y >= 0 && p.x <= float(eng::Screen::width) && p.y <= float(eng::Screen::height);
 }
-
-eng::Rect AvatarBox() {
-    const eng::Camera* cam = eng::Camera::main();
-    const eng::vec3 feet = OVBehaviour::PLAYER->transform().position();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (float up : {0.0f, 1.8f})
-        for (float side : {-0.35f, 0.35f})
-            for (float depth : {-0.35f, 0.35f}) {
-                const eng::vec3 p = cam->WorldToScreenPoint(feet + eng::vec3(side, up, depth));
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-            }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-struct ScreenScope {
-    explicit ScreenScope(const Phone& p) {
-        eng::Screen::width = p.width;
-        eng::Screen::height = p.height;
-        eng::Screen::safeAreaInsets = p.insets;
-    }
-    ~ScreenScope() {
-        eng::Screen::width = 540;
-        eng::Screen::height = 960;
-        eng::Screen::safeAreaInsets = {};
-    }
-};
 
 }  // namespace
 
