@@ -88,6 +88,29 @@ TEST(Player, FollowersTakeTrailIndicesAndTheTrailIsBoundedAndOnlyRecordedWithThe
     EXPECT_EQ(team[2]->transform().position(), eng::vec3(10, 0, 10));
 }
 
+// Pushing against a wall, the avatar presses on but does not move (held here by its body's
+// constraints): the trail must not pile up on its spot, or every follower walks into it.
+TEST(Player, PressingAgainstAWallKeepsTheFollowersBehind) {
+    World w;
+    w.player->spaceBetweenMonster = 4;
+    w.Explore();
+    MonsterBehaviour& follower = w.Monster("A", {0, 0, -1.5f}, false);
+    w.Frames(1);
+    w.player->index = 4;
+    w.player->maxCapacity = 40;
+    w.player->AddMonsterToFollowPlayer(&follower);
+    w.player->GetComponent<eng::Rigidbody>()->constraints = eng::RigidbodyConstraints::FreezePosition |
+                                                            eng::RigidbodyConstraints::FreezeRotationX |
+                                                            eng::RigidbodyConstraints::FreezeRotationZ;
+    w.stick->SetAxes(0, 1);
+    w.Seconds(2.0f);
+    ASSERT_TRUE(w.player->isMoving) << "the stick is held";
+    const eng::vec3 at = w.player->transform().position();
+    ASSERT_LT(glm::length(at), 0.05f) << "the avatar stayed";
+    EXPECT_LE(w.player->previousPositions.size(), 1u) << "points piled up on one spot";
+    EXPECT_GT(Flat(follower.transform().position(), at), 1.0f) << "the follower walked into the avatar";
+}
+
 TEST(Player, MaximumHealthIsRaisedAndSavedAndABadStoredValueFallsBack) {
     {
         World w(100.0f);

@@ -76,9 +76,13 @@ void Player::OnDestroy() {
 
 void Player::FixedUpdate() {
     if (!isMoving || monsters.empty()) return;
+    // Pressing against a wall is no movement: points piled on one spot would walk every
+    // follower into the avatar.
+    const eng::vec3 at = transform().position();
+    if (!previousPositions.empty() && glm::length(at - previousPositions.front()) < kMinTrailStep) return;
     if (static_cast<int>(previousPositions.size()) >= maxCapacity && !previousPositions.empty())
         previousPositions.pop_back();
-    previousPositions.push_front(transform().position());
+    previousPositions.push_front(at);
     onNewPoint();
 }
 

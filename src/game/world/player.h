@@ -31,6 +31,7 @@ public:
     static constexpr const char* PLAYER_MAX_HP = "PlayerMaxHP";
     static const int DIE;
     static const int RESET;
+    static constexpr float kMinTrailStep = 0.01f;  // a trail point needs the avatar this far on [Units: wu]
 
     std::vector<eng::Ref<MonsterBehaviour>> monsters;  // the followers, in joining order
     int spaceBetweenMonster = 4;                       // trail points between two followers [Limit: >= 1]
