@@ -304,8 +304,12 @@ int RunSimTool(const std::vector<std::string>& args) {
     if (int rc = session.Open(o.session)) return rc;
     Runner runner(session);
     if (replay) {
+        // Recorded in the window, where the player closes each ad by its button: the recording
+        // holds that tap, so the ad must wait for it here too.
+        menagerie::LocalMediation::playerClosesAds = true;
         session.SetInputSource(replay);
         PlayReplay(session, *replay);
+        menagerie::LocalMediation::playerClosesAds = false;
         // The script goes on with its own finger.
         session.SetInputSource(nullptr);
     }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -86,4 +87,42 @@ TEST(ReplayWindow, TheBotPlaysInTheWindowAndItsSessionReplays) {
                 R"({"cmd":"query"})");
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(QueryLine(replayed.out), windowState);
+}
+
+// In the window the player closes an interstitial by its button, after it has run; the
+// recording holds that tap, so the headless replay keeps the ad up until it comes (it used to
+// end the ad by itself, and the game ran on seconds early).
+TEST(ReplayWindow, AnAdClosedByItsButtonReplaysToTheSameState) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    TempFolder dir;
+    const std::string replay = dir.File("ad.replay");
+    // The first press on Home arms the ads; the next, once their interval has passed, shows one.
+    const std::string script = R"({"cmd":"frames","n":5}
+{"cmd":"tap","x":101,"y":130}
+{"cmd":"wait","seconds":31}
+{"cmd":"tap","x":101,"y":130}
+{"cmd":"wait","seconds":8}
+{"cmd":"query"}
+{"cmd":"tap","x":460,"y":40}
+{"cmd":"frames","n":30}
+{"cmd":"query"}
+{"cmd":"quit"}
+)";
+    const ProcessResult played =
+        RunGame({"play", "--store", dir.File("window.db"), "--record", replay, "--script", "-"}, script,
+                {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    std::istringstream lines(played.out);
+    std::vector<nlohmann::json> queries;
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind(R"({"cmd":"query")", 0) == 0) queries.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(queries.size(), 2u) << played.out;
+    ASSERT_TRUE(queries[0]["ads"]["interstitialVisible"].get<bool>()) << "the second press showed no ad";
+    ASSERT_FALSE(queries[1]["ads"]["interstitialVisible"].get<bool>()) << "the Close button did not close it";
+
+    const ProcessResult replayed =
+        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
+                R"({"cmd":"query"})");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(QueryLine(replayed.out), QueryLine(played.out));
 }
