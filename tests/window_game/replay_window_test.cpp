@@ -14,12 +14,27 @@ namespace {
 
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-std::string QueryLine(const std::string& out) {
+std::vector<std::string> QueryLines(const std::string& out) {
     std::istringstream in(out);
-    std::string found;
+    std::vector<std::string> found;
     for (std::string l; std::getline(in, l);)
-        if (l.rfind(R"({"cmd":"query")", 0) == 0) found = l;
+        if (l.rfind(R"({"cmd":"query")", 0) == 0) found.push_back(l);
     return found;
+}
+
+// The last state a run printed.
+std::string QueryLine(const std::string& out) {
+    const std::vector<std::string> lines = QueryLines(out);
+    return lines.empty() ? std::string() : lines.back();
+}
+
+// The state `sim --replay` of the recording ends in, from a fresh save (its exit status checked).
+std::string ReplayedState(const TempFolder& dir, const std::string& replay) {
+    const ProcessResult replayed =
+        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
+                R"({"cmd":"query"})");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    return QueryLine(replayed.out);
 }
 
 }  // namespace
@@ -53,11 +68,7 @@ TEST(ReplayWindow, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     ASSERT_FALSE(state["player"]["inGrid"].get<bool>()) << "the tap reached the go button";
     ASSERT_NE(state["player"]["position"], nlohmann::json::parse("[0.0,0.0,0.0]")) << "the joystick moved the avatar";
 
-    const ProcessResult replayed =
-        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
-                R"({"cmd":"query"})");
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    EXPECT_EQ(QueryLine(replayed.out), windowState);
+    EXPECT_EQ(ReplayedState(dir, replay), windowState);
 }
 
 // The built-in player in the window plays through the same input as a person: its taps and
@@ -67,8 +78,7 @@ TEST(ReplayWindow, TheBotPlaysInTheWindowAndItsSessionReplays) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
     TempFolder dir;
     const std::string replay = dir.File("bot.replay");
-    // Before the first return to the grid, whose ad the bot closes by its button in the window
-    // and which ends by itself headless.
+    // Short of the first return to the grid: an ad in a replay has a test of its own below.
     const std::string script = R"({"cmd":"wait","seconds":15}
 {"cmd":"query"}
 {"cmd":"quit"}
@@ -82,11 +92,7 @@ TEST(ReplayWindow, TheBotPlaysInTheWindowAndItsSessionReplays) {
     const nlohmann::json state = nlohmann::json::parse(windowState);
     EXPECT_NE(state["tutorial"]["step"], "One_CatchMonster") << "the bot caught nothing: " << played.err;
 
-    const ProcessResult replayed =
-        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
-                R"({"cmd":"query"})");
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    EXPECT_EQ(QueryLine(replayed.out), windowState);
+    EXPECT_EQ(ReplayedState(dir, replay), windowState);
 }
 
 // In the window the player closes an interstitial by its button, after it has run; the
@@ -112,17 +118,12 @@ TEST(ReplayWindow, AnAdClosedByItsButtonReplaysToTheSameState) {
         RunGame({"play", "--store", dir.File("window.db"), "--record", replay, "--script", "-"}, script,
                 {"SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(played.status, 0) << played.err;
-    std::istringstream lines(played.out);
-    std::vector<nlohmann::json> queries;
-    for (std::string l; std::getline(lines, l);)
-        if (l.rfind(R"({"cmd":"query")", 0) == 0) queries.push_back(nlohmann::json::parse(l));
+    const std::vector<std::string> queries = QueryLines(played.out);
     ASSERT_EQ(queries.size(), 2u) << played.out;
-    ASSERT_TRUE(queries[0]["ads"]["interstitialVisible"].get<bool>()) << "the second press showed no ad";
-    ASSERT_FALSE(queries[1]["ads"]["interstitialVisible"].get<bool>()) << "the Close button did not close it";
+    ASSERT_TRUE(nlohmann::json::parse(queries[0])["ads"]["interstitialVisible"].get<bool>())
+        << "the second press showed no ad";
+    ASSERT_FALSE(nlohmann::json::parse(queries[1])["ads"]["interstitialVisible"].get<bool>())
+        << "the Close button did not close it";
 
-    const ProcessResult replayed =
-        RunGame({"sim", "--store", dir.File("replay.db"), "--replay", replay, "--quiet", "--script", "-"},
-                R"({"cmd":"query"})");
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    EXPECT_EQ(QueryLine(replayed.out), QueryLine(played.out));
+    EXPECT_EQ(ReplayedState(dir, replay), QueryLine(played.out));
 }
