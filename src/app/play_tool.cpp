@@ -275,8 +275,10 @@ public:
     eng::DeviceInputSource* deviceInput() override { return &_input->device; }
     void Frame(float dt) override {
         CatchUpBackground();
-        if (_bot && !_session.app().paused() && !_session.quit()) _bot->Step();
-        if (!_session.app().paused() && !_session.quit()) _session.app().Frame(dt);
+        if (!_session.app().paused() && !_session.quit()) {
+            if (_bot) _bot->Step();  // the bot's input for this frame, before it runs
+            _session.app().Frame(dt);
+        }
         eng::Clock::Advance(dt);  // the local clock moves with real time, as on a phone
         ShowSaveNotice(_session.saveFailing());
     }

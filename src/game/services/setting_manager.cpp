@@ -29,9 +29,8 @@ eng::Image* ImageOf(const eng::Button* b) {
     if (auto* img = dynamic_cast<eng::Image*>(b->targetGraphic.get())) return img;
     return b->GetComponent<eng::Image>();
 }
-}  // namespace
-
 constexpr eng::color kSwitchLabelColor{0.16f, 0.18f, 0.24f, 1.0f};
+}  // namespace
 
 void SettingManager::BuildDefaultLayout() {
     using namespace services_ui;
