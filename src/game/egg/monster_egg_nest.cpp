@@ -19,16 +19,6 @@
 
 namespace menagerie {
 
-namespace {
-
-bool IsAvatar(eng::Collider& other) {
-    eng::Rigidbody* body = other.attachedRigidbody();
-    const eng::GameObject& g = body ? body->gameObject() : other.gameObject();
-    return g.tag == "Player";
-}
-
-}  // namespace
-
 void MonsterEggNest::Awake() {
     OfflineElement::Awake();
     if (myCollider) myCollider->SetEnabled(false);
@@ -73,7 +63,7 @@ void MonsterEggNest::SpawnEgg() {
 }
 
 void MonsterEggNest::OnTriggerEnter(eng::Collider& other) {
-    if (IsAvatar(other)) CollectEgg();
+    if (IsAvatarCollider(other)) CollectEgg();
 }
 
 bool MonsterEggNest::CollectEgg() {

@@ -18,6 +18,7 @@
 #include "game/world/player_movement.h"
 #include "game/world/return_to_grid_trigger.h"
 #include "nav/nav_mesh_agent.h"
+#include "physics/collider.h"
 #include "physics/rigidbody.h"
 #include "scene/transform.h"
 
@@ -188,5 +189,13 @@ void Player::Die() {
         },
         true);
 }
+
+bool IsAvatarCollider(const eng::Collider& other) {
+    const eng::Rigidbody* body = other.attachedRigidbody();
+    const eng::GameObject& g = body ? body->gameObject() : other.gameObject();
+    return g.tag == "Player";
+}
+
+bool IsAvatarBody(const eng::Collider& other) { return !other.isTrigger && IsAvatarCollider(other); }
 
 }  // namespace menagerie

@@ -12,6 +12,7 @@
 
 namespace eng {
 class Animator;
+class Collider;
 class Rigidbody;
 class TypeRegistry;
 }  // namespace eng
@@ -80,5 +81,10 @@ private:
     eng::Animator* _animator = nullptr;
     eng::Rigidbody* _rigidbody = nullptr;
 };
+
+// True for any collider of the avatar, its trigger volumes included.
+bool IsAvatarCollider(const eng::Collider& other);
+// True for the avatar's own (non-trigger) collider.
+bool IsAvatarBody(const eng::Collider& other);
 
 }  // namespace menagerie

@@ -16,16 +16,6 @@
 
 namespace menagerie {
 
-namespace {
-
-bool IsAvatar(eng::Collider& other) {
-    eng::Rigidbody* body = other.attachedRigidbody();
-    const eng::GameObject& g = body ? body->gameObject() : other.gameObject();
-    return g.tag == "Player";
-}
-
-}  // namespace
-
 void ReturnToGridTrigger::Awake() {
     OVBehaviour::Awake();
     Instance = this;
@@ -61,8 +51,7 @@ void ReturnToGridTrigger::ScaleMarker(float scale) {
 }
 
 void ReturnToGridTrigger::OnTriggerEnter(eng::Collider& other) {
-    if (!IsAvatar(other) || other.isTrigger || !PLAYER || PLAYER->isDead() || !_canEnter || isPlayerInGrid || _filling)
-        return;
+    if (!IsAvatarBody(other) || !PLAYER || PLAYER->isDead() || !_canEnter || isPlayerInGrid || _filling) return;
     _filling = true;
     ShowFill(true);
     ScaleMarker(1.2f);
@@ -89,7 +78,7 @@ void ReturnToGridTrigger::Filled() {
 }
 
 void ReturnToGridTrigger::OnTriggerExit(eng::Collider& other) {
-    if (!IsAvatar(other) || other.isTrigger) return;
+    if (!IsAvatarBody(other)) return;
     _filling = false;
     ShowFill(false);
     eng::DOKill(*this);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "game/world/player.h"
 #include "game/zone/base_camp.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
@@ -22,14 +23,6 @@ const char* ToString(ZoneEnum zone) {
     }
     return "NONE";
 }
-
-bool IsAvatarCollider(const eng::Collider& other) {
-    const eng::Rigidbody* body = other.attachedRigidbody();
-    const eng::GameObject& g = body ? body->gameObject() : other.gameObject();
-    return g.tag == "Player";
-}
-
-bool IsAvatarBody(const eng::Collider& other) { return !other.isTrigger && IsAvatarCollider(other); }
 
 void WorldManager::Awake() {
     OVBehaviour::Awake();

@@ -68,9 +68,4 @@ private:
     ZoneEnum _zoneEnum = ZoneEnum::NONE;
 };
 
-// True for the avatar's own (non-trigger) collider.
-bool IsAvatarBody(const eng::Collider& other);
-// True for any collider of the avatar, its trigger volumes included.
-bool IsAvatarCollider(const eng::Collider& other);
-
 }  // namespace menagerie
