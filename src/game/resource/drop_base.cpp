@@ -22,11 +22,6 @@ namespace {
 
 eng::Transform* GameParent() { return OVBehaviour::GAME ? &OVBehaviour::GAME->transform() : nullptr; }
 
-const eng::GameObject& OwnerObjectOf(const eng::Collider& other) {
-    const eng::Rigidbody* body = other.attachedRigidbody();
-    return body ? body->gameObject() : other.gameObject();
-}
-
 }  // namespace
 
 DropBase* DropBase::Spawn(const eng::TemplateRef<DropBase>& prefab, eng::Scene& scene, const eng::vec3& from,
@@ -63,7 +58,7 @@ void DropBase::Update() {
 
 void DropBase::OnTriggerStay(eng::Collider& other) {
     if (isPicked || other.isTrigger || _currentLifeTimer <= kPickableAfter) return;
-    if (OwnerObjectOf(other).tag != "Player" || !CheckCanPickupConditions(other)) return;
+    if (!IsAvatarCollider(other) || !CheckCanPickupConditions(other)) return;
     PlayerPickUpDrop();
 }
 
